@@ -1,0 +1,167 @@
+#include "engine/core/SceneManager.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+
+namespace nh {
+
+namespace {
+std::vector<SceneEntry>& BuildListStorage() {
+    static std::vector<SceneEntry> list;
+    return list;
+}
+}  // namespace
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    Engine::Get().ForEachObject([&](GameObject* go) {
+        if (go->scene() == this && !go->transform()->parent()) out.push_back(go);
+    });
+    return out;
+}
+
+SceneManager::SceneManager() {
+    active_ = std::make_unique<Scene>();
+    active_->name_ = "Untitled";
+    active_->loaded_ = true;
+    persistent_ = std::make_unique<Scene>();
+    persistent_->name_ = "DontDestroyOnLoad";
+    persistent_->persistent_ = true;
+    persistent_->loaded_ = true;
+}
+
+SceneManager::~SceneManager() = default;
+
+SceneManager& SceneManager::Self() { return Engine::Get().sceneManager(); }
+
+void SceneManager::SetBuildList(std::vector<SceneEntry> scenes) { BuildListStorage() = std::move(scenes); }
+const std::vector<SceneEntry>& SceneManager::BuildList() { return BuildListStorage(); }
+int SceneManager::sceneCountInBuildSettings() { return int(BuildListStorage().size()); }
+
+int SceneManager::IndexOf(std::string_view name) const {
+    const auto& list = BuildListStorage();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name) return int(i);
+    return -1;
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+    SceneManager& s = Self();
+    int i = s.IndexOf(name);
+    if (i < 0) {
+        Log::Error("Scene '", name, "' couldn't be loaded because it is not in the build list");
+        return;
+    }
+    s.pendingIndex_ = i;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::Error("Scene with build index ", buildIndex, " couldn't be loaded: the build list has ",
+                   sceneCountInBuildSettings(), " scenes");
+        return;
+    }
+    Self().pendingIndex_ = buildIndex;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    SceneManager& s = Self();
+    int i = s.IndexOf(name);
+    if (i < 0) {
+        Log::Error("Scene '", name, "' couldn't be loaded because it is not in the build list");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneName = std::string(name);
+    s.pendingAsync_.push_back(op);
+    s.currentAsync_ = op;
+    s.currentAsyncIndex_ = i;
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::Error("Scene with build index ", buildIndex, " couldn't be loaded");
+        return nullptr;
+    }
+    return LoadSceneAsync(BuildListStorage()[size_t(buildIndex)].name);
+}
+
+Scene& SceneManager::GetActiveScene() { return *Self().active_; }
+
+void SceneManager::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    GameObject* root = go->transform()->root()->gameObject();
+    root->SetSceneRecursive(Self().persistent_.get());
+}
+
+void SceneManager::Tick() {
+    // An async load shows progress for one frame, then switches at that frame's end.
+    if (currentAsync_ && !currentAsync_->isDone) {
+        if (currentAsync_->framesLeft > 0) {
+            currentAsync_->progress = 0.9f;
+            currentAsync_->framesLeft -= 1;
+        } else {
+            pendingIndex_ = currentAsyncIndex_;
+        }
+    }
+}
+
+void SceneManager::ApplyPending() {
+    if (pendingIndex_ < 0) return;
+    int index = pendingIndex_;
+    pendingIndex_ = -1;
+    Build(index);
+    if (currentAsync_ && currentAsyncIndex_ == index && currentAsync_->framesLeft <= 0) {
+        currentAsync_->progress = 1.0f;
+        currentAsync_->isDone = true;
+        currentAsync_.reset();
+        currentAsyncIndex_ = -1;
+    }
+    // Any other operation superseded by this load is finished too.
+    for (auto& op : pendingAsync_) {
+        if (!op->isDone && op != currentAsync_) {
+            op->progress = 1.0f;
+            op->isDone = true;
+        }
+    }
+    std::erase_if(pendingAsync_, [](const auto& op) { return op->isDone; });
+}
+
+bool SceneManager::LoadNow(std::string_view name) {
+    int i = IndexOf(name);
+    if (i < 0) {
+        Log::Error("Scene '", name, "' couldn't be loaded because it is not in the build list");
+        return false;
+    }
+    Build(i);
+    return true;
+}
+
+bool SceneManager::LoadNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::Error("Scene with build index ", buildIndex, " couldn't be loaded");
+        return false;
+    }
+    Build(buildIndex);
+    return true;
+}
+
+void SceneManager::Build(int index) {
+    Engine& e = Engine::Get();
+    e.DestroyAllObjects(true);
+    const SceneEntry& entry = BuildListStorage()[size_t(index)];
+    active_->loaded_ = false;
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = entry.name;
+    scene->buildIndex_ = index;
+    scene->loaded_ = true;
+    active_ = std::move(scene);
+    Time::timeSinceLevelLoad = 0;
+    e.BeginBuild();
+    if (entry.build) entry.build(*active_);
+    e.EndBuild();
+}
+
+}  // namespace nh
