@@ -1,7 +1,4 @@
-#include "engine/core/Engine.hpp"
+#include "content/scenes/SceneRegistry.hpp"
+#include "engine/app/App.hpp"
 
-int main() {
-    nh::Engine e;
-    for (int i = 0; i < 10; ++i) e.Step(1.0f / 60);
-    return 0;
-}
+int main(int argc, char** argv) { return nh::RunApp(argc, argv, nh::RegisteredScenes()); }
