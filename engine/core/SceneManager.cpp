@@ -150,7 +150,13 @@ bool SceneManager::LoadNow(int buildIndex) {
 
 void SceneManager::Build(int index) {
     Engine& e = Engine::Get();
-    e.DestroyAllObjects(true);
+    // OnDestroy may create objects in the dying scene; sweep until none are left.
+    for (int round = 0; round < 4; ++round) {
+        e.DestroyAllObjects(true);
+        bool leftovers = false;
+        e.ForEachObject([&](GameObject* go) { leftovers |= go->scene() != persistent_.get(); });
+        if (!leftovers) break;
+    }
     const SceneEntry& entry = BuildListStorage()[size_t(index)];
     active_->loaded_ = false;
     auto scene = std::make_unique<Scene>();
