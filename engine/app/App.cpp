@@ -11,6 +11,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/DataFolder.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 
 namespace nh {
 
@@ -59,6 +60,8 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
     cfg.seed = opt.seed;
     cfg.headless = opt.headless;
     Engine engine(cfg);
+    // Open the store up front so its flushing system exists before any frame runs.
+    PlayerPrefs::Open(DataFolder::Get());
     SceneManager::SetBuildList(std::move(scenes));
     engine.sceneManager().LoadNow(firstScene);
 
@@ -73,6 +76,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
         engine.Step(dt);
     }
     engine.SendApplicationQuit();
+    PlayerPrefs::Close();
     return 0;
 }
 

@@ -42,7 +42,18 @@ Engine& Engine::Get() {
     return *current_;
 }
 
+std::vector<EngineSystem*> Engine::SystemSnapshot() {
+    // A system created inside another system's callback must not disturb the loop running over them.
+    if (snapshotVersion_ != systemsVersion_) {
+        snapshot_.clear();
+        for (auto& s : systems_) snapshot_.push_back(s.get());
+        snapshotVersion_ = systemsVersion_;
+    }
+    return snapshot_;
+}
+
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system, std::type_index type) {
+    ++systemsVersion_;
     EngineSystem* raw = system.get();
     systemIndex_[type] = raw;
     auto pos = std::upper_bound(systems_.begin(), systems_.end(), raw->Order(),
@@ -465,7 +476,7 @@ void Engine::Step(float realDt) {
     Time::frameCount += 1;
 
     sceneManager_->Tick();
-    for (auto& s : systems_) s->OnFrameStart();
+    for (EngineSystem* s : SystemSnapshot()) s->OnFrameStart();
 
     if (dt > 0) {
         fixedAccumulator_ += dt;
@@ -481,7 +492,7 @@ void Engine::Step(float realDt) {
             RunStarts();
             RunList(fixedList_, &Behaviour::FixedUpdate);
             MergePending();
-            for (auto& s : systems_) s->OnFixedStep(Time::fixedDeltaTime);
+            for (EngineSystem* s : SystemSnapshot()) s->OnFixedStep(Time::fixedDeltaTime);
             Time::inFixedTimeStep = false;
         }
         if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
@@ -493,12 +504,12 @@ void Engine::Step(float realDt) {
     RunList(updateList_, &Behaviour::Update);
     RunInvocations();
     RunRoutines();
-    for (auto& s : systems_) s->OnAnimate(dt);
+    for (EngineSystem* s : SystemSnapshot()) s->OnAnimate(dt);
     RunList(lateList_, &Behaviour::LateUpdate);
-    for (auto& s : systems_) s->OnRender();
-    for (auto& s : systems_) s->OnGUIBegin();
+    for (EngineSystem* s : SystemSnapshot()) s->OnRender();
+    for (EngineSystem* s : SystemSnapshot()) s->OnGUIBegin();
     RunList(guiList_, &Behaviour::OnGUI);
-    for (auto& s : systems_) s->OnGUIEnd();
+    for (EngineSystem* s : SystemSnapshot()) s->OnGUIEnd();
 
     ProcessDestroyQueue();
     sceneManager_->ApplyPending();
@@ -533,11 +544,11 @@ void Engine::Step(float realDt) {
         }
     }
 
-    for (auto& s : systems_) s->OnFrameEnd();
+    for (EngineSystem* s : SystemSnapshot()) s->OnFrameEnd();
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    for (auto& s : systems_) s->OnApplicationPause(paused);
+    for (EngineSystem* s : SystemSnapshot()) s->OnApplicationPause(paused);
     for (auto& o : objects_) {
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i)
@@ -553,7 +564,7 @@ void Engine::SendApplicationQuit() {
             if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->isActiveAndEnabled())
                 b->OnApplicationQuit();
     }
-    for (auto& s : systems_) s->OnApplicationQuit();
+    for (EngineSystem* s : SystemSnapshot()) s->OnApplicationQuit();
 }
 
 }  // namespace nh

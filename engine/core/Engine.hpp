@@ -139,6 +139,9 @@ private:
     EngineConfig config_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    std::vector<EngineSystem*> SystemSnapshot();  // a copy: systems may be added mid-loop
+    std::vector<EngineSystem*> snapshot_;
+    uint64_t systemsVersion_ = 0, snapshotVersion_ = ~0ull;
     std::unique_ptr<SceneManager> sceneManager_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
