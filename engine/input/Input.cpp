@@ -1,0 +1,87 @@
+#include "engine/input/Input.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/InputSystem.hpp"
+
+namespace nh {
+
+InputSystem& Input::system() { return Engine::Get().System<InputSystem>(); }
+InputSettings& Input::settings() { return system().settings; }
+void Input::SetAxisBindings(const InputBindings& bindings) { system().axes().SetBindings(bindings); }
+
+bool Input::GetKey(KeyCode key) { return system().KeyBits(key) & kInputHeld; }
+bool Input::GetKeyDown(KeyCode key) { return system().KeyBits(key) & kInputWentDown; }
+bool Input::GetKeyUp(KeyCode key) { return system().KeyBits(key) & kInputWentUp; }
+
+bool Input::anyKey() {
+    const InputState& s = system().state();
+    for (uint8_t k : s.keys)
+        if (k & kInputHeld)
+            return true;
+    for (uint8_t b : s.mouseButtons)
+        if (b & kInputHeld)
+            return true;
+    return false;
+}
+
+bool Input::anyKeyDown() {
+    InputSystem& sys = system();
+    for (int k = 1; k < kKeyCodeCount; ++k)
+        if (sys.KeyBits(KeyCode(k)) & kInputWentDown)
+            return true;
+    for (int b = 0; b < InputState::kMouseButtons; ++b)
+        if (sys.MouseBits(b) & kInputWentDown)
+            return true;
+    return false;
+}
+
+bool Input::GetMouseButton(int button) { return system().MouseBits(button) & kInputHeld; }
+bool Input::GetMouseButtonDown(int button) { return system().MouseBits(button) & kInputWentDown; }
+bool Input::GetMouseButtonUp(int button) { return system().MouseBits(button) & kInputWentUp; }
+Vector2 Input::mousePosition() { return system().state().mousePosition; }
+Vector2 Input::mouseDelta() { return system().state().mouseDelta; }
+Vector2 Input::mouseScrollDelta() { return system().state().scrollDelta; }
+
+float Input::GetAxis(std::string_view name) { return system().axes().Axis(name); }
+float Input::GetAxisRaw(std::string_view name) { return system().axes().Axis(name, true); }
+bool Input::GetButton(std::string_view name) { return system().axes().Held(name); }
+
+bool Input::GetButtonDown(std::string_view name) {
+    InputSystem& sys = system();
+    if (Time::inFixedTimeStep)
+        sys.SyncFixedStep();
+    return sys.axes().WentDown(name, Time::inFixedTimeStep);
+}
+
+bool Input::GetButtonUp(std::string_view name) {
+    InputSystem& sys = system();
+    if (Time::inFixedTimeStep)
+        sys.SyncFixedStep();
+    return sys.axes().WentUp(name, Time::inFixedTimeStep);
+}
+
+int Input::touchCount() { return system().state().touchCount; }
+
+Touch Input::GetTouch(int index) {
+    const InputState& s = system().state();
+    if (index < 0 || index >= s.touchCount) {
+        Log::WarningOnce("input:GetTouch", "GetTouch(", index, ") with ", s.touchCount,
+                         " fingers down: check touchCount first");
+        return {};
+    }
+    return s.touches[size_t(index)].touch;
+}
+
+int Input::gamepadCount() { return system().state().gamepadCount; }
+bool Input::GetGamepadButton(GamepadButton b, int pad) { return system().PadButtonBits(b, pad) & kInputHeld; }
+bool Input::GetGamepadButtonDown(GamepadButton b, int pad) {
+    return system().PadButtonBits(b, pad) & kInputWentDown;
+}
+bool Input::GetGamepadButtonUp(GamepadButton b, int pad) {
+    return system().PadButtonBits(b, pad) & kInputWentUp;
+}
+float Input::GetGamepadAxis(GamepadAxis a, int pad) { return system().PadAxis(a, pad); }
+
+}  // namespace nh

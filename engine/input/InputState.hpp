@@ -1,0 +1,52 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "engine/input/GamepadAxis.hpp"
+#include "engine/input/GamepadButton.hpp"
+#include "engine/input/KeyCode.hpp"
+#include "engine/input/Touch.hpp"
+#include "engine/math/Vector2.hpp"
+
+namespace nh {
+
+// Per-button bits of one frame.
+enum InputButtonBit : uint8_t { kInputHeld = 1, kInputWentDown = 2, kInputWentUp = 4 };
+
+// Everything the devices said, as of the start of one frame: plain data, so a
+// frame's input can be copied, compared and rebuilt from its events.
+struct InputState {
+    static constexpr int kMouseButtons = 5;
+    static constexpr int kMaxTouches = 10;
+    static constexpr int kMaxGamepads = 4;
+
+    struct TouchSlot {
+        Touch touch;
+        int64_t device = 0;  // the platform's finger number
+        bool fromMouse = false;
+        bool drivesMouse = false;
+        // Lifted in the frame it began: reported as Began now and Ended next frame.
+        bool endPending = false;
+        bool operator==(const TouchSlot&) const = default;
+    };
+    struct Gamepad {
+        int64_t device = 0;
+        std::array<uint8_t, kGamepadButtonCount> buttons{};
+        std::array<float, kGamepadAxisCount> axes{};  // raw, before dead zones
+        bool operator==(const Gamepad&) const = default;
+    };
+
+    std::array<uint8_t, kKeyCodeCount> keys{};
+    std::array<uint8_t, kMouseButtons> mouseButtons{};
+    Vector2 mousePosition;
+    Vector2 mouseDelta;
+    Vector2 scrollDelta;
+    std::array<TouchSlot, kMaxTouches> touches{};
+    int touchCount = 0;
+    std::array<Gamepad, kMaxGamepads> gamepads{};
+    int gamepadCount = 0;
+
+    bool operator==(const InputState&) const = default;
+};
+
+}  // namespace nh

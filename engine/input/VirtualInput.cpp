@@ -1,0 +1,40 @@
+#include "engine/input/VirtualInput.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/InputSystem.hpp"
+
+namespace nh {
+
+namespace {
+InputSystem& Sys() { return Engine::Get().System<InputSystem>(); }
+InputMap& Controls() { return Sys().controls(); }
+}  // namespace
+
+bool VirtualInput::GetButton(std::string_view name) { return Controls().Held(name); }
+
+bool VirtualInput::GetButtonDown(std::string_view name) {
+    InputSystem& sys = Sys();
+    if (Time::inFixedTimeStep)
+        sys.SyncFixedStep();
+    return sys.controls().WentDown(name, Time::inFixedTimeStep);
+}
+
+bool VirtualInput::GetButtonUp(std::string_view name) {
+    InputSystem& sys = Sys();
+    if (Time::inFixedTimeStep)
+        sys.SyncFixedStep();
+    return sys.controls().WentUp(name, Time::inFixedTimeStep);
+}
+
+void VirtualInput::SetButtonDown(std::string_view name) { Controls().SetButtonDown(name); }
+void VirtualInput::SetButtonUp(std::string_view name) { Controls().SetButtonUp(name); }
+void VirtualInput::ForceButtonUp(std::string_view name) { Controls().ForceButtonUp(name); }
+float VirtualInput::GetAxis(std::string_view name) { return Controls().Axis(name); }
+float VirtualInput::GetAxisRaw(std::string_view name) { return Controls().Axis(name, true); }
+void VirtualInput::SetAxisValue(std::string_view name, float value) { Controls().SetAxisValue(name, value); }
+bool VirtualInput::Exists(std::string_view name) { return Controls().Exists(name); }
+void VirtualInput::SetBindings(const InputBindings& bindings) { Controls().SetBindings(bindings); }
+const InputBindings& VirtualInput::bindings() { return Controls().bindings(); }
+
+}  // namespace nh
