@@ -1,5 +1,7 @@
 #include "tests/support/EngineFixture.hpp"
 
+#include "engine/input/InputSystem.hpp"
+
 namespace nh::testing {
 
 void EngineFixture::SetUp() {
@@ -7,6 +9,20 @@ void EngineFixture::SetUp() {
     cfg.seed = seed;
     cfg.headless = true;
     engine_ = std::make_unique<Engine>(cfg);
+    // Input first, as the app does, so no system joins mid-frame.
+    engine_->System<InputSystem>();
+}
+
+void EngineFixture::Inject(const InputEvent& event) { engine_->System<InputSystem>().Inject(event); }
+
+void EngineFixture::TapKey(KeyCode key, int frames) {
+    PressKey(key);
+    StepFrames(frames);
+    ReleaseKey(key);
+}
+
+void EngineFixture::Touch(int64_t finger, Vector2 pixels, bool down) {
+    Inject(down ? InputEvent::TouchBegan(finger, pixels) : InputEvent::TouchEnded(finger, pixels));
 }
 
 void EngineFixture::TearDown() { engine_.reset(); }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/input/InputEvent.hpp"
 
 namespace nh::testing {
 
@@ -24,6 +25,14 @@ protected:
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 10000);
     // Registers scenes built by the test and loads the first.
     void UseScenes(std::vector<SceneEntry> scenes, bool loadFirst = true);
+
+    // Input as a player gives it: queued now, seen from the next frame on.
+    void Inject(const InputEvent& event);
+    void PressKey(KeyCode key) { Inject(InputEvent::Key(key, true)); }
+    void ReleaseKey(KeyCode key) { Inject(InputEvent::Key(key, false)); }
+    // Presses, holds for `frames` frames, then releases.
+    void TapKey(KeyCode key, int frames = 1);
+    void Touch(int64_t finger, Vector2 pixels, bool down);
 
     GameObject* Make(std::string name = "GameObject", Transform* parent = nullptr) {
         return GameObject::Create(std::move(name), parent);

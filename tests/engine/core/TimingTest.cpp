@@ -181,3 +181,28 @@ TEST_F(TimingTest, StopRoutineEndsOnlyThatRoutine) {
 
 }  // namespace
 }  // namespace nh
+
+#include "engine/input/Input.hpp"
+
+namespace nh {
+namespace {
+
+class KeyWatcher : public Behaviour {
+public:
+    int downs = 0, heldFrames = 0;
+    void Update() override {
+        downs += Input::GetKeyDown(KeyCode::W) ? 1 : 0;
+        heldFrames += Input::GetKey(KeyCode::W) ? 1 : 0;
+    }
+};
+
+TEST_F(TimingTest, FixtureInputReachesBehavioursFromTheNextFrame) {
+    auto* w = Make("w")->AddComponent<KeyWatcher>();
+    TapKey(KeyCode::W, 3);
+    StepFrames(2);
+    EXPECT_EQ(w->downs, 1);
+    EXPECT_EQ(w->heldFrames, 3);
+}
+
+}  // namespace
+}  // namespace nh
