@@ -1,0 +1,80 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/nav/NavBuildSettings.hpp"
+#include "engine/nav/NavMesh.hpp"
+
+namespace nh {
+
+class NavMeshAgent;
+class NavMeshSource;
+struct NavCrowd;
+
+// Owns the scene's navmesh and the one crowd every NavMeshAgent walks in. Builds the mesh from the
+// enabled NavMeshSource components at the start of the frame after they change; steps the crowd
+// once a frame with game time, after Update and routines.
+class NavSystem final : public EngineSystem {
+public:
+    NavSystem();
+    ~NavSystem() override;
+
+    // Used for meshes built from NavMeshSource components.
+    NavBuildSettings buildSettings;
+    // Path requests and placement queries served per frame; the rest wait for later frames.
+    int maxPathRequestsPerFrame = 64;
+
+    // Replaces the mesh; agents are put back on the new one where they stand.
+    void SetNavMesh(std::shared_ptr<NavMesh> mesh);
+    NavMesh* navMesh() const { return mesh_.get(); }
+    const std::shared_ptr<NavMesh>& sharedNavMesh() const { return mesh_; }
+    // Builds now from the enabled sources instead of waiting for the next frame.
+    void BuildFromSources();
+    void MarkSourcesChanged() { sourcesChanged_ = true; }
+
+    int agentCount() const { return int(agents_.size()); }
+    int crowdCapacity() const;
+    int queuedPathRequests() const { return int(requests_.size()); }
+
+    // Advances the crowd by `dt` game seconds and moves the agents' objects; OnAnimate calls it.
+    void Tick(float dt);
+
+    void OnFrameStart() override;
+    void OnAnimate(float dt) override { Tick(dt); }
+
+private:
+    friend class NavMeshAgent;
+    friend class NavMeshSource;
+    struct Request {
+        Ref<NavMeshAgent> agent;
+        uint32_t serial;
+    };
+
+    void AddSource(NavMeshSource* s);
+    void RemoveSource(NavMeshSource* s);
+    void AddAgent(NavMeshAgent* a);
+    void RemoveAgent(NavMeshAgent* a);
+    void QueueRequest(NavMeshAgent* a);
+    // Puts the agent in the crowd at the mesh point nearest `pos`; false if there is none near.
+    bool Place(NavMeshAgent* a, const Vector3& pos);
+    void Unplace(NavMeshAgent* a);
+    bool Warp(NavMeshAgent* a, const Vector3& pos);
+    void ResetPath(NavMeshAgent* a);
+    void Serve(NavMeshAgent* a);
+    void ApplyParams(NavMeshAgent* a, bool force);
+    void EnsureCapacity(int agents);
+    void ReadBack(NavMeshAgent* a, float dt);
+
+    std::shared_ptr<NavMesh> mesh_;
+    bool meshFromSources_ = false;
+    bool sourcesChanged_ = false;
+    std::vector<NavMeshSource*> sources_;
+    std::vector<NavMeshAgent*> agents_;
+    std::deque<Request> requests_;
+    std::unique_ptr<NavCrowd> crowd_;
+};
+
+}  // namespace nh
