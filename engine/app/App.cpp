@@ -4,14 +4,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <memory>
 
 #include "engine/app/AppOptions.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/InputSdl.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/Window.hpp"
 
 namespace nh {
 
@@ -23,6 +27,45 @@ std::string SceneNames(const std::vector<SceneEntry>& scenes) {
     std::string s;
     for (const auto& e : scenes) s += (s.empty() ? "" : ", ") + e.name;
     return s;
+}
+
+QualityLevel QualityFromName(const std::string& q) {
+    if (q == "low") return QualityLevel::Low;
+    if (q == "medium") return QualityLevel::Medium;
+    return QualityLevel::High;
+}
+
+// SDL state owned by one run of the app.
+struct SdlSession {
+    bool video = false;
+    ~SdlSession() {
+        CloseSdlGamepads();
+        if (video) SDL_Quit();
+    }
+};
+
+// Handles the app-level events; the rest go to the window and input.
+void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: engine.RequestQuit(); break;
+            case SDL_APP_WILLENTERBACKGROUND: engine.SendApplicationPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: engine.SendApplicationPause(false); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationPause(false);
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F11 && window) window->ToggleFullscreen();
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F3) rs.ToggleDebugOverlay();
+                break;
+            default: break;
+        }
+        if (window) window->HandleEvent(&e);
+        FeedSdlEvent(e);
+    }
+    if (window) Screen::SetSize(window->width(), window->height());
 }
 
 }  // namespace
@@ -56,27 +99,73 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
     }
     if (!opt.saveDir.empty()) DataFolder::Override(opt.saveDir);
 
+    // A window unless headless; headless runs still get an offscreen context for --screenshot.
+    SdlSession sdl;
+    std::unique_ptr<Window> window;
+    bool headless = opt.headless;
+    if (!headless || !opt.screenshot.empty()) {
+        Uint32 flags = SDL_INIT_EVENTS | (headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        sdl.video = SDL_Init(flags) == 0;
+        if (!sdl.video) Log::Warning("SDL could not start (", SDL_GetError(), ")");
+        WindowOptions wo;
+        wo.width = opt.width;
+        wo.height = opt.height;
+        wo.fullscreen = opt.fullscreen;
+        wo.vsync = opt.vsync;
+        wo.frameCap = opt.fpsCap;
+        wo.renderScale = opt.renderScale;
+        wo.offscreen = headless || !sdl.video;
+        wo.offscreenFallback = !opt.screenshot.empty();
+        window = Window::Create(wo);
+        if (!window) {
+            if (!headless) Log::Warning("no display: running headless");
+            headless = true;
+        } else if (window->offscreen() && !headless) {
+            Log::Warning("no display: drawing offscreen");
+            headless = true;
+        }
+    }
+    if (!opt.screenshot.empty() && !window) Log::Error("cannot write ", opt.screenshot, ": no GL context here");
+
     EngineConfig cfg;
     cfg.seed = opt.seed;
-    cfg.headless = opt.headless;
+    cfg.headless = headless;
     Engine engine(cfg);
+    // Create the frame-start systems before any frame so none is added mid-loop.
+    engine.System<InputSystem>();
+    RenderSystem& rs = engine.System<RenderSystem>();
+    rs.SetQuality(QualityFromName(opt.quality));
+    if (window) {
+        rs.AttachWindow(window.get());
+        SetSdlInputWindow(static_cast<SDL_Window*>(window->sdlWindow()));
+        Screen::SetSize(window->width(), window->height());
+    } else {
+        rs.SetScreenSize(opt.width, opt.height);
+        Screen::SetSize(opt.width, opt.height);
+    }
     // Open the store up front so its flushing system exists before any frame runs.
     PlayerPrefs::Open(DataFolder::Get());
+
     SceneManager::SetBuildList(std::move(scenes));
     engine.sceneManager().LoadNow(firstScene);
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
+        if (sdl.video || window) PumpEvents(engine, window.get(), rs);
         float dt = kHeadlessFrameTime;
-        if (!opt.headless) {
+        if (!headless) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (!opt.screenshot.empty() && window && opt.frames >= 0 && frame == opt.frames - 1)
+            rs.RequestScreenshot(opt.screenshot);
         engine.Step(dt);
+        if (window) window->Present();
     }
     engine.SendApplicationQuit();
     PlayerPrefs::Close();
+    rs.AttachWindow(nullptr);
     return 0;
 }
 

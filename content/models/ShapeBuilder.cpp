@@ -1,0 +1,151 @@
+#include "content/models/ShapeBuilder.hpp"
+
+#include <cmath>
+
+#include "engine/math/Matrix4x4.hpp"
+#include "engine/math/Quaternion.hpp"
+
+namespace nh {
+
+namespace {
+
+// Unit primitives, made once and scaled by each use.
+const std::shared_ptr<Mesh>& UnitBox() {
+    static const auto m = Mesh::Box(Vector3::one());
+    return m;
+}
+const std::shared_ptr<Mesh>& UnitCylinder(int segments) {
+    static std::shared_ptr<Mesh> cache[33];
+    segments = segments < 3 ? 3 : (segments > 32 ? 32 : segments);
+    if (!cache[segments]) cache[segments] = Mesh::Cylinder(0.5f, 1, segments);
+    return cache[segments];
+}
+const std::shared_ptr<Mesh>& UnitSphere(int segments) {
+    static std::shared_ptr<Mesh> cache[33];
+    segments = segments < 4 ? 4 : (segments > 32 ? 32 : segments);
+    if (!cache[segments]) cache[segments] = Mesh::Sphere(0.5f, segments, std::max(4, segments * 3 / 4));
+    return cache[segments];
+}
+
+}  // namespace
+
+ShapeBuilder& ShapeBuilder::Box(const Vector3& center, const Vector3& size, const Color& color, const Vector3& euler) {
+    items_.push_back({UnitBox(), Matrix4x4::TRS(center, Quaternion::Euler(euler), size), color});
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Cylinder(const Vector3& center, float radius, float height, const Color& color,
+                                     const Vector3& euler, int segments) {
+    items_.push_back({UnitCylinder(segments), Matrix4x4::TRS(center, Quaternion::Euler(euler), {radius * 2, height, radius * 2}),
+                      color});
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Tube(const Vector3& center, float radius, float length, const Color& color, int segments) {
+    return Cylinder(center, radius, length, color, {90, 0, 0}, segments);
+}
+
+ShapeBuilder& ShapeBuilder::Sphere(const Vector3& center, float radius, const Color& color, const Vector3& scale,
+                                   const Vector3& euler, int segments) {
+    items_.push_back({UnitSphere(segments), Matrix4x4::TRS(center, Quaternion::Euler(euler), scale * (radius * 2)), color});
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Capsule(const Vector3& center, float radius, float height, const Color& color,
+                                    const Vector3& euler, int segments) {
+    items_.push_back({Mesh::Capsule(radius, height, segments), Matrix4x4::TRS(center, Quaternion::Euler(euler), Vector3::one()),
+                      color});
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Profile(const std::vector<Vector2>& profile, float width, const Color& color, float centerX) {
+    // Extrude raises the (x, z) outline along y; map its x to z, its z to y and its y across x.
+    std::vector<Vector2> outline;
+    outline.reserve(profile.size());
+    for (const Vector2& p : profile) outline.push_back({p.x, p.y});
+    Matrix4x4 m;
+    m(0, 0) = 0, m(0, 1) = 1, m(0, 2) = 0, m(0, 3) = centerX - width * 0.5f;
+    m(1, 0) = 0, m(1, 1) = 0, m(1, 2) = 1, m(1, 3) = 0;
+    m(2, 0) = 1, m(2, 1) = 0, m(2, 2) = 0, m(2, 3) = 0;
+    items_.push_back({Mesh::Extrude(outline, width), m, color});
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Prism(const std::vector<Vector2>& outline, float baseY, float height, const Color& color) {
+    items_.push_back({Mesh::Extrude(outline, height), Matrix4x4::Translate({0, baseY, 0}), color});
+    return *this;
+}
+
+ShapeBuilder& ShapeBuilder::Add(std::shared_ptr<const Mesh> mesh, const Vector3& position, const Vector3& euler,
+                                const Vector3& scale, const Color& color) {
+    items_.push_back({std::move(mesh), Matrix4x4::TRS(position, Quaternion::Euler(euler), scale), color});
+    return *this;
+}
+
+std::shared_ptr<Mesh> ShapeBuilder::Build() const {
+    auto m = Mesh::Merge(items_);
+    m->name = "Model";
+    return m;
+}
+
+std::shared_ptr<Mesh> ShapeBuilder::Belt(float length, float radius, float width, float uvLength, const Color& color) {
+    auto m = std::make_shared<Mesh>();
+    m->name = "Belt";
+    // The centre line of the belt: top run forward, front roller, bottom run back, rear roller.
+    const int arc = 10;
+    float half = std::max(0.0f, length * 0.5f - radius);
+    std::vector<Vector2> line;  // (z, y)
+    for (int i = 0; i <= arc; ++i) {
+        float a = Mathf::PI * 0.5f - Mathf::PI * i / arc;  // front roller, top to bottom
+        line.push_back({half + std::cos(a) * radius, std::sin(a) * radius});
+    }
+    for (int i = 0; i <= arc; ++i) {
+        float a = -Mathf::PI * 0.5f - Mathf::PI * i / arc;  // rear roller, bottom to top
+        line.push_back({-half + std::cos(a) * radius, std::sin(a) * radius});
+    }
+    line.push_back(line.front());
+    float hx = width * 0.5f;
+    float along = 0;
+    auto add = [&](const Vector3& p, const Vector3& n, const Vector2& uv) {
+        m->vertices.push_back(p);
+        m->normals.push_back(n);
+        m->colors.push_back(color);
+        m->uv.push_back(uv);
+        return uint32_t(m->vertices.size() - 1);
+    };
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        Vector2 p = line[i], q = line[i + 1];
+        float seg = (q - p).magnitude();
+        Vector2 mid = (p + q) * 0.5f;
+        // Outward from the belt's centre line.
+        Vector2 d = (q - p) * (1.0f / std::max(seg, 1e-6f));
+        Vector3 n{0, -d.x, d.y};
+        if (Vector2::Dot({n.z, n.y}, mid) < 0) n = n * -1.0f;
+        float u0 = along / uvLength, u1 = (along + seg) / uvLength;
+        uint32_t a = add({-hx, p.y, p.x}, n, {u0, 0}), b = add({hx, p.y, p.x}, n, {u0, 1}),
+                 c = add({hx, q.y, q.x}, n, {u1, 1}), e = add({-hx, q.y, q.x}, n, {u1, 0});
+        // Wind so the face points along n (cross(b - a, c - a) outward).
+        Vector3 cr = Vector3::Cross(m->vertices[b] - m->vertices[a], m->vertices[c] - m->vertices[a]);
+        if (Vector3::Dot(cr, n) >= 0) m->indices.insert(m->indices.end(), {a, b, c, a, c, e});
+        else m->indices.insert(m->indices.end(), {a, c, b, a, e, c});
+        along += seg;
+    }
+    // Side walls so the belt reads as solid from the side.
+    for (int side = -1; side <= 1; side += 2) {
+        Vector3 n{float(side), 0, 0};
+        uint32_t centre = add({hx * side, 0, 0}, n, {0, 0});
+        uint32_t first = uint32_t(m->vertices.size());
+        for (size_t i = 0; i + 1 < line.size(); ++i) add({hx * side, line[i].y, line[i].x}, n, {0, 0});
+        uint32_t count = uint32_t(line.size() - 1);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t a = first + i, b = first + (i + 1) % count;
+            Vector3 cr = Vector3::Cross(m->vertices[a] - m->vertices[centre], m->vertices[b] - m->vertices[centre]);
+            if (Vector3::Dot(cr, n) >= 0) m->indices.insert(m->indices.end(), {centre, a, b});
+            else m->indices.insert(m->indices.end(), {centre, b, a});
+        }
+    }
+    m->MarkModified();
+    return m;
+}
+
+}  // namespace nh

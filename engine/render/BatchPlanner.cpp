@@ -1,0 +1,185 @@
+#include "engine/render/BatchPlanner.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/render/MeshRenderer.hpp"
+
+namespace nh {
+
+namespace {
+inline uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+inline uint64_t PtrBits(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
+
+uint64_t MemberSignature(const MeshRenderer* r) {
+    uint64_t h = Mix(r->GetInstanceID(), r->mesh ? r->mesh->uid() : 0);
+    h = Mix(h, r->mesh ? r->mesh->version() : 0);
+    h = Mix(h, r->transform()->version());
+    h = Mix(h, uint64_t(r->castShadows) | (uint64_t(r->gameObject()->layer) << 1));
+    for (auto& m : r->materials) h = Mix(h, PtrBits(m.get()));
+    return h;
+}
+}  // namespace
+
+size_t BatchPlanner::ChunkKeyHash::operator()(const ChunkKey& k) const {
+    uint64_t h = Mix(PtrBits(k.material), uint64_t(uint32_t(k.cx)));
+    h = Mix(h, uint64_t(uint32_t(k.cz)));
+    return size_t(Mix(h, uint64_t(k.layer) * 2 + k.casts));
+}
+
+void BatchPlanner::Update(const std::vector<MeshRenderer*>& renderers) {
+    uint64_t sig = 0x1234;
+    for (MeshRenderer* r : renderers)
+        if (r->isStatic) sig = Mix(sig, MemberSignature(r));
+    if (sig != staticSignature_) {
+        staticSignature_ = sig;
+        Regroup(renderers);
+    }
+}
+
+void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
+    ++regroups_;
+    std::vector<Chunk> old = std::move(chunks_);
+    chunks_.clear();
+    std::unordered_map<ChunkKey, size_t, ChunkKeyHash> index;
+    float cell = std::max(1.0f, cellSize);
+    for (MeshRenderer* r : renderers) {
+        if (!r->isStatic || !r->mesh || r->materials.empty()) continue;
+        Bounds b = r->bounds();
+        int cx = int(std::floor(b.center.x / cell)), cz = int(std::floor(b.center.z / cell));
+        for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
+            const auto& mat = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))];
+            if (!mat) continue;
+            ChunkKey key{mat.get(), cx, cz, r->gameObject()->layer, r->castShadows};
+            auto [it, fresh] = index.try_emplace(key, chunks_.size());
+            if (fresh) {
+                chunks_.push_back({});
+                chunks_.back().key = key;
+                chunks_.back().material = mat;
+                chunks_.back().bounds = b;
+            }
+            Chunk& c = chunks_[it->second];
+            c.members.push_back({r, s});
+            c.bounds.Encapsulate(b);
+            c.contentHash = Mix(Mix(c.contentHash, MemberSignature(r)), uint64_t(s));
+        }
+    }
+    // Unchanged chunks keep their merged mesh.
+    std::unordered_map<ChunkKey, size_t, ChunkKeyHash> oldIndex;
+    for (size_t i = 0; i < old.size(); ++i) oldIndex[old[i].key] = i;
+    for (auto& c : chunks_) {
+        auto it = oldIndex.find(c.key);
+        if (it != oldIndex.end() && old[it->second].contentHash == c.contentHash) c.mesh = old[it->second].mesh;
+    }
+}
+
+const Mesh* BatchPlanner::ChunkMesh(int i) {
+    Chunk& c = chunks_[size_t(i)];
+    if (!c.mesh) {
+        std::vector<Mesh::MergeItem> parts;
+        parts.reserve(c.members.size());
+        // Sub-meshes are merged by copying only their index range.
+        for (auto& m : c.members) {
+            const Mesh& src = *m.renderer->mesh;
+            if (src.subMeshCount() == 1) {
+                parts.push_back({m.renderer->mesh, m.renderer->transform()->localToWorldMatrix(), Color::white()});
+                continue;
+            }
+            auto part = std::make_shared<Mesh>();
+            SubMesh sm = src.GetSubMesh(m.subMesh);
+            part->vertices = src.vertices;
+            part->normals = src.normals;
+            part->colors = src.colors;
+            part->uv = src.uv;
+            part->indices.assign(src.indices.begin() + sm.indexStart,
+                                 src.indices.begin() + std::min<size_t>(src.indices.size(), sm.indexStart + sm.indexCount));
+            part->MarkModified();
+            parts.push_back({part, m.renderer->transform()->localToWorldMatrix(), Color::white()});
+        }
+        c.mesh = Mesh::Merge(parts);
+        c.mesh->name = "StaticChunk";
+    }
+    return c.mesh.get();
+}
+
+void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
+                        uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
+                        std::vector<DrawItem>* transparent) {
+    auto layerOn = [&](int layer) { return (layerMask >> (layer & 31)) & 1u; };
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        const Chunk& c = chunks_[size_t(i)];
+        if (castersOnly && !c.key.casts) continue;
+        if (!layerOn(c.key.layer) || !frustum.Intersects(c.bounds)) continue;
+        DrawItem d;
+        d.mesh = c.mesh.get();
+        d.material = c.key.material;
+        d.chunk = i;
+        d.distance = (c.bounds.center - viewer).magnitude();
+        if (c.key.material->transparent) {
+            if (transparent && !castersOnly) transparent->push_back(d);
+        } else {
+            opaque.push_back(d);
+        }
+    }
+    pending_.clear();
+    for (MeshRenderer* r : renderers) {
+        if (!r->mesh || r->materials.empty() || !layerOn(r->gameObject()->layer)) continue;
+        if (castersOnly && !r->castShadows) continue;
+        const Bounds b = r->bounds();
+        if (!frustum.Intersects(b)) continue;
+        if (markVisible) r->visibleNow_ = true;
+        if (r->isStatic) continue;  // drawn by its chunk
+        const Matrix4x4* m = &r->transform()->localToWorldMatrix();
+        float dist = (b.center - viewer).magnitude();
+        for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
+            const Material* mat = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get();
+            if (!mat) continue;
+            if (mat->transparent) {
+                if (transparent && !castersOnly) {
+                    DrawItem d;
+                    d.mesh = r->mesh.get();
+                    d.material = mat;
+                    d.subMesh = s;
+                    d.firstInstance = uint32_t(instances_.size());
+                    d.distance = dist;
+                    instances_.push_back(*m);
+                    transparent->push_back(d);
+                }
+                continue;
+            }
+            pending_.push_back({Mix(Mix(r->mesh->uid(), PtrBits(mat)), uint64_t(s)), r->mesh.get(), mat, s, m, dist});
+        }
+    }
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        if (a.mesh != b.mesh) return a.mesh->uid() < b.mesh->uid();
+        if (a.material != b.material) return a.material < b.material;
+        return a.subMesh < b.subMesh;
+    });
+    for (size_t i = 0; i < pending_.size();) {
+        size_t j = i;
+        DrawItem d;
+        d.mesh = pending_[i].mesh;
+        d.material = pending_[i].material;
+        d.subMesh = pending_[i].subMesh;
+        d.firstInstance = uint32_t(instances_.size());
+        d.distance = pending_[i].distance;
+        while (j < pending_.size() && pending_[j].mesh == d.mesh && pending_[j].material == d.material &&
+               pending_[j].subMesh == d.subMesh) {
+            instances_.push_back(*pending_[j].matrix);
+            d.distance = std::min(d.distance, pending_[j].distance);
+            ++j;
+        }
+        d.instanceCount = uint32_t(j - i);
+        opaque.push_back(d);
+        i = j;
+    }
+    if (transparent)
+        std::sort(transparent->begin(), transparent->end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+}  // namespace nh

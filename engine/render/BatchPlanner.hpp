@@ -1,0 +1,88 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Frustum.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+
+namespace nh {
+
+class MeshRenderer;
+
+// One draw: a merged static chunk, or one mesh drawn for a run of instance matrices.
+struct DrawItem {
+    const Mesh* mesh = nullptr;  // for a chunk: null until BatchPlanner::ChunkMesh builds it
+    const Material* material = nullptr;
+    int subMesh = 0;
+    int chunk = -1;            // static chunk index, or -1
+    uint32_t firstInstance = 0;  // into BatchPlanner::instances()
+    uint32_t instanceCount = 1;
+    float distance = 0;        // metres from the viewer, for sorting
+};
+
+// Turns the registered renderers into few draws without touching the GPU:
+// static renderers are merged per (material, layer, region cell) into chunks,
+// moving renderers sharing a mesh and material become one instanced draw.
+class BatchPlanner {
+public:
+    // Side of a square region of merged static geometry, metres.
+    float cellSize = 160;
+
+    // Regroups the static chunks when a static renderer was added, removed, moved or edited.
+    void Update(const std::vector<MeshRenderer*>& renderers);
+    // Draws for one view. Marks the renderers seen when `markVisible`; `castersOnly` for shadow passes.
+    void Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
+              uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
+              std::vector<DrawItem>* transparent);
+    // Clears the instance list at the start of a frame.
+    void BeginFrame() { instances_.clear(); }
+    const std::vector<Matrix4x4>& instances() const { return instances_; }
+
+    int chunkCount() const { return int(chunks_.size()); }
+    // The merged world-space mesh of a chunk, built on first use.
+    const Mesh* ChunkMesh(int chunk);
+    const Bounds& ChunkBounds(int chunk) const { return chunks_[size_t(chunk)].bounds; }
+    int regroupCount() const { return regroups_; }
+
+private:
+    struct ChunkKey {
+        const Material* material;
+        int cx, cz, layer;
+        bool casts;
+        bool operator==(const ChunkKey&) const = default;
+    };
+    struct ChunkKeyHash {
+        size_t operator()(const ChunkKey& k) const;
+    };
+    struct Member {
+        MeshRenderer* renderer;
+        int subMesh;
+    };
+    struct Chunk {
+        ChunkKey key;
+        std::shared_ptr<Material> material;  // kept alive while the chunk exists
+        std::vector<Member> members;
+        Bounds bounds;
+        uint64_t contentHash = 0;
+        std::shared_ptr<Mesh> mesh;
+    };
+    void Regroup(const std::vector<MeshRenderer*>& renderers);
+
+    std::vector<Chunk> chunks_;
+    uint64_t staticSignature_ = 0;
+    int regroups_ = 0;
+    std::vector<Matrix4x4> instances_;
+    struct Pending {
+        uint64_t key;
+        const Mesh* mesh;
+        const Material* material;
+        int subMesh;
+        const Matrix4x4* matrix;
+        float distance;
+    };
+    std::vector<Pending> pending_;
+};
+
+}  // namespace nh

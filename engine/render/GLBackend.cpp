@@ -1,0 +1,912 @@
+#include "engine/render/GLBackend.hpp"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/render/Window.hpp"
+
+namespace nh {
+
+GLBackend* GLBackend::current_ = nullptr;
+
+namespace {
+
+#ifdef NH_GLES
+const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
+const char* kHeader = "#version 330 core\n";
+#endif
+
+// Shared by every shaded pass: linear light, filmic tone curve, display gamma.
+const char* kColorFns = R"(
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c, float exposure) {
+    c *= exposure;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    return pow(c, vec3(1.0 / 2.2));
+}
+)";
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvST;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 wp = model * vec4(aPos, 1.0);
+    mat3 m3 = mat3(model);
+    // Inverse-transpose of a scaled rotation without inverting: divide by the squared scales.
+    vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+    vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+    vWorld = wp.xyz;
+    vNormal = n;
+    vColor = aColor;
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    vShadow = uLightViewProj * vec4(wp.xyz + n * uNormalBias, 1.0);
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uUnlit;
+uniform int uReceiveShadows;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uShadowOn;
+uniform int uSoftShadows;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform vec3 uShadowCenter;
+uniform float uShadowDistance;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform int uLocalCount;
+uniform vec4 uLocalPos[16];
+uniform vec4 uLocalColor[16];
+uniform vec4 uLocalDir[16];
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+uniform float uExposure;
+layout(location = 0) out vec4 fragColor;
+
+float Shadow() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    if (uSoftShadows != 0) {
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z));
+        lit /= 9.0;
+    } else {
+        lit = texture(uShadowMap, p);
+    }
+    // Fade out toward the edge of the shadowed range instead of cutting off.
+    float d = length(vWorld - uShadowCenter) / uShadowDistance;
+    float fade = clamp((d - 0.8) / 0.2, 0.0, 1.0);
+    return mix(mix(1.0, lit, uShadowStrength), 1.0, fade);
+}
+
+void main() {
+    vec4 tex = texture(uMainTex, vUv);
+    vec4 base = uColor * vec4(ToLinear(vColor.rgb), vColor.a) * vec4(ToLinear(tex.rgb), tex.a);
+    vec3 color;
+    if (uUnlit != 0) {
+        color = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        vec3 spec = vec3(0.0);
+        float sh = (uShadowOn != 0 && uReceiveShadows != 0) ? Shadow() : 1.0;
+        vec3 l = -uSunDir;
+        float ndl = max(dot(n, l), 0.0);
+        light += uSunColor * ndl * sh;
+        vec3 h = normalize(l + v);
+        spec += uSunColor * pow(max(dot(n, h), 0.0), 48.0) * 0.12 * sh * step(0.0, ndl);
+        for (int i = 0; i < uLocalCount; ++i) {
+            vec3 lc = uLocalColor[i].rgb;
+            float kind = uLocalColor[i].w;
+            vec3 ld;
+            float att = 1.0;
+            if (kind < 0.5) {
+                ld = -uLocalDir[i].xyz;
+            } else {
+                vec3 d = uLocalPos[i].xyz - vWorld;
+                float dist = length(d);
+                ld = d / max(dist, 1e-4);
+                float r = clamp(dist / uLocalPos[i].w, 0.0, 1.0);
+                att = (1.0 - r * r) * (1.0 - r * r) / (1.0 + dist * dist * 0.04);
+                if (kind > 1.5) {
+                    float c = dot(-ld, uLocalDir[i].xyz);
+                    float outer = uLocalDir[i].w;
+                    att *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
+                }
+            }
+            float nl = max(dot(n, ld), 0.0);
+            light += lc * nl * att;
+            spec += lc * pow(max(dot(n, normalize(ld + v)), 0.0), 48.0) * 0.12 * att * step(0.0, nl);
+        }
+        color = base.rgb * light + spec;
+    }
+    color += uEmission;
+    if (uFog.w > 0.5) {
+        float dist = length(uCameraPos - vWorld);
+        float f = uFog.w < 1.5 ? clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0)
+                               : 1.0 - exp(-(dist * uFog.z) * (dist * uFog.z));
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(ToDisplay(color, uExposure), base.a);
+}
+)";
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
+)";
+const char* kDepthFs = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vDir = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+const char* kSkyFs = R"(
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uExposure;
+uniform int uSolid;
+uniform vec3 uSolidColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    if (uSolid != 0) { fragColor = vec4(uSolidColor, 1.0); return; }
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, smoothstep(0.0, 0.5, -d.y));
+    float s = max(dot(d, -uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 24.0) * 0.12);
+    fragColor = vec4(ToDisplay(c, uExposure), 1.0);
+}
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uCameraPos;
+out vec2 vUv;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec3 p = aPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aPosSize.w;
+    vUv = aCorner + 0.5;
+    vColor = aColor;
+    vDist = length(p - uCameraPos);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+const char* kParticleFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vDist;
+uniform sampler2D uTex;
+uniform vec4 uFog;
+uniform vec3 uFogDisplay;
+uniform int uAdditive;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    float f = 0.0;
+    if (uFog.w > 0.5)
+        f = uFog.w < 1.5 ? clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0)
+                         : 1.0 - exp(-(vDist * uFog.z) * (vDist * uFog.z));
+    if (uAdditive != 0) fragColor = vec4(c.rgb * c.a * (1.0 - f), 1.0);
+    else fragColor = vec4(mix(c.rgb, uFogDisplay, f), c.a);
+}
+)";
+
+const char* kOverlayVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* kOverlayFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+Vector3 Linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+
+struct PackedVertex {
+    float pos[3];
+    float normal[3];
+    uint32_t color;
+    float uv[2];
+};
+struct ParticleInstance {
+    float pos[3];
+    float size;
+    uint32_t color;
+};
+struct OverlayVertex {
+    float pos[2];
+    float uv[2];
+    uint32_t color;
+};
+
+unsigned CompileShader(GLenum type, const std::string& src, const char* name) {
+    unsigned s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("Shader ", name, " failed to compile: ", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+int GLBackend::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    int loc = glGetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+bool GLBackend::Build(Program& p, const char* vs, const char* fs, const char* name) {
+    unsigned v = CompileShader(GL_VERTEX_SHADER, std::string(kHeader) + vs, name);
+    unsigned f = CompileShader(GL_FRAGMENT_SHADER, std::string(kHeader) + kColorFns + fs, name);
+    if (!v || !f) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        Log::Error("Shader ", name, " failed to link: ", log);
+        return false;
+    }
+    return true;
+}
+
+GLBackend::GLBackend(Window& window) : window_(window) {
+    ok_ = Build(lit_, kLitVs, kLitFs, "lit") && Build(depth_, kDepthVs, kDepthFs, "depth") &&
+          Build(sky_, kSkyVs, kSkyFs, "sky") && Build(particle_, kParticleVs, kParticleFs, "particle") &&
+          Build(overlay_, kOverlayVs, kOverlayFs, "overlay");
+    current_ = this;
+    Mesh::onDestroyed = &GLBackend::OnMeshDestroyed;
+    Texture::onDestroyed = &GLBackend::OnTextureDestroyed;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+    uint32_t white = 0xffffffffu;
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    softDisc_ = Texture::SoftDisc(64);
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleQuadVbo_);
+    glGenBuffers(1, &particleInstanceVbo_);
+    glBindVertexArray(particleVao_);
+    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstanceVbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayVbo_);
+    glGenBuffers(1, &overlayIbo_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), reinterpret_cast<void*>(16));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+    glBindVertexArray(0);
+    if (!ok_) Log::Error("Renderer unavailable: its shaders did not build");
+}
+
+GLBackend::~GLBackend() {
+    for (auto& [uid, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [uid, t] : textures_) glDeleteTextures(1, &t.id);
+    softDisc_.reset();
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleQuadVbo_);
+    glDeleteBuffers(1, &particleInstanceVbo_);
+    glDeleteVertexArrays(1, &overlayVao_);
+    glDeleteBuffers(1, &overlayVbo_);
+    glDeleteBuffers(1, &overlayIbo_);
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+    glDeleteRenderbuffers(1, &resolveColor_);
+    glDeleteTextures(1, &shadowTex_);
+    for (Program* p : {&lit_, &depth_, &sky_, &particle_, &overlay_})
+        if (p->id) glDeleteProgram(p->id);
+    Mesh::onDestroyed = nullptr;
+    Texture::onDestroyed = nullptr;
+    current_ = nullptr;
+}
+
+void GLBackend::OnMeshDestroyed(uint64_t uid) {
+    if (current_ && current_->meshes_.count(uid)) current_->deadMeshes_.push_back(uid);
+}
+void GLBackend::OnTextureDestroyed(uint64_t uid) {
+    if (current_ && current_->textures_.count(uid)) current_->deadTextures_.push_back(uid);
+}
+
+void GLBackend::ReleaseQueued() {
+    for (uint64_t uid : deadMeshes_) {
+        auto it = meshes_.find(uid);
+        if (it == meshes_.end()) continue;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes_.erase(it);
+    }
+    deadMeshes_.clear();
+    for (uint64_t uid : deadTextures_) {
+        auto it = textures_.find(uid);
+        if (it == textures_.end()) continue;
+        glDeleteTextures(1, &it->second.id);
+        textures_.erase(it);
+    }
+    deadTextures_.clear();
+}
+
+GLBackend::GpuMesh* GLBackend::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.uid()];
+    if (g.vao && g.version == mesh.version()) return g.ibo ? &g : nullptr;
+    // An index past the vertex list would make the GPU read outside the buffer.
+    for (uint32_t i : mesh.indices)
+        if (i >= mesh.vertices.size()) {
+            Log::WarningOnce("Mesh.badIndex" + mesh.name, "Mesh '", mesh.name, "' has an index past its ", mesh.vertices.size(),
+                             " vertices; it is not drawn");
+            if (!g.vao) glGenVertexArrays(1, &g.vao);
+            g.version = mesh.version();
+            return nullptr;
+        }
+    if (!g.vao) glGenVertexArrays(1, &g.vao);
+    if (!g.ibo) {
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    size_t n = mesh.vertices.size();
+    std::vector<PackedVertex> data(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& p = mesh.vertices[i];
+        Vector3 nm = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
+        data[i] = {{p.x, p.y, p.z},
+                   {nm.x, nm.y, nm.z},
+                   i < mesh.colors.size() ? mesh.colors[i].ToRGBA8() : 0xffffffffu,
+                   {i < mesh.uv.size() ? mesh.uv[i].x : 0, i < mesh.uv.size() ? mesh.uv[i].y : 0}};
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(PackedVertex)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * 4), mesh.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(24));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(28));
+    for (int i = 0; i < 4; ++i) glVertexAttribDivisor(GLuint(4 + i), 1);
+    glBindVertexArray(0);
+    g.version = mesh.version();
+    return &g;
+}
+
+unsigned GLBackend::TextureId(const Texture* tex) {
+    if (!tex) return whiteTexture_;
+    GpuTexture& g = textures_[tex->uid()];
+    if (g.id && g.version == tex->version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool r8 = tex->format() == TextureFormat::R8;
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->width(), tex->height(), 0, r8 ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, tex->pixels().data());
+    if (r8) {
+        const GLint swz[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swz[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swz[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swz[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
+    }
+    bool mips = tex->filterMode == FilterMode::Trilinear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint mag = tex->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    GLint wrap = tex->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.version = tex->version();
+    return g.id;
+}
+
+void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize) {
+    samples = std::min(samples, maxSamples_);
+    if (samples < 2) samples = 0;
+    if (w != sceneW_ || h != sceneH_ || samples != sceneSamples_) {
+        if (!sceneFbo_) {
+            glGenFramebuffers(1, &sceneFbo_);
+            glGenRenderbuffers(1, &sceneColor_);
+            glGenRenderbuffers(1, &sceneDepth_);
+            glGenFramebuffers(1, &resolveFbo_);
+            glGenRenderbuffers(1, &resolveColor_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        sceneW_ = w;
+        sceneH_ = h;
+        sceneSamples_ = samples;
+    }
+    shadowSize = std::max(1, shadowSize);
+    if (shadowSize != shadowSize_) {
+        if (!shadowFbo_) {
+            glGenFramebuffers(1, &shadowFbo_);
+            glGenTextures(1, &shadowTex_);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowSize_ = shadowSize;
+    }
+}
+
+void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass,
+                          RenderStats& stats) {
+    Program& p = shadowPass ? depth_ : lit_;
+    const float* instanceBase = nullptr;
+    (void)instanceBase;
+    for (const DrawItem& d : items) {
+        const Mesh* mesh = d.chunk >= 0 ? planner.ChunkMesh(d.chunk) : d.mesh;
+        if (!mesh || mesh->indices.empty()) continue;
+        GpuMesh* g = Upload(*mesh);
+        if (!g) continue;
+        SubMesh sm = d.chunk >= 0 ? SubMesh{0, uint32_t(mesh->indices.size())} : mesh->GetSubMesh(d.subMesh);
+        // A sub-mesh range reaching past the index list is cut back to it.
+        if (sm.indexStart >= mesh->indices.size()) continue;
+        sm.indexCount = std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - sm.indexStart);
+        sm.indexCount -= sm.indexCount % 3;
+        if (sm.indexCount == 0) continue;
+        if (!shadowPass && d.material != boundMaterial_) {
+            const Material& m = *d.material;
+            Vector3 c = Linear(m.color);
+            glUniform4f(p.U("uColor"), c.x, c.y, c.z, m.color.a);
+            Vector3 e = Linear(m.emission);
+            glUniform3f(p.U("uEmission"), e.x, e.y, e.z);
+            glUniform4f(p.U("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                        m.mainTextureOffset.y);
+            glUniform1i(p.U("uUnlit"), m.unlit ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
+            if (m.doubleSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            boundMaterial_ = d.material;
+        }
+        glBindVertexArray(g->vao);
+        if (d.chunk >= 0) {
+            // Chunks are already in world space: a constant identity model matrix.
+            for (int i = 0; i < 4; ++i) {
+                glDisableVertexAttribArray(GLuint(4 + i));
+                glVertexAttrib4f(GLuint(4 + i), i == 0, i == 1, i == 2, i == 3);
+            }
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            size_t base = size_t(d.firstInstance) * sizeof(Matrix4x4);
+            for (int i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(GLuint(4 + i));
+                glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                      reinterpret_cast<void*>(base + size_t(i) * 16));
+            }
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(sm.indexStart) * 4), GLsizei(d.instanceCount));
+        ++stats.drawCalls;
+        if (shadowPass) ++stats.shadowDrawCalls;
+        stats.triangles += int(sm.indexCount / 3 * d.instanceCount);
+    }
+    glBindVertexArray(0);
+}
+
+void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& L,
+                                 const QualitySettings& q) {
+    Program& p = lit_;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, cam.viewProjection.m);
+    glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
+    glUniform1i(p.U("uMainTex"), 0);
+    glUniform1i(p.U("uShadowMap"), 1);
+    glUniform1i(p.U("uReceiveShadows"), 1);
+    glUniform3f(p.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
+    glUniform3f(p.U("uSunColor"), L.sunColor.x, L.sunColor.y, L.sunColor.z);
+    glUniform1i(p.U("uShadowOn"), shadow.enabled ? 1 : 0);
+    glUniform1i(p.U("uSoftShadows"), q.softShadows ? 1 : 0);
+    glUniform1f(p.U("uShadowStrength"), L.shadowStrength);
+    glUniform1f(p.U("uShadowTexel"), 1.0f / float(shadowSize_));
+    glUniform3f(p.U("uShadowCenter"), shadow.center.x, shadow.center.y, shadow.center.z);
+    glUniform1f(p.U("uShadowDistance"), std::max(1.0f, shadow.distance));
+    // Normal offset scaled to the shadow texel keeps acne off without peter-panning.
+    glUniform1f(p.U("uNormalBias"), shadow.distance * 2.0f / float(shadowSize_) * 1.5f);
+    float amb = RenderSettings::ambientIntensity;
+    Vector3 sky = Linear(Color::Lerp(RenderSettings::skyHorizonColor, RenderSettings::skyTopColor, 0.5f)) * (0.55f * amb);
+    Vector3 ground = Linear(RenderSettings::groundColor) * (0.45f * amb);
+    glUniform3f(p.U("uSkyAmbient"), sky.x, sky.y, sky.z);
+    glUniform3f(p.U("uGroundAmbient"), ground.x, ground.y, ground.z);
+    glUniform3f(p.U("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
+    int n = std::min(L.localCount, q.maxLocalLights);
+    glUniform1i(p.U("uLocalCount"), n);
+    if (n > 0) {
+        glUniform4fv(p.U("uLocalPos"), n, &L.localPosition[0].x);
+        glUniform4fv(p.U("uLocalColor"), n, &L.localColor[0].x);
+        glUniform4fv(p.U("uLocalDir"), n, &L.localDirection[0].x);
+    }
+    float mode = RenderSettings::fog ? (RenderSettings::fogMode == FogMode::Linear ? 1.0f : 2.0f) : 0.0f;
+    glUniform4f(p.U("uFog"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                RenderSettings::fogDensity, mode);
+    Color fc = RenderSettings::fogColor.a > 0 ? RenderSettings::fogColor : RenderSettings::skyHorizonColor;
+    Vector3 f = Linear(fc);
+    glUniform3f(p.U("uFogColor"), f.x, f.y, f.z);
+    glUniform1f(p.U("uExposure"), RenderSettings::exposure * 0.8f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    boundMaterial_ = nullptr;
+}
+
+void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats& stats) {
+    glUseProgram(sky_.id);
+    Matrix4x4 inv = cam.viewProjection.Inverse();
+    glUniformMatrix4fv(sky_.U("uInvViewProj"), 1, GL_FALSE, inv.m);
+    Vector3 t = Linear(RenderSettings::skyTopColor), h = Linear(RenderSettings::skyHorizonColor),
+            g = Linear(RenderSettings::groundColor);
+    glUniform3f(sky_.U("uTop"), t.x, t.y, t.z);
+    glUniform3f(sky_.U("uHorizon"), h.x, h.y, h.z);
+    glUniform3f(sky_.U("uGround"), g.x, g.y, g.z);
+    glUniform3f(sky_.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
+    Vector3 sc = L.sun ? L.sunColor : Vector3{};
+    glUniform3f(sky_.U("uSunColor"), sc.x, sc.y, sc.z);
+    glUniform1f(sky_.U("uExposure"), RenderSettings::exposure * 0.8f);
+    glUniform1i(sky_.U("uSolid"), cam.clear == CameraClearFlags::SolidColor);
+    glUniform3f(sky_.U("uSolidColor"), cam.background.r, cam.background.g, cam.background.b);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    stats.triangles += 1;
+}
+
+void GLBackend::DrawParticles(const CameraView& cam, RenderStats& stats) {
+    if (cam.particles.empty()) return;
+    glUseProgram(particle_.id);
+    glUniformMatrix4fv(particle_.U("uViewProj"), 1, GL_FALSE, cam.viewProjection.m);
+    glUniform3f(particle_.U("uRight"), cam.right.x, cam.right.y, cam.right.z);
+    glUniform3f(particle_.U("uUp"), cam.up.x, cam.up.y, cam.up.z);
+    glUniform3f(particle_.U("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
+    glUniform1i(particle_.U("uTex"), 0);
+    float mode = RenderSettings::fog ? (RenderSettings::fogMode == FogMode::Linear ? 1.0f : 2.0f) : 0.0f;
+    glUniform4f(particle_.U("uFog"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                RenderSettings::fogDensity, mode);
+    Color fc = RenderSettings::fogColor.a > 0 ? RenderSettings::fogColor : RenderSettings::skyHorizonColor;
+    glUniform3f(particle_.U("uFogDisplay"), fc.r, fc.g, fc.b);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(particleVao_);
+    std::vector<ParticleInstance> data;
+    for (ParticleSystem* ps : cam.particles) {
+        const auto& parts = ps->particles();
+        if (parts.empty()) continue;
+        data.resize(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const auto& q = parts[i];
+            data[i] = {{q.position.x, q.position.y, q.position.z}, ps->SizeOf(q), ps->ColorOf(q).ToRGBA8()};
+        }
+        if (!ps->additive) {
+            // Far to near so alpha blending layers correctly.
+            std::sort(data.begin(), data.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+                auto d2 = [&](const ParticleInstance& x) {
+                    float dx = x.pos[0] - cam.position.x, dy = x.pos[1] - cam.position.y, dz = x.pos[2] - cam.position.z;
+                    return dx * dx + dy * dy + dz * dz;
+                };
+                return d2(a) > d2(b);
+            });
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(ParticleInstance)), data.data(), GL_STREAM_DRAW);
+        glUniform1i(particle_.U("uAdditive"), ps->additive ? 1 : 0);
+        if (ps->additive) glBlendFunc(GL_ONE, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(ps->texture ? ps->texture.get() : softDisc_.get()));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(data.size()));
+        ++stats.drawCalls;
+        stats.triangles += int(data.size() * 2);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& shadow, const FrameLights& lights,
+                            BatchPlanner& planner, const QualitySettings& q, RenderStats& stats) {
+    if (!ok_) return;
+    ReleaseQueued();
+    float scale = window_.renderScale() * std::max(0.1f, q.renderScale);
+    int w = std::max(1, int(std::lround(window_.width() * scale)));
+    int h = std::max(1, int(std::lround(window_.height() * scale)));
+    EnsureTargets(w, h, q.msaaSamples, q.shadowMapSize);
+
+    const auto& inst = planner.instances();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = std::max<size_t>(64, inst.size() * sizeof(Matrix4x4));
+    if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    if (!inst.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(inst.size() * sizeof(Matrix4x4)), inst.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_SCISSOR_TEST);
+    // Meshes wind clockwise seen from outside (left-handed space).
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    if (shadow.enabled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(depth_.id);
+        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        DrawItems(shadow.casters, planner, true, stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (CameraView& cam : cameras) {
+        int vx = int(cam.viewport.x * w), vy = int(cam.viewport.y * h);
+        int vw = std::max(1, int(cam.viewport.width * w)), vh = std::max(1, int(cam.viewport.height * h));
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        if (cam.clear != CameraClearFlags::Nothing) glClear(GL_DEPTH_BUFFER_BIT);
+        if (cam.clear == CameraClearFlags::Skybox || cam.clear == CameraClearFlags::SolidColor)
+            DrawSky(cam, lights, stats);
+        glEnable(GL_CULL_FACE);
+        SetFrameUniforms(cam, shadow, lights, q);
+        DrawItems(cam.opaque, planner, false, stats);
+        if (!cam.transparent.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            SetFrameUniforms(cam, shadow, lights, q);
+            DrawItems(cam.transparent, planner, false, stats);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        DrawParticles(cam, stats);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Resolve, then scale onto the shown framebuffer.
+    unsigned src = sceneFbo_;
+    if (sceneSamples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        src = resolveFbo_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_.framebuffer());
+    bool same = w == window_.width() && h == window_.height();
+    glBlitFramebuffer(0, 0, w, h, 0, 0, window_.width(), window_.height(), GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
+    glUseProgram(0);
+}
+
+void GLBackend::BindWindowTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
+    glViewport(0, 0, window_.width(), window_.height());
+}
+
+void GLBackend::DrawOverlay(const Renderer2D& r2d, RenderStats& stats) {
+    if (!ok_) return;
+    BindWindowTarget();
+    if (r2d.batches().empty()) return;
+    const auto& src = r2d.vertices();
+    std::vector<OverlayVertex> verts(src.size());
+    for (size_t i = 0; i < src.size(); ++i)
+        verts[i] = {{src[i].position.x, src[i].position.y}, {src[i].uv.x, src[i].uv.y}, src[i].color.ToRGBA8()};
+    size_t quads = src.size() / 4;
+    glBindVertexArray(overlayVao_);
+    if (quads > overlayQuadCapacity_) {
+        overlayQuadCapacity_ = std::max<size_t>(quads * 2, 1024);
+        std::vector<uint32_t> idx(overlayQuadCapacity_ * 6);
+        for (size_t q = 0; q < overlayQuadCapacity_; ++q) {
+            uint32_t b = uint32_t(q * 4);
+            uint32_t* o = &idx[q * 6];
+            o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(OverlayVertex)), verts.data(), GL_STREAM_DRAW);
+    glUseProgram(overlay_.id);
+    glUniform2f(overlay_.U("uScreen"), float(window_.width()), float(window_.height()));
+    glUniform1i(overlay_.U("uTex"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& b : r2d.batches()) {
+        if (b.quadCount == 0) continue;
+        if (b.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            int x = int(std::floor(b.clip.x)), y = int(std::floor(window_.height() - b.clip.yMax()));
+            glScissor(x, y, std::max(0, int(std::ceil(b.clip.width))), std::max(0, int(std::ceil(b.clip.height))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(b.firstQuad) * 6 * 4));
+        ++stats.drawCalls;
+        stats.triangles += int(b.quadCount * 2);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+bool GLBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    w = window_.width();
+    h = window_.height();
+    rgba.assign(size_t(w) * h * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, window_.framebuffer());
+    if (window_.framebuffer() == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace nh

@@ -1,0 +1,116 @@
+#pragma once
+// The OpenGL side of the render system; included only by the render module's own sources.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/BatchPlanner.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderQuality.hpp"
+#include "engine/render/Renderer2D.hpp"
+
+namespace nh {
+
+class ParticleSystem;
+class Window;
+
+struct FrameLights {
+    bool sun = false;
+    Vector3 sunDirection{0, -1, 0};  // the way the light travels
+    Vector3 sunColor{};              // linear, times intensity
+    bool sunShadows = false;
+    float shadowStrength = 0.85f;
+    int localCount = 0;
+    Vector4 localPosition[16];  // xyz, range
+    Vector4 localColor[16];     // linear rgb, 1 point / 2 spot / 0 directional
+    Vector4 localDirection[16]; // xyz, cosine of the outer half-angle
+};
+
+struct CameraView {
+    Matrix4x4 view, projection, viewProjection;
+    Vector3 position, right, up;
+    Rect viewport;  // normalised
+    CameraClearFlags clear = CameraClearFlags::Skybox;
+    Color background;
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<ParticleSystem*> particles;
+};
+
+struct ShadowView {
+    bool enabled = false;
+    Matrix4x4 viewProjection;
+    float distance = 0;
+    Vector3 center;
+    std::vector<DrawItem> casters;
+};
+
+class GLBackend {
+public:
+    explicit GLBackend(Window& window);
+    ~GLBackend();
+    GLBackend(const GLBackend&) = delete;
+    GLBackend& operator=(const GLBackend&) = delete;
+    bool ok() const { return ok_; }
+
+    // Shadow map, every camera, then the scaled result onto the window's framebuffer.
+    void RenderScene(std::vector<CameraView>& cameras, const ShadowView& shadow, const FrameLights& lights,
+                     BatchPlanner& planner, const QualitySettings& quality, RenderStats& stats);
+    void DrawOverlay(const Renderer2D& overlay, RenderStats& stats);
+    // Binds the shown framebuffer with a full-window viewport.
+    void BindWindowTarget();
+    // The shown framebuffer's pixels, bottom row first.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        uint32_t version = 0;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        uint32_t version = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::unordered_map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+    bool Build(Program& p, const char* vs, const char* fs, const char* name);
+    GpuMesh* Upload(const Mesh& mesh);
+    unsigned TextureId(const Texture* tex);
+    void EnsureTargets(int w, int h, int samples, int shadowSize);
+    void DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass, RenderStats& stats);
+    void DrawSky(const CameraView& cam, const FrameLights& lights, RenderStats& stats);
+    void DrawParticles(const CameraView& cam, RenderStats& stats);
+    void SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& lights,
+                          const QualitySettings& q);
+    void ReleaseQueued();
+    static void OnMeshDestroyed(uint64_t uid);
+    static void OnTextureDestroyed(uint64_t uid);
+
+    Window& window_;
+    bool ok_ = false;
+    Program lit_, depth_, sky_, particle_, overlay_;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::vector<uint64_t> deadMeshes_, deadTextures_;
+    unsigned whiteTexture_ = 0;
+    std::shared_ptr<Texture> softDisc_;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned particleVao_ = 0, particleQuadVbo_ = 0, particleInstanceVbo_ = 0;
+    unsigned overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    size_t overlayQuadCapacity_ = 0;
+    // Offscreen targets: the scene (maybe multisampled), its resolve, the shadow map.
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, maxSamples_ = 0;
+    bool shadowEnabled_ = false;
+    float shadowDistance_ = 0;
+    const Material* boundMaterial_ = nullptr;
+    std::vector<float> scratch_;
+    static GLBackend* current_;
+};
+
+}  // namespace nh

@@ -1,0 +1,57 @@
+#include "engine/render/Material.hpp"
+
+#include "engine/core/Log.hpp"
+
+namespace nh {
+
+namespace {
+bool IsMainTex(std::string_view p, const char* what) {
+    if (p == "_MainTex") return true;
+    Log::WarningOnce(std::string("Material.") + what + std::string(p), "Material has no texture property '", p,
+                     "'; use \"_MainTex\"");
+    return false;
+}
+}  // namespace
+
+std::shared_ptr<Material> Material::Create(const Color& c, std::shared_ptr<Texture> tex) {
+    auto m = std::make_shared<Material>(c);
+    m->mainTexture = std::move(tex);
+    return m;
+}
+
+std::shared_ptr<Material> Material::Clone() const {
+    auto m = std::make_shared<Material>();
+    *m = *this;
+    return m;
+}
+
+void Material::SetColor(std::string_view p, const Color& c) {
+    if (p == "_Color") {
+        color = c;
+    } else if (p == "_EmissionColor") {
+        emission = c;
+    } else {
+        Log::WarningOnce(std::string("Material.SetColor") + std::string(p), "Material has no colour property '", p,
+                         "'; use \"_Color\" or \"_EmissionColor\"");
+    }
+}
+
+Color Material::GetColor(std::string_view p) const { return p == "_EmissionColor" ? emission : color; }
+
+void Material::SetTextureOffset(std::string_view p, const Vector2& offset) {
+    if (IsMainTex(p, "SetTextureOffset")) mainTextureOffset = offset;
+}
+
+Vector2 Material::GetTextureOffset(std::string_view p) const {
+    return p == "_MainTex" ? mainTextureOffset : Vector2{};
+}
+
+void Material::SetTextureScale(std::string_view p, const Vector2& scale) {
+    if (IsMainTex(p, "SetTextureScale")) mainTextureScale = scale;
+}
+
+void Material::SetTexture(std::string_view p, std::shared_ptr<Texture> texture) {
+    if (IsMainTex(p, "SetTexture")) mainTexture = std::move(texture);
+}
+
+}  // namespace nh

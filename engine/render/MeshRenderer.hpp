@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+
+namespace nh {
+
+// Draws a mesh with one material per sub-mesh (the last material repeats).
+class MeshRenderer : public Behaviour {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+    ~MeshRenderer() override;
+
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    // Never moves: merged with other static renderers of the same material into region batches.
+    bool isStatic = false;
+
+    // The first material, shared with other renderers.
+    Material* sharedMaterial() const { return materials.empty() ? nullptr : materials[0].get(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own copy of its first material (made on first use), so edits touch only it.
+    Material* material();
+
+    // Drawn by any enabled camera in the last rendered frame (from the camera frusta; works headless).
+    bool isVisible() const { return visible_; }
+    // World-space box around the mesh.
+    Bounds bounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    friend class BatchPlanner;
+    bool ownsMaterial_ = false;
+    bool visible_ = false;
+    bool visibleNow_ = false;
+    // Cached world bounds, valid while the transform and mesh versions match.
+    mutable Bounds worldBounds_;
+    mutable uint32_t boundsTransformVersion_ = 0;
+    mutable uint64_t boundsMeshKey_ = 0;
+    int registryIndex_ = -1;
+};
+
+}  // namespace nh

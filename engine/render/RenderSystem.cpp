@@ -1,0 +1,308 @@
+#include "engine/render/RenderSystem.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/GLBackend.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/Window.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace nh {
+
+namespace {
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+Vector3 LinearRgb(const Color& c, float k) {
+    return Vector3{std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)} * k;
+}
+template <class T>
+void EraseValue(std::vector<T*>& v, T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() { backend_.reset(); }
+
+void RenderSystem::AttachWindow(Window* window) {
+    backend_.reset();
+    window_ = window;
+    if (!window) return;
+    backend_ = std::make_unique<GLBackend>(*window);
+    if (!backend_->ok()) backend_.reset();
+}
+
+int RenderSystem::screenWidth() const { return window_ ? window_->width() : headlessWidth_; }
+int RenderSystem::screenHeight() const { return window_ ? window_->height() : headlessHeight_; }
+void RenderSystem::SetScreenSize(int w, int h) {
+    headlessWidth_ = std::max(1, w);
+    headlessHeight_ = std::max(1, h);
+}
+
+void RenderSystem::RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+
+int RenderSystem::AddOverlayCallback(std::function<void()> draw) {
+    overlayCallbacks_.emplace_back(nextCallbackId_, std::move(draw));
+    return nextCallbackId_++;
+}
+void RenderSystem::RemoveOverlayCallback(int id) {
+    std::erase_if(overlayCallbacks_, [&](const auto& e) { return e.first == id; });
+}
+
+void RenderSystem::Register(MeshRenderer* r) {
+    if (r->registryIndex_ >= 0) return;
+    r->registryIndex_ = int(renderers_.size());
+    renderers_.push_back(r);
+}
+void RenderSystem::Unregister(MeshRenderer* r) {
+    int i = r->registryIndex_;
+    if (i < 0 || i >= int(renderers_.size()) || renderers_[size_t(i)] != r) return;
+    renderers_[size_t(i)] = renderers_.back();
+    renderers_[size_t(i)]->registryIndex_ = i;
+    renderers_.pop_back();
+    r->registryIndex_ = -1;
+}
+void RenderSystem::Register(Light* l) {
+    if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+void RenderSystem::Unregister(Light* l) { EraseValue(lights_, l); }
+void RenderSystem::Register(Camera* c) {
+    if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+void RenderSystem::Unregister(Camera* c) { EraseValue(cameras_, c); }
+void RenderSystem::Register(ParticleSystem* p) {
+    if (std::find(particles_.begin(), particles_.end(), p) == particles_.end()) particles_.push_back(p);
+}
+void RenderSystem::Unregister(ParticleSystem* p) { EraseValue(particles_, p); }
+
+void RenderSystem::OnAnimate(float dt) {
+    for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Simulate(dt);
+}
+
+void RenderSystem::OnRender() {
+    double now = Now();
+    frame_ = {};
+    frame_.frameMilliseconds = lastFrameTime_ < 0 ? 0 : float((now - lastFrameTime_) * 1000.0);
+    lastFrameTime_ = now;
+
+    planner_.Update(renderers_);
+    planner_.BeginFrame();
+    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
+
+    std::vector<Camera*> order;
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled() && c->targetDisplay == 0) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    std::vector<CameraView> views(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        Camera* c = order[i];
+        CameraView& v = views[i];
+        v.view = c->worldToCameraMatrix();
+        v.projection = c->projectionMatrix();
+        v.viewProjection = v.projection * v.view;
+        v.position = c->transform()->position();
+        v.right = c->transform()->right();
+        v.up = c->transform()->up();
+        Rect r = c->rect;
+        float x0 = Mathf::Clamp01(r.x), y0 = Mathf::Clamp01(r.y);
+        v.viewport = {x0, y0, Mathf::Clamp01(r.x + r.width) - x0, Mathf::Clamp01(r.y + r.height) - y0};
+        v.clear = c->clearFlags;
+        v.background = c->backgroundColor;
+        Frustum f = Frustum::FromMatrix(v.viewProjection);
+        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent);
+        for (ParticleSystem* ps : particles_) {
+            if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
+            if (!((c->cullingMask >> (ps->gameObject()->layer & 31)) & 1u)) continue;
+            Vector3 lo = ps->particles()[0].position, hi = lo;
+            float size = ps->startSize * std::max(1.0f, ps->endSizeFactor);
+            for (auto& p : ps->particles()) {
+                lo = Vector3::Min(lo, p.position);
+                hi = Vector3::Max(hi, p.position);
+            }
+            Bounds b = Bounds::FromMinMax(lo - Vector3::one() * size, hi + Vector3::one() * size);
+            if (f.Intersects(b)) v.particles.push_back(ps);
+        }
+    }
+    for (MeshRenderer* r : renderers_) {
+        r->visible_ = r->visibleNow_;
+        frame_.visibleRenderers += r->visible_ ? 1 : 0;
+    }
+    frame_.renderers = int(renderers_.size());
+    frame_.staticBatches = planner_.chunkCount();
+    for (ParticleSystem* ps : particles_) frame_.particles += ps->particleCount();
+
+    // The sun: the brightest directional light, preferring one that casts shadows.
+    FrameLights lights;
+    Light* sun = nullptr;
+    for (Light* l : lights_) {
+        if (!l->isActiveAndEnabled() || l->type != LightType::Directional || l->intensity <= 0) continue;
+        bool better = !sun || (l->shadows != LightShadows::None) > (sun->shadows != LightShadows::None) ||
+                      ((l->shadows != LightShadows::None) == (sun->shadows != LightShadows::None) &&
+                       l->intensity > sun->intensity);
+        if (better) sun = l;
+    }
+    if (sun) {
+        lights.sun = true;
+        lights.sunDirection = sun->transform()->forward().normalized();
+        lights.sunColor = LinearRgb(sun->color, sun->intensity);
+        lights.sunShadows = sun->shadows != LightShadows::None;
+        lights.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
+    }
+    Vector3 eye = views.empty() ? Vector3{} : views[0].position;
+    std::vector<Light*> locals;
+    for (Light* l : lights_)
+        if (l != sun && l->isActiveAndEnabled() && l->intensity > 0) locals.push_back(l);
+    std::sort(locals.begin(), locals.end(), [&](Light* a, Light* b) {
+        auto key = [&](Light* l) {
+            return l->type == LightType::Directional ? -1.0f
+                                                     : (l->transform()->position() - eye).magnitude() - l->range;
+        };
+        return key(a) < key(b);
+    });
+    int maxLocal = std::clamp(quality_.maxLocalLights, 0, 16);
+    for (Light* l : locals) {
+        if (lights.localCount >= maxLocal) break;
+        int i = lights.localCount++;
+        Vector3 p = l->transform()->position(), d = l->transform()->forward().normalized();
+        Vector3 c = LinearRgb(l->color, l->intensity);
+        float kind = l->type == LightType::Directional ? 0.0f : (l->type == LightType::Point ? 1.0f : 2.0f);
+        lights.localPosition[i] = {p.x, p.y, p.z, std::max(0.01f, l->range)};
+        lights.localColor[i] = {c.x, c.y, c.z, kind};
+        lights.localDirection[i] = {d.x, d.y, d.z,
+                                    std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)};
+    }
+
+    // The shadow map covers a sphere around the first camera's near range, snapped to texels so it does not shimmer.
+    ShadowView shadow;
+    if (sun && lights.sunShadows && quality_.shadows && !order.empty()) {
+        Camera* c = order[0];
+        float n = std::max(0.01f, c->nearClipPlane);
+        float sd = std::max(n + 1, std::min(quality_.shadowDistance, c->farClipPlane));
+        float ty = std::tan(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f), tx = ty * c->aspect();
+        Vector3 corners[8];
+        int k = 0;
+        for (float z : {n, sd})
+            for (int sx = -1; sx <= 1; sx += 2)
+                for (int sy = -1; sy <= 1; sy += 2)
+                    corners[k++] = c->transform()->TransformPoint(Vector3{0, 0, 0}) +
+                                   c->transform()->rotation() * Vector3{sx * tx * z, sy * ty * z, z};
+        Vector3 center{};
+        for (auto& p : corners) center += p / 8.0f;
+        float radius = 0;
+        for (auto& p : corners) radius = std::max(radius, (p - center).magnitude());
+        radius = std::ceil(radius);
+        Vector3 dir = lights.sunDirection;
+        Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        float texel = 2 * radius / float(std::max(1, quality_.shadowMapSize));
+        Vector3 lc = Quaternion::Inverse(rot) * center;
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        center = rot * lc;
+        const float back = 200;  // room for tall casters between the sun and the shadowed area
+        Matrix4x4 view = Matrix4x4::View(center - dir * (radius + back), rot);
+        Matrix4x4 proj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, 2 * radius + back);
+        shadow.enabled = true;
+        shadow.viewProjection = proj * view;
+        shadow.distance = sd;
+        shadow.center = c->transform()->position();
+        planner_.Plan(renderers_, Frustum::FromMatrix(shadow.viewProjection), center, c->cullingMask, true, false,
+                      shadow.casters, nullptr);
+    }
+
+    if (backend_) {
+        backend_->RenderScene(views, shadow, lights, planner_, quality_, frame_);
+        frameRendered_ = true;
+    } else {
+        // Headless: the draws the plan would issue.
+        for (auto& v : views) {
+            bool sky = v.clear == CameraClearFlags::Skybox || v.clear == CameraClearFlags::SolidColor;
+            frame_.drawCalls += int(v.opaque.size() + v.transparent.size() + v.particles.size()) + (sky ? 1 : 0);
+        }
+        frame_.drawCalls += int(shadow.casters.size());
+        frame_.shadowDrawCalls = int(shadow.casters.size());
+    }
+}
+
+void RenderSystem::DrawDebugOverlay() {
+    char lines[4][160];
+    float ms = stats_.frameMilliseconds;
+    std::snprintf(lines[0], sizeof lines[0], "FPS %.0f   frame %.2f ms", ms > 0 ? 1000.0f / ms : 0.0f, ms);
+    std::snprintf(lines[1], sizeof lines[1], "Draw calls %d (shadow %d)   Triangles %d", stats_.drawCalls,
+                  stats_.shadowDrawCalls, stats_.triangles);
+    std::snprintf(lines[2], sizeof lines[2], "Objects %zu   Renderers %d (visible %d)   Batches %d",
+                  Engine::Get().objectCount(), stats_.renderers, stats_.visibleRenderers, stats_.staticBatches);
+    std::snprintf(lines[3], sizeof lines[3], "Bodies %d   Particles %d", bodyCounter_ ? bodyCounter_() : 0,
+                  stats_.particles);
+    const float scale = 2, lineH = 11 * scale, pad = 8;
+    float w = 0;
+    for (auto& l : lines) w = std::max(w, Renderer2D::TextWidth(l, scale));
+    overlay_.DrawQuad({pad, pad, w + 2 * pad, 4 * lineH + pad}, {0, 0, 0, 0.55f});
+    for (int i = 0; i < 4; ++i)
+        overlay_.DrawText(2 * pad, pad + pad * 0.75f + i * lineH, lines[i], {0.85f, 1.0f, 0.85f, 1}, scale);
+}
+
+void RenderSystem::WriteScreenshot() {
+    std::string path = std::move(screenshotPath_);
+    screenshotPath_.clear();
+    if (!backend_ || !frameRendered_) {
+        Log::Error("Screenshot ", path, " not written: there is no window or offscreen context");
+        return;
+    }
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!backend_->ReadPixels(px, w, h)) {
+        Log::Error("Screenshot ", path, " not written: the frame could not be read back");
+        return;
+    }
+    // GL rows run bottom-up; PNG rows top-down.
+    std::vector<uint8_t> flipped(px.size());
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(&px[size_t(h - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(row))) {
+        Log::Error("Screenshot ", path, " not written: the file could not be created");
+        return;
+    }
+    lastScreenshot_ = path;
+    Log::Info("Screenshot written: ", path, " (", w, "x", h, ")");
+}
+
+void RenderSystem::OnGUIEnd() {
+    if (debugOverlay_) DrawDebugOverlay();
+    if (backend_ && frameRendered_) {
+        backend_->DrawOverlay(overlay_, frame_);
+        for (size_t i = 0; i < overlayCallbacks_.size(); ++i) {
+            backend_->BindWindowTarget();
+            overlayCallbacks_[i].second();
+        }
+    } else {
+        frame_.drawCalls += int(overlay_.batches().size());
+    }
+    if (!screenshotPath_.empty()) WriteScreenshot();
+    stats_ = frame_;
+}
+
+void RenderSystem::OnFrameEnd() {
+    overlay_.Clear();
+    frameRendered_ = false;
+}
+
+}  // namespace nh

@@ -1,0 +1,114 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.hpp"
+#include "engine/render/BatchPlanner.hpp"
+#include "engine/render/RenderQuality.hpp"
+#include "engine/render/Renderer2D.hpp"
+
+namespace nh {
+
+class Camera;
+class GLBackend;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class Window;
+
+// Draws the scene every frame: visibility from every enabled camera (also with
+// no window, so MeshRenderer::isVisible works headless), particle simulation,
+// the shadow map, cameras in depth order, then the 2D overlay and screenshots.
+//
+// The app:  Window::Create(...); rs.AttachWindow(window.get());
+//           per SDL event: window->HandleEvent(&event); then Engine::Step; then window->Present().
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+    // Last in every phase, so other systems' overlay submissions come first.
+    int Order() const override { return 1000; }
+
+    // Draws into `window` from now on (null: headless again, GPU resources released).
+    void AttachWindow(Window* window);
+    Window* window() const { return window_; }
+    bool hasGpu() const { return backend_ != nullptr; }
+
+    // Display size in pixels (the window's, or the headless size).
+    int screenWidth() const;
+    int screenHeight() const;
+    // Headless display size, pixels.
+    void SetScreenSize(int width, int height);
+
+    // Writes this frame (scene and overlay) as a PNG once the frame is drawn. Logs failures.
+    void RequestScreenshot(std::string path);
+    bool screenshotPending() const { return !screenshotPath_.empty(); }
+    // Path of the last PNG written, empty if none.
+    const std::string& lastScreenshot() const { return lastScreenshot_; }
+
+    void SetQuality(QualityLevel level) { quality_ = QualitySettings::Preset(level); }
+    void SetQuality(const QualitySettings& q) { quality_ = q; }
+    const QualitySettings& quality() const { return quality_; }
+
+    void ToggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
+    void SetDebugOverlay(bool on) { debugOverlay_ = on; }
+    bool debugOverlay() const { return debugOverlay_; }
+    // Reports the physics body count for the debug overlay.
+    void SetBodyCounter(std::function<int()> counter) { bodyCounter_ = std::move(counter); }
+
+    // Counts of the last finished frame.
+    const RenderStats& stats() const { return stats_; }
+    // Screen-space quads for this frame, drawn after the 3D scene.
+    Renderer2D& overlay() { return overlay_; }
+    // Called each frame after the 2D overlay is drawn, with the shown framebuffer bound (ImGui goes here).
+    int AddOverlayCallback(std::function<void()> draw);
+    void RemoveOverlayCallback(int id);
+
+    BatchPlanner& planner() { return planner_; }
+
+    void Register(MeshRenderer* r);
+    void Unregister(MeshRenderer* r);
+    void Register(Light* l);
+    void Unregister(Light* l);
+    void Register(Camera* c);
+    void Unregister(Camera* c);
+    void Register(ParticleSystem* p);
+    void Unregister(ParticleSystem* p);
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+
+    void OnAnimate(float dt) override;
+    void OnRender() override;
+    void OnGUIEnd() override;
+    void OnFrameEnd() override;
+
+private:
+    void DrawDebugOverlay();
+    void WriteScreenshot();
+
+    Window* window_ = nullptr;
+    std::unique_ptr<GLBackend> backend_;
+    BatchPlanner planner_;
+    Renderer2D overlay_;
+    QualitySettings quality_ = QualitySettings::Preset(QualityLevel::High);
+    RenderStats stats_, frame_;
+    int headlessWidth_ = 1280, headlessHeight_ = 720;
+    bool debugOverlay_ = false;
+    bool frameRendered_ = false;
+    std::function<int()> bodyCounter_;
+    std::vector<std::pair<int, std::function<void()>>> overlayCallbacks_;
+    int nextCallbackId_ = 1;
+    std::string screenshotPath_, lastScreenshot_;
+    double lastFrameTime_ = -1;
+
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<Camera*> cameras_;
+    std::vector<ParticleSystem*> particles_;
+};
+
+}  // namespace nh

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+namespace nh {
+namespace {
+
+class Batching : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        GameObject* cam = Make("Camera");
+        cam->transform()->SetPosition({0, 400, -400});
+        cam->transform()->SetEulerAngles({45, 0, 0});
+        cam->AddComponent<Camera>()->farClipPlane = 2000;
+        rs = &engine().System<RenderSystem>();
+        rs->planner().cellSize = 100;
+    }
+    MeshRenderer* Add(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vector3 pos, bool isStatic) {
+        GameObject* go = Make("Part");
+        go->transform()->SetPosition(pos);
+        auto* r = go->AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+        r->isStatic = isStatic;
+        return r;
+    }
+    RenderSystem* rs = nullptr;
+};
+
+TEST_F(Batching, ThousandsOfObjectsTakeAFewDraws) {
+    auto box = Mesh::Box();
+    auto cyl = Mesh::Cylinder();
+    std::vector<std::shared_ptr<Material>> mats = {Material::Create(Color::red()), Material::Create(Color::green()),
+                                                   Material::Create(Color::blue())};
+    // 1000 static boxes over 2 x 2 regions, three materials.
+    for (int i = 0; i < 1000; ++i) Add(box, mats[size_t(i % 3)], {float(i % 40) * 5 - 100 + 2.5f, 0, float(i / 40) * 8 - 100 + 4}, true);
+    // 200 moving objects: two meshes sharing one material.
+    std::vector<MeshRenderer*> movers;
+    for (int i = 0; i < 200; ++i) movers.push_back(Add(i % 2 ? box : cyl, mats[0], {float(i) - 100, 5, 0}, false));
+    StepFrames(1);
+    const RenderStats& s = rs->stats();
+    EXPECT_EQ(s.renderers, 1200);
+    EXPECT_EQ(s.visibleRenderers, 1200);
+    EXPECT_EQ(s.staticBatches, 3 * 4);
+    EXPECT_EQ(s.drawCalls, 12 + 2 + 1);  // chunks, two instanced groups, the sky
+
+    // Chunks merge their members' triangles.
+    int tris = 0;
+    for (int c = 0; c < rs->planner().chunkCount(); ++c) tris += rs->planner().ChunkMesh(c)->triangleCount();
+    EXPECT_EQ(tris, 1000 * 12);
+
+    // Moving things does not regroup; static edits do.
+    int regroups = rs->planner().regroupCount();
+    for (auto* m : movers) m->transform()->Translate({0, 1, 0});
+    StepFrames(1);
+    EXPECT_EQ(rs->planner().regroupCount(), regroups);
+    MeshRenderer* first = FindObjectOfType<MeshRenderer>();
+    ASSERT_TRUE(first->isStatic);
+    first->SetSharedMaterial(Material::Create(Color::yellow()));
+    StepFrames(1);
+    EXPECT_EQ(rs->planner().regroupCount(), regroups + 1);
+    EXPECT_EQ(rs->stats().staticBatches, 13);
+}
+
+TEST_F(Batching, ChunksCullAndRebuildWhenMembersGo) {
+    auto box = Mesh::Box();
+    auto mat = Material::Create();
+    std::vector<MeshRenderer*> far;
+    for (int i = 0; i < 10; ++i) Add(box, mat, {float(i), 0, 0}, true);
+    for (int i = 0; i < 10; ++i) far.push_back(Add(box, mat, {float(i), 0, -5000}, true));  // behind the camera
+    StepFrames(1);
+    EXPECT_EQ(rs->stats().staticBatches, 2);
+    EXPECT_EQ(rs->stats().drawCalls, 1 + 1);  // the visible chunk and the sky
+    EXPECT_FALSE(far[0]->isVisible());
+
+    Destroy(far[0]->gameObject());
+    StepFrames(2);
+    int tris = 0;
+    for (int c = 0; c < rs->planner().chunkCount(); ++c) tris += rs->planner().ChunkMesh(c)->triangleCount();
+    EXPECT_EQ(tris, 19 * 12);
+}
+
+TEST_F(Batching, ShadowCastersAddTheirOwnPass) {
+    GameObject* sun = Make("Sun");
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    auto* light = sun->AddComponent<Light>(LightType::Directional);
+    light->shadows = LightShadows::Soft;
+    // Shadows cover only the first camera's near range: bring it close.
+    Camera::main()->transform()->SetPosition({0, 10, -20});
+    auto box = Mesh::Box();
+    auto mat = Material::Create();
+    for (int i = 0; i < 5; ++i) Add(box, mat, {float(i) * 3, 0, 0}, false);
+    MeshRenderer* noCast = Add(Mesh::Sphere(), mat, {0, 0, 5}, false);
+    noCast->castShadows = false;
+    StepFrames(1);
+    EXPECT_EQ(rs->stats().shadowDrawCalls, 1);       // the boxes, instanced; the sphere casts nothing
+    EXPECT_EQ(rs->stats().drawCalls, 1 + 2 + 1);     // shadow, two groups, sky
+    Camera::main()->transform()->SetPosition({0, 10, -2000});
+    StepFrames(1);
+    EXPECT_EQ(rs->stats().shadowDrawCalls, 0);  // out of shadow range
+}
+
+}  // namespace
+}  // namespace nh
