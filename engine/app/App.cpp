@@ -8,6 +8,7 @@
 
 #include "engine/app/AppOptions.hpp"
 #include "engine/app/Application.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputSdl.hpp"
@@ -133,6 +134,8 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
     Engine engine(cfg);
     // Create the frame-start systems before any frame so none is added mid-loop.
     engine.System<InputSystem>();
+    AudioSystem& audio = engine.System<AudioSystem>();
+    if (!opt.audioDump.empty()) audio.StartDump(opt.audioDump);
     RenderSystem& rs = engine.System<RenderSystem>();
     rs.SetQuality(QualityFromName(opt.quality));
     if (window) {
@@ -164,6 +167,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
         if (window) window->Present();
     }
     engine.SendApplicationQuit();
+    audio.StopDump();
     PlayerPrefs::Close();
     rs.AttachWindow(nullptr);
     return 0;

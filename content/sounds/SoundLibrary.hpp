@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.hpp"
+
+namespace nh {
+
+// Every synthesised sound of the game by name ("shot_pistol", "explosion", "music", ...).
+// A sound is made the first time it is asked for and kept for the rest of the run; all
+// come out the same on every machine.
+class SoundLibrary {
+public:
+    // The clip, or none (with one log line) for an unknown name.
+    static AudioClip Get(std::string_view name);
+    // Makes every sound now (at start, so nothing is made in the middle of play).
+    static void Preload();
+    static const std::vector<std::string>& Names();
+    // Makes a sound afresh, bypassing the cache; for tests and tools.
+    static AudioClip Synthesize(std::string_view name);
+    // The names of the gun sounds by weapon index (0 pistol .. 4 rocket launcher).
+    static std::string_view GunShotName(int weaponIndex);
+};
+
+}  // namespace nh

@@ -1,0 +1,233 @@
+#include "engine/audio/SpeechSynth.hpp"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/prefs/DataFolder.hpp"
+
+namespace nh {
+
+namespace {
+
+constexpr char kMagic[8] = {'N', 'H', 'S', 'P', 'E', 'E', 'C', 'H'};
+// magic, version, rate, frames, reserved, key, checksum
+constexpr size_t kHeaderSize = 8 + 4 * 4 + 8 + 8;
+// A mission line is a few sentences; anything longer than this in a cache file is damage.
+constexpr uint32_t kMaxFrames = 22050u * 120u;
+
+struct State {
+    std::mutex mutex;
+    std::unordered_map<uint64_t, AudioClip> memory;
+    bool tried = false;
+    bool ready = false;
+    int rate = 22050;
+    std::vector<int16_t>* collecting = nullptr;
+    int syntheses = 0;
+    int cacheReads = 0;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t KeyOf(std::string_view text, const SpeechVoice& voice) {
+    std::string k = "v" + std::to_string(SpeechSynth::kVersion) + "|" + voice.name + "|" +
+                    std::to_string(voice.wordsPerMinute) + "|" + std::to_string(voice.pitch) + "|";
+    k.append(text);
+    return Fnv1a(k.data(), k.size());
+}
+
+void Put32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void Put64(unsigned char* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+uint32_t Get32(const unsigned char* p) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+uint64_t Get64(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The samples of a cache file, or an empty clip when it is missing, foreign or damaged.
+AudioClip ReadCache(const std::filesystem::path& path, uint64_t key, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) return {};
+    const unsigned char* h = bytes.data();
+    uint32_t version = Get32(h + 8), rate = Get32(h + 12), frames = Get32(h + 16);
+    uint64_t fileKey = Get64(h + 24), sum = Get64(h + 32);
+    if (version != uint32_t(SpeechSynth::kVersion) || fileKey != key || rate < 8000 || rate > 96000 ||
+        frames > kMaxFrames || bytes.size() != kHeaderSize + size_t(frames) * 2)
+        return {};
+    if (Fnv1a(h + kHeaderSize, size_t(frames) * 2) != sum) return {};
+    std::vector<int16_t> pcm(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        pcm[i] = int16_t(uint16_t(h[kHeaderSize + 2 * i]) | uint16_t(h[kHeaderSize + 2 * i + 1] << 8));
+    return AudioClip::FromPcm16(name, 1, int(rate), std::move(pcm));
+}
+
+void WriteCache(const std::filesystem::path& path, uint64_t key, int rate, const std::vector<int16_t>& pcm) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::vector<unsigned char> bytes(kHeaderSize + pcm.size() * 2);
+    unsigned char* h = bytes.data();
+    std::memcpy(h, kMagic, 8);
+    Put32(h + 8, uint32_t(SpeechSynth::kVersion));
+    Put32(h + 12, uint32_t(rate));
+    Put32(h + 16, uint32_t(pcm.size()));
+    Put32(h + 20, 0);
+    Put64(h + 24, key);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        h[kHeaderSize + 2 * i] = uint8_t(uint16_t(pcm[i]));
+        h[kHeaderSize + 2 * i + 1] = uint8_t(uint16_t(pcm[i]) >> 8);
+    }
+    Put64(h + 32, Fnv1a(h + kHeaderSize, pcm.size() * 2));
+    // Written aside and renamed, so a crash never leaves half a file under the real name.
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) {
+            Log::WarningOnce("speech-cache-write", "speech: cannot write the cache file '", tmp.string(),
+                             "'; lines will be made again next time");
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
+}
+
+int OnSamples(short* wav, int count, espeak_EVENT*) {
+    if (wav && count > 0 && S().collecting) S().collecting->insert(S().collecting->end(), wav, wav + count);
+    return 0;  // go on
+}
+
+bool EnsureEngine() {
+    State& s = S();
+    if (s.tried) return s.ready;
+    s.tried = true;
+    // Without DONT_EXIT eSpeak NG ends the process when its data is missing.
+    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) return false;
+    espeak_SetSynthCallback(&OnSamples);
+    s.rate = rate;
+    s.ready = true;
+    return true;
+}
+
+// The samples of `text`, or empty when eSpeak NG could not speak it; `why` says why.
+std::vector<int16_t> Synthesise(std::string_view text, const SpeechVoice& voice, std::string& why) {
+    State& s = S();
+    if (!EnsureEngine()) {
+        why = "eSpeak NG did not start (is espeak-ng-data installed?)";
+        return {};
+    }
+    if (espeak_SetVoiceByName(voice.name.c_str()) != EE_OK) {
+        why = "eSpeak NG has no voice '" + voice.name + "'";
+        return {};
+    }
+    espeak_SetParameter(espeakRATE, std::clamp(voice.wordsPerMinute, 80, 450), 0);
+    espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 99), 0);
+    espeak_SetParameter(espeakVOLUME, 100, 0);
+    std::vector<int16_t> pcm;
+    s.collecting = &pcm;
+    std::string line(text);
+    espeak_ERROR err = espeak_Synth(line.c_str(), line.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    s.collecting = nullptr;
+    if (err != EE_OK || pcm.empty()) {
+        why = "eSpeak NG could not speak the line";
+        return {};
+    }
+    return pcm;
+}
+
+}  // namespace
+
+float SpeechSynth::FallbackLength(std::string_view text) {
+    int words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return std::max(1.5f, float(words) / 2.5f);
+}
+
+std::filesystem::path SpeechSynth::CachePath(std::string_view text, const SpeechVoice& voice) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.pcm", static_cast<unsigned long long>(KeyOf(text, voice)));
+    return DataFolder::Get() / "speech" / name;
+}
+
+AudioClip SpeechSynth::Speak(std::string_view text, const SpeechVoice& voice) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    const uint64_t key = KeyOf(text, voice);
+    if (auto it = s.memory.find(key); it != s.memory.end()) return it->second;
+
+    const std::string clipName = "speech: " + std::string(text.substr(0, 40));
+    const std::filesystem::path path = CachePath(text, voice);
+    AudioClip clip = ReadCache(path, key, clipName);
+    if (clip) {
+        ++s.cacheReads;
+    } else {
+        std::string why;
+        std::vector<int16_t> pcm = Synthesise(text, voice, why);
+        if (pcm.empty()) {
+            Log::WarningOnce("speech-unavailable", "speech: ", why, "; spoken lines play as silence");
+            // Not written to the cache: real speech replaces it once eSpeak NG works.
+            clip = AudioClip::Silent(clipName, FallbackLength(text), s.rate);
+        } else {
+            ++s.syntheses;
+            WriteCache(path, key, s.rate, pcm);
+            clip = AudioClip::FromPcm16(clipName, 1, s.rate, std::move(pcm));
+        }
+    }
+    s.memory[key] = clip;
+    return clip;
+}
+
+void SpeechSynth::ClearMemoryCache() {
+    std::lock_guard lock(S().mutex);
+    S().memory.clear();
+}
+
+int SpeechSynth::synthesisCount() {
+    std::lock_guard lock(S().mutex);
+    return S().syntheses;
+}
+
+int SpeechSynth::cacheReadCount() {
+    std::lock_guard lock(S().mutex);
+    return S().cacheReads;
+}
+
+}  // namespace nh
