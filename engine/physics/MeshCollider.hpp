@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/CollisionMesh.hpp"
+
+namespace nh {
+
+// Triangle geometry, meant for static scenery (the city). Many colliders may share one mesh;
+// each is scaled by its transform. A convex mesh collider uses the hull of the vertices and
+// may sit on a moving body.
+class MeshCollider final : public Collider {
+public:
+    std::shared_ptr<const CollisionMesh> sharedMesh;
+    bool convex = false;
+
+    void Describe(Shape& shape) const override;
+};
+
+}  // namespace nh

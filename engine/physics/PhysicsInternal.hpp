@@ -1,0 +1,183 @@
+#pragma once
+// Bullet-side state of the physics module. Included only by engine/physics sources, so no
+// Bullet type reaches the headers that game code sees.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Quaternion.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/RigidbodyConstraints.hpp"
+
+namespace nh {
+
+class PhysicsWorld;
+class Rigidbody;
+class Transform;
+class WheelCollider;
+struct BodyHandle;
+struct ColliderHandle;
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct CollisionMeshData {
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+};
+
+// What a Bullet collision object's user pointer refers to.
+struct PhysObject {
+    BodyHandle* body = nullptr;          // the body it belongs to (the body itself for a body object)
+    ColliderHandle* collider = nullptr;  // set when the object holds exactly this collider
+    uint32_t layerBits = 0;              // layers of the colliders it holds
+    uint32_t collideBits = 0;            // layers they collide with
+    bool trigger = false;
+    bool dynamic = false;     // a body that is simulated (not kinematic)
+    bool collidable = true;   // false for a body with no solid collider
+};
+
+struct ColliderHandle {
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, cached: it never changes
+    uint32_t id = 0;   // registration serial, never reused
+    size_t slot = 0;
+    PhysObject obj;
+    BodyHandle* body = nullptr;
+    std::unique_ptr<btCollisionShape> ownedShape;
+    btCollisionShape* shape = nullptr;  // owned or shared
+    std::unique_ptr<btCollisionObject> object;  // static collider or trigger
+    bool inWorld = false;
+    bool convexShape = false;
+    float volume = 0;
+
+    Collider::Shape desc;
+    Vector3 scale{1, 1, 1};
+    bool trigger = false;
+    int layer = -1;
+    Transform* parent = nullptr;
+    uint32_t version = 0;
+    bool ownerDirty = true;
+    bool shapeDirty = true;
+    bool poseDirty = true;
+    bool isWheel = false;
+    // Pose relative to the body's object, for solid children of a body.
+    Vector3 relPos;
+    Quaternion relRot;
+    int pairCount = 0;
+};
+
+struct BodyHandle {
+    Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's, cached
+    size_t slot = 0;
+    PhysObject obj;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    std::vector<ColliderHandle*> solids, triggers, wheels;
+    Vector3 com;  // centre of mass in the object's (unscaled) frame
+    bool structureDirty = true;
+    bool inWorld = false;
+    bool removed = false;   // out of the simulation (bounds or unrecoverable)
+    bool kinematic = false;
+    float mass = -1;
+    bool useGravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    Vector3 gravity;
+    uint32_t version = 0;
+    btTransform lastGood = btTransform::getIdentity();
+    Vector3 prevPos, curPos;
+    Quaternion prevRot, curRot;
+    Vector3 preVelocity;
+    bool hasMovePos = false, hasMoveRot = false;
+    Vector3 movePos;
+    Quaternion moveRot;
+};
+
+struct PhysicsWorldImpl {
+    explicit PhysicsWorldImpl(PhysicsWorld* owner);
+    ~PhysicsWorldImpl();
+
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+    struct Pair {
+        uint64_t key;
+        ColliderHandle* a;
+        ColliderHandle* b;
+        bool trigger;
+        const btPersistentManifold* manifold;
+    };
+    struct Event {
+        enum Type { TriggerEnter, TriggerExit, CollisionEnter } type;
+        Ref<Collider> a, b;
+        uint32_t aid, bid;
+        Collision forA, forB;
+    };
+
+    PhysicsWorld* owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+
+    std::vector<ColliderHandle*> colliders;
+    std::vector<BodyHandle*> bodies;
+    uint32_t nextId = 1;
+    uint32_t matrix[32];
+    Vector3 gravity{0, -9.81f, 0};
+    bool structureDirty = false;
+    bool refilterAll = false;
+    int querySyncedFrame = -1;
+    std::vector<Pair> pairs, current;
+    std::vector<Event> events;
+    bool dispatching = false;
+
+    // Registration, called by components.
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c, bool deliverExits);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+
+    // Makes the Bullet world match the components.
+    void FlushStructure();
+    void Sync();
+    void PrepareQuery();
+    void Step(float dt);
+    void Interpolate();
+
+    // Internals.
+    BodyHandle* FindOwner(Collider* c) const;
+    void Detach(ColliderHandle* h);
+    void RemoveObject(ColliderHandle* h);
+    void RemoveBodyFromWorld(BodyHandle* b);
+    void RebuildCollider(ColliderHandle* h);
+    void RebuildBody(BodyHandle* b);
+    void SyncSettings(BodyHandle* b);
+    void SyncBodyPose(BodyHandle* b);
+    btTransform ColliderPose(const ColliderHandle* h) const;
+    btTransform BodyFrame(const BodyHandle* b) const;
+    uint32_t CollideBits(uint32_t layerBits) const;
+    void ApplyPending(BodyHandle* b, float dt);
+    void SimulateWheels(BodyHandle* b, float dt);
+    void WriteBack(BodyHandle* b);
+    void CollectPairs();
+    void Deliver();
+    void FillCollision(Collision& c, ColliderHandle* self, ColliderHandle* other, const btPersistentManifold* m,
+                       bool selfIsA) const;
+    ColliderHandle* Resolve(const btCollisionObject* o, int index) const;
+
+    static bool ShouldPair(const PhysObject* a, const PhysObject* b);
+};
+
+}  // namespace nh

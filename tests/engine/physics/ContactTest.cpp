@@ -1,0 +1,155 @@
+#include "tests/engine/physics/PhysicsFixture.hpp"
+
+namespace nh {
+namespace {
+
+using testing::ContactLog;
+using testing::PhysicsFixture;
+using V = std::vector<std::string>;
+
+class ContactTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+        zone->GetComponent<BoxCollider>()->isTrigger = true;
+        zoneLog = zone->AddComponent<ContactLog>();
+        visitor = Body("visitor", {10, 0, 0});
+        visitor->useGravity = false;
+        visitorLog = visitor->gameObject()->AddComponent<ContactLog>();
+        StepFrames(1);
+    }
+    void MoveVisitor(const Vector3& p) {
+        visitor->transform()->SetPosition(p);
+        StepFrames(1);
+    }
+    ContactLog* zoneLog = nullptr;
+    ContactLog* visitorLog = nullptr;
+    Rigidbody* visitor = nullptr;
+};
+
+TEST_F(ContactTest, TriggerEntersOnceWhileInsideAndExitsOnLeaving) {
+    MoveVisitor({0.5f, 0, 0});
+    EXPECT_EQ(zoneLog->events, (V{"enter:visitor"}));
+    EXPECT_EQ(visitorLog->events, (V{"enter:zone"}));
+    MoveVisitor({-0.5f, 0, 0});
+    MoveVisitor({0, 0.2f, 0});
+    StepFrames(5);
+    EXPECT_EQ(zoneLog->events.size(), 1u) << "staying inside is one enter";
+    MoveVisitor({10, 0, 0});
+    MoveVisitor({0, 0, 0});
+    MoveVisitor({10, 0, 0});
+    EXPECT_EQ(zoneLog->events, (V{"enter:visitor", "exit:visitor", "enter:visitor", "exit:visitor"}));
+    EXPECT_EQ(visitorLog->events, (V{"enter:zone", "exit:zone", "enter:zone", "exit:zone"}));
+}
+
+TEST_F(ContactTest, DestroyedWhileInsideGetsItsExit) {
+    MoveVisitor({0, 0, 0});
+    Destroy(visitor->gameObject());
+    StepFrames(1);
+    EXPECT_EQ(zoneLog->events, (V{"enter:visitor", "exit:visitor"}));
+    StepFrames(3);
+    EXPECT_EQ(zoneLog->events.size(), 2u);
+}
+
+TEST_F(ContactTest, SwitchedOffWhileInsideGetsItsExitAndEntersAgainWhenBack) {
+    MoveVisitor({0, 0, 0});
+    visitor->gameObject()->SetActive(false);
+    EXPECT_EQ(zoneLog->events, (V{"enter:visitor", "exit:visitor"}));
+    StepFrames(2);
+    visitor->gameObject()->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(zoneLog->events, (V{"enter:visitor", "exit:visitor", "enter:visitor"}));
+    // Disabling only the collider: both sides hear the exit.
+    visitor->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(zoneLog->events.back(), "exit:visitor");
+    EXPECT_EQ(visitorLog->events.back(), "exit:zone");
+}
+
+class Deactivator : public Behaviour {
+public:
+    void OnTriggerEnter(Collider* other) override { other->gameObject()->SetActive(false); }
+};
+
+TEST_F(ContactTest, HandlerSwitchingTheOtherOffMidDispatchIsSafe) {
+    zoneLog->gameObject()->AddComponent<Deactivator>();
+    MoveVisitor({0, 0, 0});
+    EXPECT_FALSE(visitor->gameObject()->activeSelf());
+    EXPECT_EQ(zoneLog->events, (V{"enter:visitor", "exit:visitor"}));
+    EXPECT_EQ(visitorLog->events, (V{})) << "a switched-off object hears nothing more";
+}
+
+TEST_F(ContactTest, CollisionEnterReportsContactPointsOnceForBothSides) {
+    GameObject* ground = Ground(-5);
+    auto* groundLog = ground->AddComponent<ContactLog>();
+    Rigidbody* crate = Body("crate", {3, -2, 0});
+    auto* crateLog = crate->gameObject()->AddComponent<ContactLog>();
+    ASSERT_TRUE(StepUntil([&] { return !crateLog->events.empty(); }, 200));
+    StepFrames(60);  // resting
+    EXPECT_EQ(crateLog->events, (V{"hit:ground"}));
+    EXPECT_EQ(groundLog->events, (V{"hit:crate"}));
+    const Collision& c = crateLog->collisions[0];
+    EXPECT_EQ(c.collider, ground->GetComponent<BoxCollider>());
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_GT(c.relativeVelocity.y, 2) << "the ground rushes up at the falling crate";
+    ASSERT_GE(c.contactCount(), 1);
+    for (const ContactPoint& p : c.contacts) {
+        EXPECT_NEAR(p.point.y, -5, 0.15f);
+        EXPECT_NEAR(p.point.x, 3, 0.51f);
+        EXPECT_GT(p.normal.y, 0.99f) << "points from the ground toward the crate";
+        EXPECT_EQ(p.thisCollider, crate->GetComponent<BoxCollider>());
+    }
+    const Collision& g = groundLog->collisions[0];
+    EXPECT_EQ(g.rigidbody, crate);
+    EXPECT_LT(g.contacts[0].normal.y, -0.99f);
+    EXPECT_LT(g.relativeVelocity.y, -2);
+}
+
+TEST_F(ContactTest, ChildColliderReportsToItsObjectAndToTheBodysObject) {
+    Ground(-5);
+    GameObject* car = Make("car");
+    car->transform()->SetPosition({-3, -3, 0});
+    auto* carLog = car->AddComponent<ContactLog>();
+    car->AddComponent<Rigidbody>();
+    GameObject* bumper = Make("bumper", car->transform());
+    bumper->transform()->SetLocalPosition({0, -0.5f, 0});
+    bumper->AddComponent<BoxCollider>()->size = {2, 0.5f, 1};
+    auto* bumperLog = bumper->AddComponent<ContactLog>();
+    ASSERT_TRUE(StepUntil([&] { return !carLog->events.empty(); }, 200));
+    EXPECT_EQ(carLog->events, (V{"hit:ground"}));
+    EXPECT_EQ(bumperLog->events, (V{"hit:ground"}));
+    EXPECT_EQ(bumper->GetComponent<BoxCollider>()->attachedRigidbody(), car->GetComponent<Rigidbody>());
+}
+
+TEST_F(ContactTest, IgnoredLayersPassThroughWithoutEvents) {
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    GameObject* floor = Box("floor", {0, -5, 0}, {20, 1, 20}, 9);
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    Rigidbody* ghost = Body("ghost", {0, -3, 0});
+    ghost->gameObject()->layer = 8;
+    Rigidbody* solid = Body("solid", {4, -3, 0});
+    StepFrames(60);
+    EXPECT_LT(ghost->transform()->position().y, -7);
+    EXPECT_NEAR(solid->transform()->position().y, -4, 0.05f);
+    EXPECT_EQ(floorLog->events, (V{"hit:solid"}));
+}
+
+TEST_F(ContactTest, TriggerAttachedToABodyTravelsWithIt) {
+    // A bullet: a body whose only collider is a trigger, flying through two targets.
+    GameObject* a = Box("civilian", {0, 5, 4});
+    GameObject* b = Box("enemy", {0, 5, 8});
+    Rigidbody* bullet = Body("bullet", {0, 5, 0}, 0.1f, {0.2f, 0.2f, 0.2f});
+    bullet->GetComponent<BoxCollider>()->isTrigger = true;
+    bullet->useGravity = false;
+    auto* bulletLog = bullet->gameObject()->AddComponent<ContactLog>();
+    bullet->SetVelocity({0, 0, 20});
+    StepFrames(40);
+    EXPECT_GT(bullet->transform()->position().z, 12) << "a trigger does not stop the body";
+    EXPECT_EQ(bulletLog->events, (V{"enter:civilian", "exit:civilian", "enter:enemy", "exit:enemy"}));
+    (void)a;
+    (void)b;
+}
+
+}  // namespace
+}  // namespace nh
