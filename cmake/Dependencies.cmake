@@ -32,3 +32,6 @@ target_link_libraries(nh_imgui INTERFACE ${IMGUI_LIBRARY} SDL2::SDL2 ${CMAKE_DL_
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 find_file(NH_FONT_PATH DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+
+# Fast ray kernels for static geometry, behind the physics query API.
+find_package(embree 3.13 REQUIRED CONFIG)
