@@ -17,6 +17,7 @@
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
+#include "engine/ui/UISystem.hpp"
 
 namespace nh {
 
@@ -65,6 +66,7 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
         }
         if (window) window->HandleEvent(&e);
         FeedSdlEvent(e);
+        engine.System<UISystem>().ProcessSdlEvent(&e);
     }
     if (window) Screen::SetSize(window->width(), window->height());
 }
@@ -137,6 +139,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
     AudioSystem& audio = engine.System<AudioSystem>();
     if (!opt.audioDump.empty()) audio.StartDump(opt.audioDump);
     RenderSystem& rs = engine.System<RenderSystem>();
+    engine.System<UISystem>();
     rs.SetQuality(QualityFromName(opt.quality));
     if (window) {
         rs.AttachWindow(window.get());

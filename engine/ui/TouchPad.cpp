@@ -1,0 +1,35 @@
+#include "engine/ui/TouchPad.hpp"
+
+#include "engine/input/VirtualInput.hpp"
+
+namespace nh {
+
+void TouchPad::OnPointerDown(PointerEventData& e) {
+    if (held()) return;
+    pointerId_ = e.pointerId;
+    e.useDragThreshold = false;
+}
+
+void TouchPad::OnDrag(PointerEventData& e) {
+    if (e.pointerId == pointerId_) moved_ += e.delta / canvasScale();
+}
+
+void TouchPad::OnPointerUp(PointerEventData& e) {
+    if (e.pointerId == pointerId_) pointerId_ = kNone;
+}
+
+void TouchPad::EndPointerFrame() {
+    value_ = moved_ * sensitivity;
+    if (value_ == written_) return;
+    written_ = value_;
+    if (!horizontalAxis.empty()) VirtualInput::SetAxisValue(horizontalAxis, value_.x);
+    if (!verticalAxis.empty()) VirtualInput::SetAxisValue(verticalAxis, value_.y);
+}
+
+void TouchPad::Release() {
+    pointerId_ = kNone;
+    moved_ = {};
+    EndPointerFrame();
+}
+
+}  // namespace nh
