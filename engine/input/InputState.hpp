@@ -41,6 +41,9 @@ struct InputState {
     Vector2 mousePosition;
     Vector2 mouseDelta;
     Vector2 scrollDelta;
+    // A mouse press that landed on an on-screen control belongs to the UI until released:
+    // the mouse bindings read nothing meanwhile.
+    bool mouseCapturedByUI = false;
     std::array<TouchSlot, kMaxTouches> touches{};
     int touchCount = 0;
     std::array<Gamepad, kMaxGamepads> gamepads{};

@@ -64,6 +64,10 @@ void InputSystem::SyncFixedStep() {
 // ---- folding events into the state -------------------------------------------
 
 void InputSystem::BeginFrame() {
+    if (releaseCapture_) {
+        state_.mouseCapturedByUI = false;
+        releaseCapture_ = false;
+    }
     for (auto& k : state_.keys) k &= kInputHeld;
     for (auto& b : state_.mouseButtons) b &= kInputHeld;
     for (int p = 0; p < state_.gamepadCount; ++p)
@@ -140,7 +144,9 @@ void InputSystem::TouchBegin(int64_t device, Vector2 position, bool fromMouse) {
     t.fromMouse = fromMouse;
     bool mouseFree = !IsHeld(state_.mouseButtons[0]);
     for (int i = 0; i < state_.touchCount; ++i) mouseFree &= !state_.touches[size_t(i)].drivesMouse;
-    if (!fromMouse && settings.simulateMouseWithTouches && mouseFree) {
+    // A finger on an on-screen control is the UI's alone: it neither clicks nor looks.
+    const bool onUI = !fromMouse && pointerOverUI && pointerOverUI(position);
+    if (!fromMouse && settings.simulateMouseWithTouches && mouseFree && !onUI) {
         t.drivesMouse = true;
         state_.mousePosition = position;
         PressBits(state_.mouseButtons[0]);
@@ -196,10 +202,15 @@ void InputSystem::Apply(const InputEvent& e) {
                 if (InputState::TouchSlot* t = ActiveTouch(0, true))
                     TouchMove(*t, e.position);
             }
+            if (e.code == 0 && down && !wasHeld)
+                state_.mouseCapturedByUI = pointerOverUI && pointerOverUI(e.position);
             if (down)
                 PressBits(state_.mouseButtons[e.code]);
             else
                 ReleaseBits(state_.mouseButtons[e.code]);
+            // Let go at the next frame, so the release is not a binding's went-up either.
+            if (e.code == 0 && !down && state_.mouseCapturedByUI)
+                releaseCapture_ = true;
             if (e.code == 0 && settings.mouseActsAsTouch) {
                 if (down && !wasHeld)
                     TouchBegin(0, e.position, true);
@@ -266,6 +277,7 @@ void InputSystem::Apply(const InputEvent& e) {
             return;
         }
         case InputEventType::ReleaseAll:
+            state_.mouseCapturedByUI = false;
             for (auto& k : state_.keys) ReleaseBits(k);
             for (auto& b : state_.mouseButtons) ReleaseBits(b);
             for (int i = 0; i < state_.touchCount; ++i) {
@@ -358,9 +370,13 @@ float InputSystem::SourceValue(const BindingSource& s) const {
             v = key(s.code2) - key(s.code);
             break;
         case BindingKind::MouseButton:
-            v = s.code < InputState::kMouseButtons && IsHeld(state_.mouseButtons[s.code]) ? 1.0f : 0.0f;
+            v = !state_.mouseCapturedByUI && s.code < InputState::kMouseButtons && IsHeld(state_.mouseButtons[s.code])
+                    ? 1.0f
+                    : 0.0f;
             break;
         case BindingKind::MouseAxis:
+            if (state_.mouseCapturedByUI)
+                break;
             v = s.code == uint16_t(MouseAxis::X)   ? state_.mouseDelta.x * settings.mouseSensitivity
                 : s.code == uint16_t(MouseAxis::Y) ? state_.mouseDelta.y * settings.mouseSensitivity
                                                    : state_.scrollDelta.y;
@@ -393,7 +409,7 @@ bool InputSystem::SourceWentDown(const BindingSource& s) const {
         case BindingKind::KeyPair:
             return keyDown(s.invert ? s.code : s.code2);
         case BindingKind::MouseButton:
-            return !s.invert && s.code < InputState::kMouseButtons &&
+            return !s.invert && !state_.mouseCapturedByUI && s.code < InputState::kMouseButtons &&
                    (state_.mouseButtons[s.code] & kInputWentDown);
         case BindingKind::GamepadButton:
             return !s.invert && padDown(s.code);

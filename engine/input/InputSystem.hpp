@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/core/EngineSystem.hpp"
@@ -30,6 +31,9 @@ public:
     const InputState& state() const { return state_; }
 
     InputSettings settings;
+    // Set by the UI: whether a screen point (pixels, y up) is over an on-screen control.
+    // A mouse press there feeds no binding, so clicking a button never also fires a gun.
+    std::function<bool(Vector2)> pointerOverUI;
     // The engine axes ("Horizontal", "Mouse X", "Fire1", ...).
     InputMap& axes() { return axes_; }
     // The virtual buttons and joystick axes fed by on-screen controls and bindings.
@@ -72,6 +76,7 @@ private:
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> frameEvents_;
     bool releaseScreen_ = false;
+    bool releaseCapture_ = false;
 
     struct FixedEdges {
         std::array<uint8_t, kKeyCodeCount> keys{};

@@ -28,12 +28,15 @@ constexpr int64_t kBotFinger = 1000;
 }  // namespace
 
 UISystem::UISystem() : pointers_(std::make_unique<PointerDispatcher>()), imgui_(std::make_unique<ImGuiBridge>()) {
-    Engine::Get().System<InputSystem>();
+    // Mouse presses on on-screen controls stay out of the mouse bindings.
+    Engine::Get().System<InputSystem>().pointerOverUI = [this](Vector2 p) { return RaycastTopmost(p) != nullptr; };
     RenderSystem& rs = Engine::Get().System<RenderSystem>();
     overlayCallback_ = rs.AddOverlayCallback([this] { imgui_->RenderDrawData(); });
 }
 
 UISystem::~UISystem() {
+    if (Engine* e = Engine::TryGet())
+        if (auto* in = e->FindSystem<InputSystem>()) in->pointerOverUI = nullptr;
     // The engine drops systems by order, so the renderer (1000) and its callback list are gone already.
     imgui_->Shutdown(nullptr);
 }

@@ -159,3 +159,43 @@ TEST_F(VirtualInputTest, RemappedBindingsTakeEffect) {
 
 }  // namespace
 }  // namespace nh::testing
+
+namespace nh {
+namespace {
+
+class PointerBindingTest : public testing::InputFixture {};
+
+TEST_F(PointerBindingTest, PointersOnOnScreenControlsFeedNoMouseBinding) {
+    input().pointerOverUI = [](Vector2 p) { return p.x < 200; };
+    // A thumb on the joystick is the UI's: it neither fires nor looks.
+    Frame({InputEvent::TouchBegan(7, {100, 100})});
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(VirtualInput::GetButton("FireBullet"));
+    Frame({InputEvent::TouchMoved(7, {160, 100})});
+    EXPECT_EQ(VirtualInput::GetAxis("Camera X"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    // A second finger on open screen still drags the view.
+    Frame({InputEvent::TouchBegan(8, {600, 100})});
+    Frame({InputEvent::TouchMoved(8, {640, 100})});
+    EXPECT_GT(Input::GetAxis("Mouse X"), 0.0f);
+    Frame({InputEvent::TouchEnded(7, {160, 100}), InputEvent::TouchEnded(8, {640, 100})});
+    Frame();
+
+    // A real mouse click on a control belongs to the UI until released, release included.
+    Frame({InputEvent::MouseButton(0, true, {50, 50})});
+    EXPECT_FALSE(VirtualInput::GetButton("FireBullet"));
+    Frame({InputEvent::MouseMove({80, 50}, {30, 0})});
+    EXPECT_EQ(VirtualInput::GetAxis("Camera X"), 0.0f);
+    Frame({InputEvent::MouseButton(0, false, {80, 50})});
+    EXPECT_FALSE(VirtualInput::GetButtonUp("FireBullet"));
+    Frame();
+
+    // Elsewhere the mouse fires and looks as bound.
+    Frame({InputEvent::MouseButton(0, true, {500, 50})});
+    EXPECT_TRUE(VirtualInput::GetButtonDown("FireBullet"));
+    Frame({InputEvent::MouseMove({530, 50}, {30, 0})});
+    EXPECT_GT(VirtualInput::GetAxis("Camera X"), 0.0f);
+}
+
+}  // namespace
+}  // namespace nh
