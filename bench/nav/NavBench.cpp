@@ -95,11 +95,13 @@ void BM_CityBuildCached(benchmark::State& state) {
 
 // A crowd of `count` agents spread over the city. Pedestrians walk legs of `minLeg` to `maxLeg`
 // metres, as civilians walk between waypoints and enemies patrol, and get a new goal on arrival.
+// With `player`, the player stands at the city centre and agents far from it step at a lower rate.
 struct CrowdScene {
-    explicit CrowdScene(int count, float minLeg = 20, float maxLeg = 120, uint32_t seed = 7)
+    explicit CrowdScene(int count, float minLeg = 20, float maxLeg = 120, bool player = false, uint32_t seed = 7)
         : engine(EngineConfig{}), rng(seed), minLeg(minLeg), maxLeg(maxLeg) {
         NavSystem& nav = engine.System<NavSystem>();
         nav.SetNavMesh(CityMesh());
+        if (player) nav.SetFocus({0, 0, 0});
         for (int i = 0; i < count; ++i) {
             GameObject* go = GameObject::Create("Walker");
             go->transform()->SetPosition(RandomPoint());
@@ -142,7 +144,9 @@ struct CrowdScene {
 void BM_CrowdUpdate(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Warning);
     // range(1) = 1: every leg crosses the city instead (long corridors, the worst case for Detour).
-    CrowdScene scene(int(state.range(0)), state.range(1) ? 600.0f : 20.0f, state.range(1) ? 1300.0f : 120.0f);
+    // range(2) = 1: a player at the centre, so the far agents step at the lower rate.
+    CrowdScene scene(int(state.range(0)), state.range(1) ? 600.0f : 20.0f, state.range(1) ? 1300.0f : 120.0f,
+                     state.range(2) != 0);
     NavSystem& nav = scene.engine.System<NavSystem>();
     int frame = 0;
     for (auto _ : state) {
@@ -156,15 +160,20 @@ void BM_CrowdUpdate(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     int walking = 0;
-    for (auto* a : scene.agents) walking += a->velocity().magnitude() > 0.5f;
+    int near = 0;
+    for (auto* a : scene.agents) {
+        walking += a->velocity().magnitude() > 0.5f;
+        near += state.range(2) && a->transform()->position().magnitude() <= nav.fullRateDistance;
+    }
     state.counters["walking"] = walking;
+    state.counters["full_rate"] = state.range(2) ? near : int(scene.agents.size());
 }
 
 // One frame in which 500 walking agents all get new destinations, then the worst of the
 // frames that serve the queued requests.
 void BM_Crowd500RequestFrame(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Warning);
-    CrowdScene scene(500);
+    CrowdScene scene(500, 20, 120, state.range(0) != 0);
     NavSystem& nav = scene.engine.System<NavSystem>();
     std::vector<Vector3> goals(scene.agents.size());
     double worstFollowing = 0;
@@ -191,9 +200,12 @@ BENCHMARK(BM_CityBuildCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CityBuildCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CrowdUpdate)->Args({100, 0})->Args({500, 0})->Args({1000, 0})->Args({500, 1})->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Crowd500RequestFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
+BENCHMARK(BM_CrowdUpdate)
+    ->ArgNames({"agents", "long", "player"})
+    ->Args({100, 0, 0})->Args({500, 0, 0})->Args({1000, 0, 0})->Args({500, 1, 0})
+    ->Args({100, 0, 1})->Args({500, 0, 1})->Args({1000, 0, 1})->Args({500, 1, 1})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Crowd500RequestFrame)->ArgName("player")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
     ->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -67,6 +67,8 @@ private:
     Vector3 writtenPosition_{};
     float remaining_ = 0;
     float brakeSpeed_ = -1;      // < 0: no limit
+    float stepTime_ = 0;         // game seconds since the crowd last stepped it
+    bool stepNow_ = false;
     uint32_t requestSerial_ = 0;
     uint32_t writtenVersion_ = 0;
     uint32_t placeTriedVersion_ = 0;

@@ -191,6 +191,7 @@ bool NavSystem::Place(NavMeshAgent* a, const Vector3& pos) {
     a->appliedSpeed_ = -1;  // push the real parameters before the next step
     a->velocity_ = {};
     a->brakeSpeed_ = -1;
+    a->stepTime_ = 0;
     return true;
 }
 
@@ -379,13 +380,62 @@ void NavSystem::Tick(float dt) {
         Serve(a);
     }
 
-    for (NavMeshAgent* a : agents_)
-        if (a->crowdIndex_ >= 0) ApplyParams(a, false);
+    // Agents stepping together share one crowd update, so they are grouped by the time they cover:
+    // a frame for those at full rate, several for those far from the focus.
+    ++frame_;
+    stepping_.clear();
+    stepTimes_.clear();
+    int placed = 0;
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        ++placed;
+        a->stepTime_ += dt;
+        if (!DueThisFrame(a)) continue;
+        stepping_.push_back(a);
+        if (std::find(stepTimes_.begin(), stepTimes_.end(), a->stepTime_) == stepTimes_.end())
+            stepTimes_.push_back(a->stepTime_);
+        ApplyParams(a, false);
+    }
+    // With nobody due, path requests still move on while every agent waits for its turn.
+    if (stepTimes_.empty()) stepTimes_.push_back(dt);
+    for (float t : stepTimes_) StepGroup(t, placed);
+}
 
+bool NavSystem::DueThisFrame(const NavMeshAgent* a) const {
+    const int interval = std::max(1, farStepInterval);
+    if (!hasFocus_ || interval == 1 || (frame_ + uint32_t(a->crowdIndex_)) % uint32_t(interval) == 0) return true;
+    const float* p = crowd_->crowd->getAgent(a->crowdIndex_)->npos;
+    const float dx = p[0] - focus_.x, dy = p[1] - focus_.y, dz = p[2] - focus_.z;
+    return dx * dx + dy * dy + dz * dz <= fullRateDistance * fullRateDistance;
+}
+
+void NavSystem::StepGroup(float dt, int placed) {
+    int count = 0;
+    for (NavMeshAgent* a : stepping_)
+        if (a->stepTime_ == dt) {
+            a->stepNow_ = true;
+            ++count;
+        }
+    // Detour steps every walking agent with one time step; the others are held still for this
+    // update by looking like agents on an off-mesh link, so they stay in the neighbour grid and
+    // are still avoided.
+    held_.clear();
+    if (count < placed)
+        for (NavMeshAgent* a : agents_) {
+            if (a->crowdIndex_ < 0 || a->stepNow_) continue;
+            dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(a->crowdIndex_);
+            if (ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+            ag->state = DT_CROWDAGENT_STATE_OFFMESH;
+            held_.push_back(a->crowdIndex_);
+        }
     crowd_->crowd->update(dt, nullptr);
-
-    for (size_t i = 0; i < agents_.size(); ++i)
-        if (agents_[i]->crowdIndex_ >= 0) ReadBack(agents_[i], dt);
+    for (int idx : held_) crowd_->crowd->getEditableAgent(idx)->state = DT_CROWDAGENT_STATE_WALKING;
+    for (NavMeshAgent* a : stepping_) {
+        if (!a->stepNow_) continue;
+        a->stepNow_ = false;
+        a->stepTime_ = 0;
+        if (a->crowdIndex_ >= 0) ReadBack(a, dt);
+    }
 }
 
 }  // namespace nh

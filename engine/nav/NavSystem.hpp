@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineSystem.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/math/Vector3.hpp"
 #include "engine/nav/NavBuildSettings.hpp"
 #include "engine/nav/NavMesh.hpp"
 
@@ -16,7 +17,7 @@ struct NavCrowd;
 
 // Owns the scene's navmesh and the one crowd every NavMeshAgent walks in. Builds the mesh from the
 // enabled NavMeshSource components at the start of the frame after they change; steps the crowd
-// once a frame with game time, after Update and routines.
+// every frame with game time, after Update and routines (agents far from the focus less often).
 class NavSystem final : public EngineSystem {
 public:
     NavSystem();
@@ -26,6 +27,17 @@ public:
     NavBuildSettings buildSettings;
     // Path requests and placement queries served per frame; the rest wait for later frames.
     int maxPathRequestsPerFrame = 64;
+    // Agents farther than this from the focus (metres) step only every `farStepInterval` frames,
+    // each step covering the game time since their last, spread evenly over the frames.
+    float fullRateDistance = 60.0f;
+    int farStepInterval = 3;
+
+    // Where the player is, set every frame; without a focus every agent steps every frame.
+    void SetFocus(const Vector3& point) {
+        focus_ = point;
+        hasFocus_ = true;
+    }
+    void ClearFocus() { hasFocus_ = false; }
 
     // Replaces the mesh; agents are put back on the new one where they stand.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
@@ -67,6 +79,8 @@ private:
     void ApplyParams(NavMeshAgent* a, bool force);
     void EnsureCapacity(int agents);
     void ReadBack(NavMeshAgent* a, float dt);
+    bool DueThisFrame(const NavMeshAgent* a) const;
+    void StepGroup(float dt, int placed);
 
     std::shared_ptr<NavMesh> mesh_;
     bool meshFromSources_ = false;
@@ -75,6 +89,13 @@ private:
     std::vector<NavMeshAgent*> agents_;
     std::deque<Request> requests_;
     std::unique_ptr<NavCrowd> crowd_;
+    Vector3 focus_{};
+    bool hasFocus_ = false;
+    uint32_t frame_ = 0;
+    // Reused every frame: the agents stepping now and the crowd entries held still meanwhile.
+    std::vector<NavMeshAgent*> stepping_;
+    std::vector<int> held_;
+    std::vector<float> stepTimes_;
 };
 
 }  // namespace nh

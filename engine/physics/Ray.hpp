@@ -1,15 +1,3 @@
 #pragma once
-#include "engine/math/Vector3.hpp"
-
-namespace nh {
-
-// A half-line: origin plus a unit direction.
-struct Ray {
-    Vector3 origin;
-    Vector3 direction{0, 0, 1};
-    Ray() = default;
-    Ray(const Vector3& o, const Vector3& d) : origin(o), direction(d.normalized()) {}
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
-
-}  // namespace nh
+// The ray type lives with the other math types.
+#include "engine/math/Ray.hpp"

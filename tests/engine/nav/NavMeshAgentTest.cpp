@@ -250,6 +250,70 @@ TEST_F(NavAgentTest, ManyRequestsAreSpreadOverFramesAndTheCrowdGrows) {
     }
 }
 
+// Steps every frame (no focus) or, far from the focus, every third frame.
+class NavAgentRateTest : public NavAgentTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void FarFromFocus() {
+        nav().SetFocus({0, 0, -1000});
+        nav().fullRateDistance = 5;
+        nav().farStepInterval = 3;
+    }
+};
+
+TEST_P(NavAgentRateTest, HeadOnAgentsAvoidEachOtherAndArrive) {
+    if (GetParam()) FarFromFocus();
+    NavMeshAgent* a = MakeAgent({-15, 0, 15}, "A");
+    NavMeshAgent* b = MakeAgent({15, 0, 15.2f}, "B");
+    a->stoppingDistance = b->stoppingDistance = 1.0f;
+    StepFrames(1);
+    ASSERT_TRUE(a->SetDestination({15, 0, 15}));
+    ASSERT_TRUE(b->SetDestination({-15, 0, 15}));
+    float closest = 100;
+    const bool arrived = StepUntil(
+        [&] {
+            closest = std::min(closest, Flat(a->transform()->position(), b->transform()->position()));
+            return a->remainingDistance() <= 1.05f && b->remainingDistance() <= 1.05f &&
+                   a->velocity().magnitude() < 0.05f && b->velocity().magnitude() < 0.05f;
+        },
+        60 * 20);
+    ASSERT_TRUE(arrived);
+    EXPECT_GT(closest, 0.8f);  // radii 0.5 each: no walking through one another
+    EXPECT_LE(Flat(a->transform()->position(), {15, 0, 15}), 1.25f);
+    EXPECT_LE(Flat(b->transform()->position(), {-15, 0, 15}), 1.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepRates, NavAgentRateTest, ::testing::Bool());
+
+TEST_F(NavAgentTest, FarAgentsStepLessOftenButKeepPace) {
+    nav().SetFocus({0, 0, 15});
+    nav().fullRateDistance = 25;
+    nav().farStepInterval = 3;
+    NavMeshAgent* nearAgent = MakeAgent({-15, 0, 14}, "Near");
+    NavMeshAgent* farAgent = MakeAgent({-15, 0, -14}, "Far");
+    StepFrames(1);
+    ASSERT_TRUE(nearAgent->SetDestination({15, 0, 14}));
+    ASSERT_TRUE(farAgent->SetDestination({15, 0, -14}));
+    StepFrames(30);  // both under way
+    int nearMoves = 0, farMoves = 0;
+    for (int f = 0; f < 120; ++f) {
+        const Vector3 n0 = nearAgent->transform()->position(), f0 = farAgent->transform()->position();
+        StepFrames(1);
+        nearMoves += nearAgent->transform()->position() != n0;
+        farMoves += farAgent->transform()->position() != f0;
+    }
+    EXPECT_EQ(nearMoves, 120);
+    EXPECT_NEAR(farMoves, 40, 1);
+    // Each far step covers the frames it skipped: the two walk side by side.
+    EXPECT_NEAR(farAgent->transform()->position().x, nearAgent->transform()->position().x, 0.2f);
+    EXPECT_NEAR(farAgent->velocity().magnitude(), nearAgent->velocity().magnitude(), 0.05f);
+
+    // Without a focus the far agent steps every frame again.
+    nav().ClearFocus();
+    const Vector3 f0 = farAgent->transform()->position();
+    StepFrames(1);
+    EXPECT_NE(farAgent->transform()->position(), f0);
+}
+
 TEST_F(NavAgentTest, ChangedSourcesRebuildTheMesh) {
     StepFrames(1);
     ASSERT_TRUE(nav().navMesh());

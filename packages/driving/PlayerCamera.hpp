@@ -1,0 +1,79 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/math/Vector3.hpp"
+
+namespace nh {
+
+class Rigidbody;
+class Transform;
+class VehicleController;
+
+// The third-person camera on the player's camera object. It orbits a pivot above its
+// target with look input ("Camera X"/"Camera Y" in `touch` mode, the mouse in `simple`
+// mode), swings back behind the followed body when the player stops looking around, and
+// chases the vehicle from behind while its target sits in one. Scenery between the pivot
+// and the camera pulls the camera in at once (a sphere cast of the near plane's size); it
+// eases out again when the way is clear, so it never ends inside a wall.
+class PlayerCamera : public Behaviour {
+public:
+    Ref<Transform> target;
+    Ref<Rigidbody> followBody;
+
+    void SetTarget(Transform* t) { target = t; }
+    void SetFollowBody(Rigidbody* body) { followBody = body; }
+
+    // Orbit, metres and degrees.
+    float distance = 4.2f;
+    float minDistance = 0.5f;
+    float pivotHeight = 1.55f;
+    float yaw = 0;
+    float pitch = 14;
+    float minPitch = -35;
+    float maxPitch = 70;
+    // Degrees per unit of "Camera X"/"Camera Y", and per unit of "Mouse X"/"Mouse Y".
+    float touchSensitivity = 2.5f;
+    float mouseSensitivity = 2.0f;
+    bool invertY = false;
+    // Seconds the pivot lags behind the target.
+    float followSmoothTime = 0.06f;
+    // Seconds without look input after which the orbit swings behind the moving body.
+    float autoFollowDelay = 1.5f;
+    // Degrees per second of that swing at full walking pace.
+    float autoFollowSpeed = 90;
+
+    // Chase view while the target is seated in a vehicle.
+    float chaseDistance = 7.0f;
+    float chaseHeight = 2.4f;
+    float chasePitch = 10;
+    float chaseSmoothTime = 0.25f;
+
+    // Layers that block the view (the default layer and the surfaces: dirt, wood, metal, concrete).
+    int obstacleMask = (1 << 0) | (1 << 12) | (1 << 13) | (1 << 14) | (1 << 15);
+    // Radius kept clear round the camera, metres (at least its near plane).
+    float collisionRadius = 0.3f;
+    // Metres per second at which the camera backs out again once the view clears.
+    float zoomOutSpeed = 5.0f;
+
+    bool chasing() const { return chasing_; }
+    // The distance from the pivot the camera is at now.
+    float currentDistance() const { return currentDistance_; }
+    // Jumps to the wanted pose with no smoothing (after a teleport or a scene start).
+    void Snap() { snap_ = true; }
+
+    void LateUpdate() override;
+
+private:
+    VehicleController* ChasedVehicle() const;
+    float ClearDistance(const Vector3& pivot, const Vector3& back, float wanted, const Transform* ignore1,
+                        const Transform* ignore2) const;
+
+    Vector3 pivot_, pivotVelocity_;
+    float yawVelocity_ = 0, pitchVelocity_ = 0;
+    float currentDistance_ = -1;
+    float idle_ = 0;
+    bool snap_ = true;
+    bool chasing_ = false;
+};
+
+}  // namespace nh

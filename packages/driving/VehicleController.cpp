@@ -1,0 +1,78 @@
+#include "packages/driving/VehicleController.hpp"
+
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "packages/driving/DrivingInput.hpp"
+
+namespace nh {
+
+namespace {
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+}  // namespace
+
+void VehicleController::Awake() {
+    body_ = GetComponent<Rigidbody>();
+}
+
+void VehicleController::SetPlayerControlled(bool on) {
+    playerControlled_ = on;
+    hasScripted_ = false;
+}
+
+void VehicleController::Move(float throttle, float steerTarget, bool handBrake) {
+    scripted_.throttle = Mathf::Clamp(Finite(throttle), -1.0f, 1.0f);
+    scripted_.steer = Mathf::Clamp(Finite(steerTarget), -1.0f, 1.0f);
+    scripted_.handBrake = handBrake;
+    scripted_.shift = false;
+    hasScripted_ = true;
+}
+
+VehicleController::Controls VehicleController::ReadPlayerControls() const {
+    Controls c;
+    if (DrivingInput::touch()) {
+        c.throttle = Finite(DrivingInput::Throttle());
+        c.steer = Finite(DrivingInput::steerAmount);
+        c.handBrake = DrivingInput::brake;
+        c.shift = DrivingInput::shift;
+    } else {
+        c.throttle = (Input::GetKey(KeyCode::W) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::S) ? 1.0f : 0.0f);
+        c.steer = (Input::GetKey(KeyCode::D) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::A) ? 1.0f : 0.0f);
+        c.handBrake = Input::GetKey(KeyCode::Space);
+        c.shift = Input::GetKey(KeyCode::LeftShift);
+    }
+    c.throttle = Mathf::Clamp(c.throttle, -1.0f, 1.0f);
+    c.steer = Mathf::Clamp(c.steer, -1.0f, 1.0f);
+    return c;
+}
+
+void VehicleController::FixedUpdate() {
+    Rigidbody* rb = body_.get();
+    if (!rb) {
+        body_ = GetComponent<Rigidbody>();
+        rb = body_.get();
+        if (!rb) return;
+    }
+    const float dt = Time::fixedDeltaTime;
+    Vector3 v = rb->velocity();
+    currentSpeed_ = v.magnitude() * 3.6f;
+    forwardSpeed_ = Vector3::Dot(v, transform()->forward()) * 3.6f;
+
+    bool parked = false;
+    if (playerControlled_) {
+        controls_ = ReadPlayerControls();
+    } else if (hasScripted_) {
+        controls_ = scripted_;
+    } else {
+        controls_ = Controls{};
+        parked = true;
+    }
+    hasScripted_ = false;
+    steer_ = Mathf::MoveTowards(steer_, controls_.steer, std::max(0.0f, steerSpeed) * dt);
+    Drive(controls_, parked, dt);
+}
+
+}  // namespace nh
