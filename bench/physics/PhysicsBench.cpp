@@ -1,7 +1,8 @@
 // Our physics layer against raw Bullet on the same scene: 500 boxes falling on a static
-// city-like mesh with 1,000 closest-hit rays per step; rays alone against the mesh; and 100
-// cars on ray-cast wheels. Each case runs a fixed number of steps from the same start so the
-// two sides simulate the same seconds.
+// city-like mesh with 1,000 closest-hit rays per step; rays alone against the mesh (ours through
+// Embree, ours with Embree switched off, raw Bullet); building the Embree scene; and 100 cars on
+// ray-cast wheels. Each case runs a fixed number of steps from the same start so the two sides
+// simulate the same seconds.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -16,6 +17,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/MeshCollider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
@@ -191,17 +193,38 @@ void BM_Ours_BoxesAndRays(benchmark::State& state) {
     }
 }
 
+// Reported as items per second: "k/s" reads as rays per millisecond.
+void CountRays(benchmark::State& state) { state.SetItemsProcessed(int64_t(state.iterations()) * kRays); }
+
 void BM_RawBullet_RaysOnCity(benchmark::State& state) {
     RawWorld w(false);
     for (auto _ : state) benchmark::DoNotOptimize(w.CastRays());
-    state.SetItemsProcessed(int64_t(state.iterations()) * kRays);
+    CountRays(state);
 }
 
+// state.range(0): 1 through the Embree scene, 0 with it off (every ray through Bullet).
 void BM_Ours_RaysOnCity(benchmark::State& state) {
     OurWorld w(false);
+    w.physics->impl().SetRaySceneEnabled(state.range(0) != 0);
     w.Step();
+    w.CastRays();  // builds the Embree scene outside the timing
     for (auto _ : state) benchmark::DoNotOptimize(w.CastRays());
-    state.SetItemsProcessed(int64_t(state.iterations()) * kRays);
+    CountRays(state);
+}
+
+// Committing the city to Embree from scratch, as when it loads.
+void BM_Ours_RaySceneBuild(benchmark::State& state) {
+    OurWorld w(false);
+    w.Step();
+    PhysicsWorldImpl& impl = w.physics->impl();
+    for (auto _ : state) {
+        state.PauseTiming();
+        impl.SetRaySceneEnabled(false);
+        benchmark::DoNotOptimize(Physics::Raycast({0, 100, 0}, {0, -1, 0}));
+        impl.SetRaySceneEnabled(true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Physics::Raycast({0, 100, 0}, {0, -1, 0}));
+    }
 }
 
 void BM_Ours_HundredCars(benchmark::State& state) {
@@ -227,10 +250,12 @@ void BM_Ours_HundredCars(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RawBullet_BoxesAndRays)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ours_BoxesAndRays)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawBullet_RaysOnCity)->Repetitions(5)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ours_RaysOnCity)->Repetitions(5)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ours_HundredCars)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+// Nine repetitions: the figures to quote are the medians.
+BENCHMARK(BM_RawBullet_BoxesAndRays)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_BoxesAndRays)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawBullet_RaysOnCity)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_RaysOnCity)->ArgName("embree")->Arg(1)->Arg(0)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_RaySceneBuild)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_HundredCars)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -51,6 +51,12 @@ bool Accepts(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
     return p->collidable && (p->layerBits & mask);
 }
 
+// Ray tests leave static meshes to the Embree scene when it holds them.
+bool AcceptsRay(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
+    const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return p && !p->inRayScene && Accepts(proxy, mask, triggers);
+}
+
 // Per-collider filter: compound bodies hold colliders on several layers.
 ColliderHandle* Pick(PhysicsWorldImpl* w, const btCollisionObject* o, int index, uint32_t mask) {
     ColliderHandle* h = w->Resolve(o, index);
@@ -81,7 +87,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     ClosestRay(PhysicsWorldImpl* w, uint32_t m, bool t, float len) : world(w), mask(m), triggers(t), length(len) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on convex shapes
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return AcceptsRay(proxy, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btCollisionObject* o = r.m_collisionObject;
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -101,7 +107,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
 struct AllRay : btCollisionWorld::RayResultCallback {
     struct Found {
         ColliderHandle* h;
-        float fraction;
+        float distance;
         Vector3 normal;
         int triangle;
     };
@@ -113,7 +119,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     AllRay(PhysicsWorldImpl* w, uint32_t m, bool t, float len) : world(w), mask(m), triggers(t), length(len) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return AcceptsRay(proxy, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btCollisionObject* o = r.m_collisionObject;
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -123,7 +129,7 @@ struct AllRay : btCollisionWorld::RayResultCallback {
         m_collisionObject = o;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         int tri = !h->convexShape && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        found.push_back({h, r.m_hitFraction, FromBt(n), tri});
+        found.push_back({h, r.m_hitFraction * length, FromBt(n), tri});
         return m_closestHitFraction;  // keep tracing the whole ray
     }
 };
@@ -194,10 +200,22 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, QueryTriggerInteraction triggers) {
     QuerySetup q;
     if (!Prepare(origin, direction, maxDistance, q)) return false;
-    ClosestRay cb(q.world, uint32_t(layerMask), HitTriggers(triggers), q.length);
-    q.world->world.rayTest(q.from, q.to, cb);
-    if (!cb.best) return false;
-    FillHit(hit, cb.best, origin, q.dir, cb.m_closestHitFraction * q.length, cb.normal, cb.triangle);
+    const uint32_t mask = uint32_t(layerMask);
+    RayScene::Hit still;
+    const bool onStatic = q.world->rays.Closest(origin, q.dir, q.length, mask, still);
+    // Bullet need only look as far as the static hit, a little past it for ties.
+    const float length = onStatic ? std::min(q.length, still.distance * 1.0001f + 1e-4f) : q.length;
+    ClosestRay cb(q.world, mask, HitTriggers(triggers), length);
+    q.world->world.rayTest(q.from, onStatic ? ToBt(origin + q.dir * length) : q.to, cb);
+    if (cb.best) {
+        const float d = cb.m_closestHitFraction * length;
+        if (!onStatic || d < still.distance || (d == still.distance && cb.best->id < still.collider->id)) {
+            FillHit(hit, cb.best, origin, q.dir, d, cb.normal, cb.triangle);
+            return true;
+        }
+    }
+    if (!onStatic) return false;
+    FillHit(hit, still.collider, origin, q.dir, still.distance, still.normal, still.triangle);
     return true;
 }
 
@@ -214,16 +232,19 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     if (!Prepare(origin, direction, maxDistance, q)) return out;
     AllRay cb(q.world, uint32_t(layerMask), HitTriggers(triggers), q.length);
     q.world->world.rayTest(q.from, q.to, cb);
+    std::vector<RayScene::Hit> still;
+    q.world->rays.All(origin, q.dir, q.length, uint32_t(layerMask), still);
+    for (const RayScene::Hit& s : still) cb.found.push_back({s.collider, s.distance, s.normal, s.triangle});
     // One hit per collider, its nearest.
     std::sort(cb.found.begin(), cb.found.end(), [](const AllRay::Found& a, const AllRay::Found& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.h->id < b.h->id;
+        return a.distance != b.distance ? a.distance < b.distance : a.h->id < b.h->id;
     });
     std::vector<ColliderHandle*> seen;
     for (const AllRay::Found& f : cb.found) {
         if (std::find(seen.begin(), seen.end(), f.h) != seen.end()) continue;
         seen.push_back(f.h);
         RaycastHit hit;
-        FillHit(hit, f.h, origin, q.dir, f.fraction * q.length, f.normal, f.triangle);
+        FillHit(hit, f.h, origin, q.dir, f.distance, f.normal, f.triangle);
         out.push_back(hit);
     }
     return out;

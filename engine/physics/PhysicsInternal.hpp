@@ -1,12 +1,15 @@
 #pragma once
-// Bullet-side state of the physics module. Included only by engine/physics sources, so no
-// Bullet type reaches the headers that game code sees.
+// Bullet- and Embree-side state of the physics module. Included only by engine/physics sources
+// (and its tests), so no Bullet or Embree type reaches the headers that game code sees.
 #include <btBulletDynamicsCommon.h>
+#include <embree3/rtcore.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Quaternion.hpp"
@@ -42,6 +45,7 @@ struct PhysObject {
     bool trigger = false;
     bool dynamic = false;     // a body that is simulated (not kinematic)
     bool collidable = true;   // false for a body with no solid collider
+    bool inRayScene = false;  // rays reach it through the Embree scene, so Bullet's ray tests skip it
 };
 
 struct ColliderHandle {
@@ -72,6 +76,13 @@ struct ColliderHandle {
     Vector3 relPos;
     Quaternion relRot;
     int pairCount = 0;
+    // Embree copy, for static triangle meshes: its geometry and what it was built from.
+    unsigned rayGeom = RTC_INVALID_GEOMETRY_ID;
+    int raySettleFrame = 0;  // a static mesh that moved waits on Bullet until this frame
+    const CollisionMesh* rayMesh = nullptr;
+    btTransform rayPose;
+    Vector3 rayScale;
+    int rayLayer = -1;
 };
 
 struct BodyHandle {
@@ -100,6 +111,58 @@ struct BodyHandle {
     bool hasMovePos = false, hasMoveRot = false;
     Vector3 movePos;
     Quaternion moveRot;
+};
+
+// Rays against static triangle meshes, answered by Embree: a far faster walk than Bullet's
+// quantized tree. One triangle geometry per collider, in world space, masked by its layer.
+// Bullet keeps its own copy of every mesh for contacts, sweeps and overlaps.
+//
+// Static means a non-convex MeshCollider with no Rigidbody that is neither a trigger nor moving.
+// Meshes on bodies (kinematic ones too) and triggers stay on Bullet. A static mesh whose transform
+// changes goes back to Bullet until it has stayed put for kSettleFrames, so a moving door does not
+// rebuild the city's tree every frame.
+struct RayScene {
+    static constexpr int kSettleFrames = 30;
+    // Embree's device settings: one thread keeps builds on the caller and results repeatable.
+    static inline std::string deviceConfig = "threads=1";
+
+    struct Hit {
+        ColliderHandle* collider = nullptr;
+        float distance = 0;
+        Vector3 normal;
+        int triangle = -1;
+    };
+
+    RayScene() = default;
+    RayScene(const RayScene&) = delete;
+    RayScene& operator=(const RayScene&) = delete;
+    ~RayScene();
+
+    bool enabled = true;   // off: every ray goes through Bullet
+    bool failed = false;   // Embree reported an error: off for the rest of the world's life
+    bool dirty = false;
+    int settleFrame = INT_MAX;  // earliest frame a waiting mesh may join
+    RTCDevice device = nullptr;
+    RTCScene scene = nullptr;
+    std::vector<ColliderHandle*> geoms;  // geomID -> collider
+    int attached = 0;
+    std::string error;  // set by Embree's error callback
+
+    bool active() const { return attached > 0; }
+    // Brings the Embree scene in line with the colliders and commits it; false when it failed.
+    void Update(const std::vector<ColliderHandle*>& colliders, int frame);
+    void Drop(ColliderHandle* h);
+    // Closest hit on the scene's geometry within [0, length] on the layers of mask.
+    bool Closest(const Vector3& origin, const Vector3& dir, float length, uint32_t mask, Hit& hit) const;
+    // Each collider's nearest hit along the ray (unordered).
+    void All(const Vector3& origin, const Vector3& dir, float length, uint32_t mask, std::vector<Hit>& out) const;
+
+    static bool Eligible(const ColliderHandle* h);
+
+private:
+    bool Start();
+    bool Attach(ColliderHandle* h);
+    void Fail(const char* what);
 };
 
 struct PhysicsWorldImpl {
@@ -142,6 +205,7 @@ struct PhysicsWorldImpl {
     std::vector<Pair> pairs, current;
     std::vector<Event> events;
     bool dispatching = false;
+    RayScene rays;
 
     // Registration, called by components.
     void AddCollider(Collider* c);
@@ -155,6 +219,8 @@ struct PhysicsWorldImpl {
     void PrepareQuery();
     void Step(float dt);
     void Interpolate();
+    // Switches the Embree path for static meshes (on by default); off sends every ray to Bullet.
+    void SetRaySceneEnabled(bool on);
 
     // Internals.
     BodyHandle* FindOwner(Collider* c) const;

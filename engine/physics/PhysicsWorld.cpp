@@ -220,6 +220,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 }
 
 void PhysicsWorldImpl::RemoveObject(ColliderHandle* h) {
+    if (h->rayGeom != RTC_INVALID_GEOMETRY_ID) rays.dirty = true;
     if (h->inWorld) world.removeCollisionObject(h->object.get());
     h->inWorld = false;
     h->object.reset();
@@ -259,6 +260,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c, bool deliverExits) {
     }
     Detach(h);
     RemoveObject(h);
+    rays.Drop(h);
     colliders[h->slot] = colliders.back();
     colliders[h->slot]->slot = h->slot;
     colliders.pop_back();
@@ -368,6 +370,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     SetUser(h->object.get(), &h->obj);
     world.addCollisionObject(h->object.get());
     h->inWorld = true;
+    if (RayScene::Eligible(h)) rays.dirty = true;
 }
 
 void PhysicsWorldImpl::RebuildBody(BodyHandle* b) {
@@ -597,7 +600,13 @@ void PhysicsWorldImpl::Sync() {
         if (!h->poseDirty) continue;
         h->poseDirty = false;
         if (h->object) {
-            h->object->setWorldTransform(ColliderPose(h));
+            const btTransform pose = ColliderPose(h);
+            if (RayScene::Eligible(h) && !(pose == h->object->getWorldTransform())) {
+                // A static mesh on the move: Bullet answers its rays until it settles.
+                h->raySettleFrame = Time::frameCount + RayScene::kSettleFrames;
+                rays.dirty = true;
+            }
+            h->object->setWorldTransform(pose);
             if (h->inWorld) world.updateSingleAabb(h->object.get());
         } else if (h->body && !h->trigger && h->shape && h->transform != h->body->transform) {
             // A solid child moved against its body: the compound must follow.
@@ -673,6 +682,13 @@ void PhysicsWorldImpl::PrepareQuery() {
     } else {
         FlushStructure();
     }
+    rays.Update(colliders, Time::frameCount);
+}
+
+void PhysicsWorldImpl::SetRaySceneEnabled(bool on) {
+    if (rays.enabled == on) return;
+    rays.enabled = on;
+    rays.dirty = true;
 }
 
 // ---- stepping --------------------------------------------------------------
