@@ -58,6 +58,54 @@ ShapeBuilder& ShapeBuilder::Capsule(const Vector3& center, float radius, float h
     return *this;
 }
 
+ShapeBuilder& ShapeBuilder::Frustum(const Vector3& center, float bottomRadius, float topRadius, float height,
+                                    const Color& color, const Vector3& euler, const Vector3& scale, int segments) {
+    auto m = std::make_shared<Mesh>();
+    segments = std::max(3, segments);
+    float hy = height * 0.5f;
+    float slope = (bottomRadius - topRadius) / std::max(height, 1e-4f);
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2 * Mathf::PI * i / segments;
+        float c = std::cos(a), s = std::sin(a);
+        Vector3 n = Vector3{c, slope, s}.normalized();
+        m->vertices.push_back({c * bottomRadius, -hy, s * bottomRadius});
+        m->vertices.push_back({c * topRadius, hy, s * topRadius});
+        m->normals.push_back(n);
+        m->normals.push_back(n);
+    }
+    for (int i = 0; i < segments; ++i) {
+        uint32_t b0 = uint32_t(2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+        // Clockwise seen from outside.
+        m->indices.insert(m->indices.end(), {b0, t1, b1, b0, t0, t1});
+    }
+    for (int cap = 0; cap < 2; ++cap) {
+        float r = cap ? topRadius : bottomRadius, y = cap ? hy : -hy;
+        Vector3 n{0, cap ? 1.0f : -1.0f, 0};
+        uint32_t centre = uint32_t(m->vertices.size());
+        m->vertices.push_back({0, y, 0});
+        m->normals.push_back(n);
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * Mathf::PI * i / segments;
+            m->vertices.push_back({std::cos(a) * r, y, std::sin(a) * r});
+            m->normals.push_back(n);
+        }
+        for (int i = 0; i < segments; ++i) {
+            uint32_t p = centre + 1 + uint32_t(i), q = p + 1;
+            if (cap) m->indices.insert(m->indices.end(), {centre, q, p});
+            else m->indices.insert(m->indices.end(), {centre, p, q});
+        }
+    }
+    // Fix the winding against the outward normals whichever way the angles run.
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+        uint32_t a = m->indices[i], b = m->indices[i + 1], c = m->indices[i + 2];
+        Vector3 cr = Vector3::Cross(m->vertices[b] - m->vertices[a], m->vertices[c] - m->vertices[a]);
+        if (Vector3::Dot(cr, m->normals[a]) < 0) std::swap(m->indices[i + 1], m->indices[i + 2]);
+    }
+    m->MarkModified();
+    items_.push_back({m, Matrix4x4::TRS(center, Quaternion::Euler(euler), scale), color});
+    return *this;
+}
+
 ShapeBuilder& ShapeBuilder::Profile(const std::vector<Vector2>& profile, float width, const Color& color, float centerX) {
     // Extrude raises the (x, z) outline along y; map its x to z, its z to y and its y across x.
     std::vector<Vector2> outline;
@@ -129,20 +177,6 @@ std::shared_ptr<Mesh> ShapeBuilder::Belt(float length, float radius, float width
         if (Vector3::Dot(cr, n) >= 0) m->indices.insert(m->indices.end(), {a, b, c, a, c, e});
         else m->indices.insert(m->indices.end(), {a, c, b, a, e, c});
         along += seg;
-    }
-    // Side walls so the belt reads as solid from the side.
-    for (int side = -1; side <= 1; side += 2) {
-        Vector3 n{float(side), 0, 0};
-        uint32_t centre = add({hx * side, 0, 0}, n, {0, 0});
-        uint32_t first = uint32_t(m->vertices.size());
-        for (size_t i = 0; i + 1 < line.size(); ++i) add({hx * side, line[i].y, line[i].x}, n, {0, 0});
-        uint32_t count = uint32_t(line.size() - 1);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t a = first + i, b = first + (i + 1) % count;
-            Vector3 cr = Vector3::Cross(m->vertices[a] - m->vertices[centre], m->vertices[b] - m->vertices[centre]);
-            if (Vector3::Dot(cr, n) >= 0) m->indices.insert(m->indices.end(), {centre, a, b});
-            else m->indices.insert(m->indices.end(), {centre, b, a});
-        }
     }
     m->MarkModified();
     return m;

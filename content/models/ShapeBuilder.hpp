@@ -24,6 +24,9 @@ public:
                          const Vector3& euler = {}, int segments = 14);
     ShapeBuilder& Capsule(const Vector3& center, float radius, float height, const Color& color,
                           const Vector3& euler = {}, int segments = 12);
+    // A cone cut flat at both ends, axis along local y before `euler` (skirts, lamp shades).
+    ShapeBuilder& Frustum(const Vector3& center, float bottomRadius, float topRadius, float height, const Color& color,
+                          const Vector3& euler = {}, const Vector3& scale = Vector3::one(), int segments = 16);
     // A side profile: `profile` points are (z, y); the shape spans `width` across x, centred on `centerX`.
     ShapeBuilder& Profile(const std::vector<Vector2>& profile, float width, const Color& color, float centerX = 0);
     // A plan shape: `outline` points are (x, z), raised from `baseY` by `height`.
@@ -35,7 +38,8 @@ public:
     bool empty() const { return items_.empty(); }
     std::shared_ptr<Mesh> Build() const;
 
-    // A closed belt (a tank track) in the y/z plane around two end rollers, `width` across x.
+    // A belt loop (a tank track) in the y/z plane around two end rollers, `width` across x,
+    // open at the sides (draw it double-sided).
     // Its u coordinate runs along the belt, one unit per `uvLength` metres, so scrolling the
     // texture offset in u moves the treads.
     static std::shared_ptr<Mesh> Belt(float length, float radius, float width, float uvLength, const Color& color);

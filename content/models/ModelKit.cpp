@@ -1,0 +1,74 @@
+#include "content/models/ModelKit.hpp"
+
+#include <vector>
+
+namespace nh {
+
+GameObject* ModelKit::Child(GameObject& parent, std::string name, const Vector3& position, const Vector3& euler) {
+    return Child(parent.transform(), std::move(name), position, euler);
+}
+
+GameObject* ModelKit::Child(Transform* parent, std::string name, const Vector3& position, const Vector3& euler) {
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    go->transform()->SetLocalPosition(position);
+    go->transform()->SetLocalEulerAngles(euler);
+    return go;
+}
+
+GameObject* ModelKit::MeshChild(GameObject& parent, std::string name, std::shared_ptr<Mesh> mesh,
+                                std::shared_ptr<Material> material, const Vector3& position, const Vector3& euler) {
+    return MeshChild(parent.transform(), std::move(name), std::move(mesh), std::move(material), position, euler);
+}
+
+GameObject* ModelKit::MeshChild(Transform* parent, std::string name, std::shared_ptr<Mesh> mesh,
+                                std::shared_ptr<Material> material, const Vector3& position, const Vector3& euler) {
+    GameObject* go = Child(parent, std::move(name), position, euler);
+    Draw(*go, std::move(mesh), std::move(material));
+    return go;
+}
+
+MeshRenderer* ModelKit::Draw(GameObject& go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    return go.AddComponent<MeshRenderer>(std::move(mesh), material ? std::move(material) : Surface());
+}
+
+std::shared_ptr<Material> ModelKit::Surface(const Color& color) { return Material::Create(color); }
+
+std::shared_ptr<Material> ModelKit::Glow(const Color& color, bool transparent) {
+    auto m = Material::Create(color);
+    // Unlit shows the vertex colours at full strength; emission would wash them to white.
+    m->unlit = true;
+    m->transparent = transparent;
+    m->doubleSided = true;
+    return m;
+}
+
+Light* ModelKit::PointLight(GameObject& parent, std::string name, const Vector3& position, const Color& color,
+                            float intensity, float range) {
+    GameObject* go = Child(parent, std::move(name), position);
+    auto* l = go->AddComponent<Light>(LightType::Point);
+    l->color = color;
+    l->intensity = intensity;
+    l->range = range;
+    return l;
+}
+
+ParticleSystem* ModelKit::Particles(GameObject& parent, std::string name, const Vector3& position, const Vector3& euler) {
+    GameObject* go = Child(parent, std::move(name), position, euler);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->loop = false;
+    ps->rateOverTime = 0;
+    ps->duration = 0.1f;
+    return ps;
+}
+
+std::shared_ptr<Texture> ModelKit::SquareTexture() {
+    static const std::shared_ptr<Texture> tex = [] {
+        std::vector<uint8_t> px(8 * 8 * 4, 255);
+        auto t = Texture::FromPixels(8, 8, px.data());
+        t->filterMode = FilterMode::Point;
+        return t;
+    }();
+    return tex;
+}
+
+}  // namespace nh

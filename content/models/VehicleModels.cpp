@@ -1,0 +1,694 @@
+#include "content/models/VehicleModels.hpp"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "content/models/HumanFigure.hpp"
+#include "content/models/ModelKit.hpp"
+#include "content/models/ShapeBuilder.hpp"
+#include "content/models/VehicleParts.hpp"
+#include "content/sounds/SoundLibrary.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "engine/physics/WheelCollider.hpp"
+#include "engine/render/Texture.hpp"
+#include "game/player/FireChecker.hpp"
+#include "packages/driving/BikeController.hpp"
+#include "packages/driving/CarController.hpp"
+#include "packages/driving/VehicleRig.hpp"
+
+namespace nh {
+
+namespace {
+
+const Color kTyre = Color::FromBytes(26, 26, 28);
+const Color kRim = Color::FromBytes(180, 184, 190);
+const Color kDark = Color::FromBytes(34, 35, 38);
+const Color kChrome = Color::FromBytes(200, 204, 210);
+const Color kGlass = Color::FromBytes(28, 40, 58);
+const Color kHeadLamp = Color::FromBytes(255, 250, 225);
+const Color kTailLamp = Color::FromBytes(235, 30, 30);
+const Color kIndicator = Color::FromBytes(255, 150, 20);
+
+// Tyre, rim and spokes about the x axis.
+std::shared_ptr<Mesh> WheelMesh(float radius, float width, const Color& rim) {
+    static std::map<std::tuple<int, int, uint32_t>, std::shared_ptr<Mesh>> cache;
+    auto key = std::make_tuple(int(radius * 1000), int(width * 1000), rim.ToRGBA8());
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    ShapeBuilder b;
+    b.Cylinder({}, radius, width, kTyre, {0, 0, 90}, 20);
+    b.Cylinder({}, radius * 0.86f, width * 1.04f, Color::FromBytes(44, 44, 46), {0, 0, 90}, 20);  // sidewall
+    b.Cylinder({}, radius * 0.62f, width * 1.08f, rim, {0, 0, 90}, 16);
+    for (int i = 0; i < 5; ++i)
+        b.Box({}, {width * 1.12f, radius * 1.1f, radius * 0.12f}, rim * 0.85f, {72.0f * i, 0, 0});
+    b.Cylinder({}, radius * 0.16f, width * 1.16f, kDark, {0, 0, 90}, 10);
+    return cache[key] = b.Build();
+}
+
+// Height on the line p-q at y (p, q are (z, y)).
+float ZAt(Vector2 p, Vector2 q, float y) {
+    if (std::abs(q.y - p.y) < 1e-4f) return p.x;
+    return p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
+}
+
+// A cabin as a trapezoid in the side profile: (z, y) of rear base, rear top, front top, front base.
+struct Cabin {
+    Vector2 rearBase, rearTop, frontTop, frontBase;
+};
+
+// A pane lying on the slope p-q, pushed out a little so it shows over the painted body.
+void Screen(ShapeBuilder& b, Vector2 p, Vector2 q, float width, const Color& glass, float inset = 0.07f) {
+    Vector2 d = q - p;
+    float len = d.magnitude();
+    if (len < 2 * inset) return;
+    Vector2 u = d * (1.0f / len);
+    Vector2 a = p + u * inset, c = q - u * inset;
+    // Outward is to the left of the cabin outline walked rear to front over the top.
+    Vector2 n{-u.y, u.x};
+    Vector2 o = n * 0.012f;
+    b.Profile({a, c, c + o, a + o}, width, glass);
+}
+
+void SideWindows(ShapeBuilder& b, const Cabin& c, float width, const Color& glass, int panes, float margin = 0.06f) {
+    float y0 = c.rearBase.y + margin, y1 = c.rearTop.y - margin;
+    float r0 = ZAt(c.rearBase, c.rearTop, y0) + margin, r1 = ZAt(c.rearBase, c.rearTop, y1) + margin;
+    float f0 = ZAt(c.frontBase, c.frontTop, y0) - margin, f1 = ZAt(c.frontBase, c.frontTop, y1) - margin;
+    if (panes <= 1) {
+        b.Profile({{r0, y0}, {r1, y1}, {f1, y1}, {f0, y0}}, width + 0.02f, glass);
+        return;
+    }
+    float split = (std::max(r0, r1) + std::min(f0, f1)) * 0.5f;
+    b.Profile({{r0, y0}, {r1, y1}, {split - 0.05f, y1}, {split - 0.05f, y0}}, width + 0.02f, glass);
+    b.Profile({{split + 0.05f, y0}, {split + 0.05f, y1}, {f1, y1}, {f0, y0}}, width + 0.02f, glass);
+}
+
+// Lower body outline rear-to-front over the top, then back along the bottom around the wheel arches.
+std::vector<Vector2> BodyOutline(const std::vector<Vector2>& top, float bottom, float wheelBase, float radius) {
+    std::vector<Vector2> out;
+    // Repeated corners break the triangulation of the sides, so each point goes in once.
+    auto add = [&](Vector2 p) {
+        if (out.empty() || (out.back() - p).magnitude() > 1e-3f) out.push_back(p);
+    };
+    for (const Vector2& p : top) add(p);
+    float front = top.back().x, rear = top.front().x;
+    add({front, bottom});
+    float arch = radius + 0.07f;
+    for (float zc : {wheelBase * 0.5f, -wheelBase * 0.5f}) {
+        for (int i = 0; i <= 8; ++i) {
+            float a = Mathf::PI * i / 8;
+            add({zc + std::cos(a) * arch, radius + std::sin(a) * arch});
+        }
+    }
+    add({rear, bottom});
+    if (out.size() > 1 && (out.back() - out.front()).magnitude() < 1e-3f) out.pop_back();
+    return out;
+}
+
+struct CarStyle {
+    std::vector<Vector2> top;  // (z, y) from the rear bottom corner over the top to the front bottom corner
+    Cabin cabin;
+    float cabinInset = 0.08f;  // the cabin is this much narrower on each side
+    int sidePanes = 2;
+    float lampY = 0.7f;
+    float tailY = 0.75f;
+    Color paint;
+};
+
+// Body, cabin, glass, lamps and trim of a car; returns the painted mesh and the lamps mesh.
+std::pair<std::shared_ptr<Mesh>, std::shared_ptr<Mesh>> CarMeshes(const CarTuning& t, const CarStyle& s) {
+    const float w = t.bodySize.x, hz = t.bodySize.z * 0.5f, r = t.wheelRadius;
+    const float bottom = r * 0.9f;
+    ShapeBuilder b;
+    b.Profile(BodyOutline(s.top, bottom, t.wheelBase, r), w, s.paint);
+    const Cabin& c = s.cabin;
+    float cw = w - 2 * s.cabinInset;
+    b.Profile({c.rearBase, c.rearTop, c.frontTop, c.frontBase}, cw, s.paint);
+    Screen(b, c.frontTop, c.frontBase, cw - 0.1f, kGlass);
+    Screen(b, c.rearBase, c.rearTop, cw - 0.1f, kGlass);
+    SideWindows(b, c, cw, kGlass, s.sidePanes);
+    // Underbody hides the hollow between the arches.
+    b.Box({0, bottom + 0.06f, 0}, {w - 0.16f, 0.12f, t.bodySize.z - 0.5f}, kDark);
+    // Bumpers, grille, trim strip, mirrors.
+    float frontZ = s.top.back().x, rearZ = s.top.front().x;
+    b.Box({0, bottom + 0.1f, frontZ + 0.04f}, {w + 0.04f, 0.2f, 0.14f}, kDark);
+    b.Box({0, bottom + 0.1f, rearZ - 0.04f}, {w + 0.04f, 0.2f, 0.14f}, kDark);
+    b.Box({0, s.lampY - 0.02f, frontZ + 0.01f}, {w * 0.4f, 0.14f, 0.04f}, kDark);
+    b.Box({0, s.lampY - 0.02f, frontZ + 0.025f}, {w * 0.36f, 0.02f, 0.02f}, kChrome);
+    b.Box({0, bottom + 0.32f, 0}, {w + 0.015f, 0.05f, t.bodySize.z * 0.62f}, kDark);
+    for (int side = -1; side <= 1; side += 2)
+        b.Box({side * (w * 0.5f + 0.06f), c.frontBase.y + 0.1f, c.frontBase.x - 0.1f}, {0.1f, 0.09f, 0.14f}, s.paint * 0.8f);
+    // Number plates.
+    b.Box({0, bottom + 0.22f, frontZ + 0.115f}, {0.42f, 0.11f, 0.01f}, Color::FromBytes(236, 236, 226));
+    b.Box({0, bottom + 0.22f, rearZ - 0.115f}, {0.42f, 0.11f, 0.01f}, Color::FromBytes(236, 236, 226));
+    (void)hz;
+
+    ShapeBuilder lamps;
+    for (int side = -1; side <= 1; side += 2) {
+        float x = side * (w * 0.5f - 0.22f);
+        lamps.Box({x, s.lampY, frontZ + 0.015f}, {0.3f, 0.11f, 0.03f}, kHeadLamp);
+        lamps.Box({side * (w * 0.5f - 0.05f), s.lampY, frontZ + 0.005f}, {0.06f, 0.08f, 0.03f}, kIndicator);
+        lamps.Box({x, s.tailY, rearZ - 0.015f}, {0.32f, 0.1f, 0.03f}, kTailLamp);
+    }
+    return {b.Build(), lamps.Build()};
+}
+
+VehicleParts* Parts(GameObject& root) {
+    auto* p = root.GetComponent<VehicleParts>();
+    return p ? p : root.AddComponent<VehicleParts>();
+}
+
+AudioSource* EngineSound(GameObject& go, const char* clip) {
+    auto* a = go.AddComponent<AudioSource>();
+    a->clip = SoundLibrary::Get(clip);
+    a->loop = true;
+    a->playOnAwake = false;
+    a->spatialBlend = 1;
+    a->minDistance = 4;
+    a->maxDistance = 120;
+    return a;
+}
+
+// The rig of the driving package, with the model's wheels as the controller's visuals.
+CarController* RigCar(GameObject& root, const CarTuning& tuning, const Color& rim) {
+    auto* parts = Parts(root);
+    std::vector<Transform*> visuals;
+    auto mesh = WheelMesh(tuning.wheelRadius, 0.24f, rim);
+    const char* names[] = {"WheelFLModel", "WheelFRModel", "WheelRLModel", "WheelRRModel"};
+    for (int i = 0; i < 4; ++i) {
+        bool front = i < 2, right = i % 2 == 1;
+        Vector3 p{(right ? 0.5f : -0.5f) * tuning.trackWidth, tuning.wheelRadius,
+                  (front ? 0.5f : -0.5f) * tuning.wheelBase};
+        visuals.push_back(ModelKit::MeshChild(root, names[i], mesh, nullptr, p)->transform());
+    }
+    CarController* car = VehicleRig::BuildCar(root, tuning);
+    for (size_t i = 0; i < car->wheels.size() && i < visuals.size(); ++i) {
+        auto& w = car->wheels[i];
+        int index = (w.front ? 0 : 2) + (w.left ? 0 : 1);
+        w.visual = visuals[size_t(index)];
+        parts->wheels.push_back(w.collider);
+    }
+    for (Transform* v : visuals) parts->wheelMeshes.push_back(v);
+    parts->seat = car->seat;
+    parts->doorLeft = car->door;
+    parts->doorRight = ModelKit::Child(root, "DoorRight", {-tuning.doorPosition.x, 0, tuning.doorPosition.z})->transform();
+    EngineSound(root, "engine_car");
+    return car;
+}
+
+void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
+    auto [body, lamps] = CarMeshes(t, s);
+    GameObject* bodyObj = ModelKit::MeshChild(root, "Body", body);
+    ModelKit::MeshChild(*bodyObj, "Lamps", lamps, ModelKit::Glow(Color::white()));
+}
+
+CarStyle SaloonStyle(const CarTuning& t, const Color& paint) {
+    float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
+    CarStyle s;
+    s.top = {{-hz, b}, {-hz, 0.82f}, {-hz + 0.14f, 0.93f}, {-hz + 0.95f, 0.96f}, {hz - 1.3f, 0.95f}, {hz - 0.25f, 0.86f},
+             {hz, 0.74f}};
+    // The outline ends at the front bottom corner.
+    s.top.push_back({hz, b});
+    s.cabin = {{-hz + 0.9f, 0.93f}, {-hz + 1.55f, 1.42f}, {hz - 1.95f, 1.43f}, {hz - 1.28f, 0.93f}};
+    s.lampY = 0.7f;
+    s.tailY = 0.82f;
+    s.paint = paint;
+    return s;
+}
+
+}  // namespace
+
+void VehicleModels::BuildSaloon(GameObject& root) {
+    root.layer = kVehicleLayer;
+    CarTuning t = CarTuning::Saloon();
+    CarModel(root, t, SaloonStyle(t, Color::FromBytes(38, 88, 168)));
+    RigCar(root, t, kRim);
+}
+
+void VehicleModels::BuildSportsCar(GameObject& root) {
+    root.layer = kVehicleLayer;
+    CarTuning t = CarTuning::SportsCar();
+    float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
+    CarStyle s;
+    s.paint = Color::FromBytes(214, 28, 44);
+    s.top = {{-hz, b}, {-hz, 0.76f}, {-hz + 0.3f, 0.84f}, {-hz + 0.9f, 0.86f}, {hz - 1.25f, 0.8f}, {hz - 0.3f, 0.6f},
+             {hz, 0.5f}, {hz, b}};
+    s.cabin = {{-hz + 0.8f, 0.84f}, {-hz + 1.75f, 1.17f}, {hz - 2.1f, 1.18f}, {hz - 1.25f, 0.8f}};
+    s.sidePanes = 1;
+    s.lampY = 0.55f;
+    s.tailY = 0.72f;
+    CarModel(root, t, s);
+    // Rear wing and side intakes.
+    ShapeBuilder extra;
+    extra.Box({0, 0.98f, -hz + 0.25f}, {t.bodySize.x - 0.2f, 0.04f, 0.32f}, kDark);
+    for (int side = -1; side <= 1; side += 2) {
+        extra.Box({side * 0.7f, 0.9f, -hz + 0.28f}, {0.05f, 0.14f, 0.12f}, kDark);
+        extra.Box({side * (t.bodySize.x * 0.5f + 0.004f), 0.55f, -0.6f}, {0.01f, 0.14f, 0.6f}, kDark);
+    }
+    extra.Box({0, 0.87f, 0.2f}, {0.3f, 0.02f, 2.0f}, Color::FromBytes(245, 245, 245));  // racing stripe
+    ModelKit::MeshChild(root, "Trim", extra.Build());
+    RigCar(root, t, Color::FromBytes(40, 40, 44));
+}
+
+void VehicleModels::BuildVan(GameObject& root) {
+    root.layer = kVehicleLayer;
+    CarTuning t = CarTuning::Van();
+    float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
+    CarStyle s;
+    s.paint = Color::FromBytes(236, 236, 230);
+    s.top = {{-hz, b}, {-hz, 2.2f}, {hz - 1.05f, 2.2f}, {hz - 0.4f, 1.25f}, {hz, 1.1f}, {hz, b}};
+    // Only the cab has windows; the cabin trapezoid sits inside the box and gives the glass its place.
+    s.cabin = {{hz - 1.6f, 1.2f}, {hz - 1.6f, 2.05f}, {hz - 1.02f, 2.05f}, {hz - 0.45f, 1.2f}};
+    s.cabinInset = -0.005f;
+    s.sidePanes = 1;
+    s.lampY = 0.95f;
+    s.tailY = 1.1f;
+    CarModel(root, t, s);
+    ShapeBuilder extra;
+    // The windscreen lies on the box's own slope.
+    Screen(extra, {hz - 1.05f, 2.2f}, {hz - 0.4f, 1.25f}, t.bodySize.x - 0.2f, kGlass, 0.1f);
+    // Delivery livery: a stripe and a badge on each side, rear door seam.
+    for (int side = -1; side <= 1; side += 2) {
+        extra.Box({side * (t.bodySize.x * 0.5f + 0.006f), 1.45f, -0.6f}, {0.01f, 0.22f, 3.0f}, Color::FromBytes(255, 120, 20));
+        extra.Box({side * (t.bodySize.x * 0.5f + 0.008f), 1.8f, -0.9f}, {0.01f, 0.3f, 0.3f}, Color::FromBytes(30, 150, 220));
+    }
+    extra.Box({0, 1.4f, -hz - 0.006f}, {0.02f, 1.4f, 0.01f}, kDark);
+    ModelKit::MeshChild(root, "Livery", extra.Build());
+    RigCar(root, t, kRim);
+}
+
+void VehicleModels::BuildHumvee(GameObject& root) {
+    root.layer = kVehicleLayer;
+    CarTuning t = CarTuning::Humvee();
+    float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
+    CarStyle s;
+    s.paint = Color::FromBytes(150, 136, 96);
+    s.top = {{-hz, b}, {-hz, 1.2f}, {-hz + 0.1f, 1.26f}, {hz - 0.5f, 1.26f}, {hz - 0.1f, 1.12f}, {hz, 0.95f}, {hz, b}};
+    s.cabin = {{-hz + 0.6f, 1.24f}, {-hz + 0.7f, 1.92f}, {0.35f, 1.92f}, {0.6f, 1.24f}};
+    s.cabinInset = 0.12f;
+    s.lampY = 1.0f;
+    s.tailY = 1.05f;
+    CarModel(root, t, s);
+    ShapeBuilder extra;
+    extra.Box({0, 1.0f, hz + 0.06f}, {t.bodySize.x - 0.3f, 0.35f, 0.06f}, kDark);  // grille guard
+    for (int i = -3; i <= 3; ++i) extra.Box({i * 0.22f, 1.0f, hz + 0.1f}, {0.05f, 0.33f, 0.03f}, kDark * 0.7f);
+    extra.Box({0, 1.96f, -0.6f}, {1.0f, 0.06f, 1.2f}, s.paint * 0.8f);           // roof hatch
+    extra.Tube({0.8f, 1.1f, -hz - 0.05f}, 0.16f, 0.2f, kDark);                    // spare wheel
+    ModelKit::MeshChild(root, "Armour", extra.Build());
+    RigCar(root, t, Color::FromBytes(80, 78, 60));
+}
+
+void VehicleModels::BuildPoliceCar(GameObject& root) {
+    root.layer = kPoliceLayer;
+    CarTuning t = CarTuning::PoliceCar();
+    const Color black = Color::FromBytes(22, 24, 30);
+    CarStyle s = SaloonStyle(t, black);
+    CarModel(root, t, s);
+    const float w = t.bodySize.x, roofY = s.cabin.rearTop.y;
+    const float roofZ = (s.cabin.rearTop.x + s.cabin.frontTop.x) * 0.5f;
+    ShapeBuilder livery;
+    for (int side = -1; side <= 1; side += 2) {
+        // White doors with a blue stripe.
+        livery.Box({side * (w * 0.5f + 0.006f), 0.66f, 0.05f}, {0.01f, 0.5f, 2.1f}, Color::FromBytes(240, 242, 246));
+        livery.Box({side * (w * 0.5f + 0.012f), 0.62f, 0.05f}, {0.01f, 0.08f, 2.1f}, Color::FromBytes(30, 80, 200));
+    }
+    livery.Box({0, 0.965f, 1.5f}, {w - 0.3f, 0.01f, 0.9f}, Color::FromBytes(240, 242, 246));  // bonnet
+    livery.Box({0, roofY + 0.04f, roofZ}, {1.3f, 0.08f, 0.3f}, kDark);                   // light bar base
+    livery.Box({0, 0.5f, t.bodySize.z * 0.5f + 0.14f}, {1.2f, 0.3f, 0.06f}, kDark);      // push bar
+    ModelKit::MeshChild(root, "Livery", livery.Build());
+
+    ShapeBuilder bar;
+    for (int i = 0; i < 2; ++i) {
+        float x = 0.32f + i * 0.28f;
+        bar.Box({-x, roofY + 0.13f, roofZ}, {0.24f, 0.1f, 0.22f}, Color::FromBytes(255, 40, 40));
+        bar.Box({x, roofY + 0.13f, roofZ}, {0.24f, 0.1f, 0.22f}, Color::FromBytes(40, 90, 255));
+    }
+    bar.Box({0, roofY + 0.13f, roofZ}, {0.12f, 0.1f, 0.22f}, Color::FromBytes(240, 240, 240));
+    GameObject* lightBar = ModelKit::MeshChild(root, "LightBar", bar.Build(), ModelKit::Glow(Color::white()));
+
+    auto* parts = Parts(root);
+    for (int i = 0; i < 2; ++i) {
+        float x = 0.32f + i * 0.28f;
+        Light* red = ModelKit::PointLight(*lightBar, "SirenRed", {-x, roofY + 0.25f, roofZ}, {1, 0.1f, 0.1f}, 0, 9);
+        Light* blue = ModelKit::PointLight(*lightBar, "SirenBlue", {x, roofY + 0.25f, roofZ}, {0.2f, 0.35f, 1}, 0, 9);
+        parts->lightGroup1.push_back(red);
+        parts->lightGroup2.push_back(blue);
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject* h = ModelKit::Child(root, side < 0 ? "HeadLightLeft" : "HeadLightRight",
+                                        {side * (w * 0.5f - 0.22f), s.lampY, t.bodySize.z * 0.5f + 0.1f}, {8, 0, 0});
+        auto* l = h->AddComponent<Light>(LightType::Spot);
+        l->color = {1, 0.97f, 0.88f};
+        l->intensity = 0;
+        l->range = 25;
+        l->spotAngle = 50;
+        parts->headLights.push_back(l);
+    }
+    RigCar(root, t, kRim);
+    GameObject* siren = ModelKit::Child(root, "Siren", {0, roofY, roofZ});
+    EngineSound(*siren, "siren");
+}
+
+void VehicleModels::BuildBike(GameObject& root) {
+    root.layer = kVehicleLayer;
+    static const auto frame = [] {
+        const Color paint = Color::FromBytes(20, 190, 170);
+        ShapeBuilder b;
+        b.Sphere({0, 0.86f, 0.2f}, 0.2f, paint, {1.0f, 0.75f, 1.7f});                 // tank
+        b.Box({0, 0.82f, -0.28f}, {0.24f, 0.08f, 0.5f}, kDark);                        // seat
+        b.Profile({{-0.55f, 0.78f}, {-0.75f, 0.86f}, {-0.45f, 0.88f}, {-0.3f, 0.74f}}, 0.2f, paint);  // tail
+        b.Box({0, 0.5f, 0.05f}, {0.28f, 0.3f, 0.42f}, Color::FromBytes(70, 72, 78));  // engine
+        for (int i = 0; i < 3; ++i) b.Box({0, 0.56f + i * 0.07f, 0.05f}, {0.3f, 0.02f, 0.38f}, kChrome * 0.8f);
+        b.Capsule({0.17f, 0.38f, -0.35f}, 0.05f, 0.7f, kChrome, {-80, 0, 0});          // exhaust
+        b.Capsule({0, 0.62f, -0.36f}, 0.035f, 0.75f, kDark, {-70, 0, 0});              // swing arm
+        for (int side = -1; side <= 1; side += 2)
+            b.Capsule({side * 0.08f, 0.66f, 0.62f}, 0.03f, 0.7f, kChrome, {-25, 0, 0});  // forks
+        b.Capsule({0, 1.02f, 0.48f}, 0.022f, 0.72f, kDark, {0, 0, 90});                // handlebar
+        b.Sphere({0, 0.95f, 0.6f}, 0.1f, paint, {1.1f, 1, 0.9f});                     // fairing
+        b.Box({0, 1.1f, 0.58f}, {0.26f, 0.16f, 0.02f}, kGlass, {-20, 0, 0});           // screen
+        return b.Build();
+    }();
+    static const auto lamps = [] {
+        ShapeBuilder b;
+        b.Sphere({0, 0.93f, 0.69f}, 0.06f, kHeadLamp, {1, 1, 0.5f});
+        b.Box({0, 0.86f, -0.77f}, {0.1f, 0.05f, 0.02f}, kTailLamp);
+        return b.Build();
+    }();
+    auto mesh = WheelMesh(0.32f, 0.14f, Color::FromBytes(30, 30, 32));
+    Transform* front = ModelKit::MeshChild(root, "WheelFModel", mesh, nullptr, {0, 0.32f, 0.72f})->transform();
+    Transform* rear = ModelKit::MeshChild(root, "WheelRModel", mesh, nullptr, {0, 0.32f, -0.72f})->transform();
+    BikeController* bike = VehicleRig::BuildBike(root);
+    bike->frontVisual = front;
+    bike->rearVisual = rear;
+    GameObject* model = ModelKit::MeshChild(bike->leanPivot.get(), "Body", frame);
+    ModelKit::MeshChild(*model, "Lamps", lamps, ModelKit::Glow(Color::white()));
+    auto* parts = Parts(root);
+    parts->wheels = {bike->frontWheel, bike->rearWheel};
+    parts->wheelMeshes = {front, rear};
+    parts->seat = bike->seat;
+    parts->doorLeft = bike->door;
+    EngineSound(root, "engine_bike");
+}
+
+void VehicleModels::BuildGunTruck(GameObject& root) {
+    root.layer = kVehicleLayer;
+    CarTuning t = CarTuning::Humvee();
+    t.name = "GunTruck";
+    float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f, w = t.bodySize.x;
+    CarStyle s;
+    s.paint = Color::FromBytes(150, 58, 38);
+    s.top = {{-hz, b}, {-hz, 1.12f}, {hz - 0.45f, 1.14f}, {hz - 0.1f, 1.0f}, {hz, 0.9f}, {hz, b}};
+    s.cabin = {{-0.25f, 1.12f}, {-0.2f, 1.78f}, {0.6f, 1.78f}, {1.15f, 1.12f}};
+    s.cabinInset = 0.1f;
+    s.sidePanes = 1;
+    s.lampY = 0.9f;
+    s.tailY = 0.98f;
+    CarModel(root, t, s);  // child 0: the body
+
+    // Child 1: the gunner standing at the gun; hidden while the player drives and fires.
+    GameObject* gunner = ModelKit::Child(root, "Gunner", {0, 1.14f, -1.75f});
+    HumanLook look;
+    look.shirt = Color::FromBytes(70, 80, 52);
+    look.pants = Color::FromBytes(60, 58, 50);
+    HumanFigure::Build(*gunner, look);
+    for (const char* arm : {HumanFigure::LeftUpperArm, HumanFigure::RightUpperArm})
+        if (Transform* a = HumanFigure::Find(*gunner, arm)) a->SetLocalEulerAngles({-70, 0, 0});
+    for (const char* arm : {HumanFigure::LeftLowerArm, HumanFigure::RightLowerArm})
+        if (Transform* a = HumanFigure::Find(*gunner, arm)) a->SetLocalEulerAngles({-15, 0, 0});
+
+    ShapeBuilder bed;
+    for (int side = -1; side <= 1; side += 2) bed.Box({side * (w * 0.5f - 0.04f), 1.3f, -1.3f}, {0.08f, 0.34f, 2.1f}, s.paint);
+    bed.Box({0, 1.3f, -hz + 0.04f}, {w, 0.34f, 0.08f}, s.paint);
+    bed.Box({0, 1.13f, -1.3f}, {w - 0.16f, 0.02f, 2.0f}, Color::FromBytes(60, 58, 56));
+    bed.Box({0, 1.45f, -0.28f}, {w - 0.3f, 0.06f, 0.06f}, kDark);  // roll bar
+    for (int side = -1; side <= 1; side += 2) bed.Box({side * (w * 0.5f - 0.2f), 1.6f, -0.28f}, {0.06f, 0.35f, 0.06f}, kDark);
+    bed.Cylinder({0, 1.4f, -1.2f}, 0.08f, 0.55f, kDark);  // gun pedestal
+    ModelKit::MeshChild(root, "Bed", bed.Build());
+
+    static const auto gunMesh = [] {
+        ShapeBuilder g;
+        g.Box({0, 0, 0.1f}, {0.16f, 0.16f, 0.5f}, kDark);
+        g.Tube({0, 0.02f, 0.7f}, 0.035f, 0.8f, Color::FromBytes(50, 52, 56));
+        g.Tube({0, 0.02f, 1.1f}, 0.05f, 0.12f, kDark);
+        g.Box({0, 0.05f, 0.3f}, {0.7f, 0.5f, 0.03f}, Color::FromBytes(90, 96, 84));   // shield
+        g.Box({0.12f, -0.02f, 0.05f}, {0.12f, 0.14f, 0.2f}, Color::FromBytes(84, 96, 58));  // ammo can
+        for (int side = -1; side <= 1; side += 2) g.Box({side * 0.08f, -0.02f, -0.22f}, {0.03f, 0.12f, 0.03f}, kDark);
+        return g.Build();
+    }();
+    GameObject* gun = ModelKit::MeshChild(root, "Gun", gunMesh, nullptr, {0, 1.78f, -1.2f});
+    GameObject* muzzle = ModelKit::Child(*gun, "GunMuzzle", {0, 0.02f, 1.2f});
+    static const auto flashMesh = [] {
+        ShapeBuilder f;
+        for (int i = 0; i < 3; ++i) f.Box({0, 0, 0.18f}, {0.02f, 0.2f, 0.36f}, {1, 0.85f, 0.4f, 0.9f}, {0, 0, 60.0f * i});
+        f.Sphere({0, 0, 0.05f}, 0.1f, {1, 0.97f, 0.8f, 1});
+        return f.Build();
+    }();
+    GameObject* flash = ModelKit::MeshChild(*muzzle, "MuzzleFlash", flashMesh, ModelKit::Glow(Color::white(), true));
+    ModelKit::PointLight(*flash, "FlashLight", {0, 0, 0.3f}, {1, 0.75f, 0.35f}, 3, 6);
+    flash->SetActive(false);
+    auto* shot = gun->AddComponent<AudioSource>();
+    shot->playOnAwake = false;
+    shot->spatialBlend = 1;
+    shot->clip = SoundLibrary::Get("shot_rifle");
+    ModelKit::Child(root, "BulletsParent");
+    root.AddComponent<FireChecker>();
+
+    auto* parts = Parts(root);
+    parts->gunPivot = gun->transform();
+    parts->gunMuzzle = muzzle->transform();
+    parts->gunFlash = flash;
+    parts->hiddenWhileDriven = gunner;
+    RigCar(root, t, Color::FromBytes(70, 70, 66));
+}
+
+void VehicleModels::BuildHelicopter(GameObject& root) {
+    root.layer = kVehicleLayer;
+    root.tag = "heli";
+    const Color paint = Color::FromBytes(58, 74, 96);
+    const Color accent = Color::FromBytes(255, 196, 0);
+    static const auto bodyMesh = [paint, accent] {
+        ShapeBuilder b;
+        b.Sphere({0, 1.55f, 0.2f}, 1.0f, paint, {1.5f, 1.4f, 3.2f}, {}, 20);          // fuselage
+        b.Sphere({0, 1.62f, 1.1f}, 0.82f, kGlass, {1.45f, 1.3f, 1.6f}, {}, 18);        // canopy
+        b.Box({0, 2.25f, -0.2f}, {0.9f, 0.35f, 1.6f}, paint * 0.85f);                  // engine deck
+        b.Tube({0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kDark);                            // exhausts
+        b.Tube({-0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kDark);
+        b.Cylinder({0, 1.75f, -3.0f}, 0.2f, 3.8f, paint, {-87, 0, 0});                // tail boom
+        b.Box({0, 2.35f, -5.0f}, {0.08f, 1.25f, 0.8f}, paint, {-18, 0, 0});           // fin
+        b.Box({0, 1.85f, -4.4f}, {1.6f, 0.06f, 0.45f}, paint);                         // stabiliser
+        b.Box({0, 1.86f, -4.4f}, {1.62f, 0.02f, 0.12f}, accent);
+        b.Box({0, 1.2f, 0.2f}, {1.55f, 0.05f, 0.35f}, accent);                        // belly stripe
+        for (int side = -1; side <= 1; side += 2) {
+            b.Tube({side * 0.8f, 0.08f, 0.2f}, 0.05f, 3.0f, kDark, 8);                // skids
+            b.Sphere({side * 0.8f, 0.1f, 1.7f}, 0.05f, kDark);
+            b.Box({side * 0.7f, 0.45f, 0.9f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
+            b.Box({side * 0.7f, 0.45f, -0.5f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
+            b.Box({side * 1.05f, 1.3f, 0.3f}, {0.9f, 0.07f, 0.55f}, paint);           // stub wings
+            b.Tube({side * 1.35f, 1.15f, 0.45f}, 0.17f, 1.1f, Color::FromBytes(70, 78, 60), 10);  // rocket pods
+            b.Cylinder({side * 1.35f, 1.15f, 1.0f}, 0.15f, 0.02f, kDark, {90, 0, 0}, 10);
+        }
+        b.Sphere({0, 0.85f, 1.75f}, 0.16f, kDark);                                    // chin turret
+        b.Tube({0, 0.82f, 2.15f}, 0.035f, 0.7f, kDark);
+        b.Cylinder({0, 2.5f, 0.0f}, 0.12f, 0.4f, kDark);                              // mast
+        return b.Build();
+    }();
+    static const auto mainBlades = [] {
+        ShapeBuilder b;
+        for (int i = 0; i < 4; ++i) {
+            float a = Mathf::PI * 0.5f * i;
+            b.Box({std::sin(a) * 2.35f, 0, std::cos(a) * 2.35f}, {0.3f, 0.04f, 4.6f}, kDark, {0, 90.0f * i, 0});
+            b.Box({std::sin(a) * 4.5f, 0.001f, std::cos(a) * 4.5f}, {0.31f, 0.04f, 0.3f}, Color::FromBytes(255, 196, 0),
+                  {0, 90.0f * i, 0});
+        }
+        b.Cylinder({}, 0.22f, 0.18f, Color::FromBytes(70, 72, 76));
+        return b.Build();
+    }();
+    static const auto tailBlades = [accent] {
+        ShapeBuilder b;
+        for (int i = 0; i < 2; ++i) b.Box({0, 0, 0}, {0.04f, 1.3f, 0.14f}, i ? accent : kDark, {90.0f * i, 0, 0});
+        b.Cylinder({}, 0.08f, 0.12f, kDark, {0, 0, 90});
+        return b.Build();
+    }();
+    static const auto lights = [] {
+        ShapeBuilder b;
+        b.Sphere({-1.5f, 1.32f, 0.3f}, 0.05f, Color::FromBytes(255, 40, 40));
+        b.Sphere({1.5f, 1.32f, 0.3f}, 0.05f, Color::FromBytes(40, 255, 90));
+        b.Sphere({0, 2.98f, -5.3f}, 0.05f, Color::FromBytes(255, 255, 255));
+        b.Sphere({0, 0.9f, 1.6f}, 0.07f, kHeadLamp);
+        return b.Build();
+    }();
+
+    GameObject* pivot = ModelKit::Child(root, "HeliPivot");
+    GameObject* body = ModelKit::MeshChild(root, "Body", bodyMesh);
+    ModelKit::MeshChild(*body, "NavLights", lights, ModelKit::Glow(Color::white()));
+    GameObject* mainRotor = ModelKit::Child(*body, "MainRotor", {0, 2.72f, 0});
+    ModelKit::MeshChild(*mainRotor, "Blades", mainBlades);
+    GameObject* tailRotor = ModelKit::Child(*body, "TailRotor", {0.16f, 2.35f, -5.2f});
+    ModelKit::MeshChild(*tailRotor, "Blades", tailBlades);
+
+    auto* parts = Parts(root);
+    const struct {
+        const char* name;
+        Vector3 pos;
+        const char* clip;
+    } pivots[] = {{"GunPivot", {0, 0.82f, 2.5f}, "shot_minigun"},
+                  {"RocketPodRight", {1.35f, 1.15f, 1.05f}, "rocket_launch"},
+                  {"RocketPodLeft", {-1.35f, 1.15f, 1.05f}, "rocket_launch"}};
+    for (const auto& p : pivots) {
+        GameObject* go = ModelKit::Child(*body, p.name, p.pos);
+        auto* audio = go->AddComponent<AudioSource>();
+        audio->clip = SoundLibrary::Get(p.clip);
+        audio->playOnAwake = false;
+        audio->spatialBlend = 1;
+        // One particle per shot: a big short flash.
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->loop = false;
+        ps->rateOverTime = 0;
+        ps->startLifetime = 0.12f;
+        ps->startSpeed = 2;
+        ps->startSize = std::string_view(p.name) == "GunPivot" ? 0.6f : 1.1f;
+        ps->variation = 0.2f;
+        ps->startColor = {1, 0.9f, 0.55f, 1};
+        ps->endColor = {1, 0.35f, 0.05f, 0};
+        parts->weaponPivots.push_back(go);
+    }
+    ModelKit::Child(root, "Weapons");
+    GameObject* sound = ModelKit::Child(root, "EngineSound", {0, 2.2f, 0});
+    EngineSound(*sound, "engine_helicopter");
+
+    // Rotor strike and landing sensors.
+    auto* bladeTrigger = ModelKit::Child(root, "BladeTrigger", {0, 2.72f, 0})->AddComponent<SphereCollider>();
+    bladeTrigger->isTrigger = true;
+    bladeTrigger->radius = 2.6f;
+    auto* landTrigger = ModelKit::Child(root, "LandTrigger", {0, 0.05f, 0.2f})->AddComponent<BoxCollider>();
+    landTrigger->isTrigger = true;
+    landTrigger->size = {1.8f, 0.3f, 3.0f};
+
+    auto* hull = root.AddComponent<CapsuleCollider>();
+    hull->direction = 2;
+    hull->center = {0, 1.55f, 0.3f};
+    hull->radius = 0.75f;
+    hull->height = 3.4f;
+    auto* tail = ModelKit::Child(root, "TailCollider", {0, 1.8f, -3.4f})->AddComponent<BoxCollider>();
+    tail->size = {0.4f, 0.5f, 3.6f};
+    auto* skids = ModelKit::Child(root, "SkidCollider", {0, 0.3f, 0.2f})->AddComponent<BoxCollider>();
+    skids->size = {1.7f, 0.5f, 2.8f};
+    auto* rb = root.AddComponent<Rigidbody>();
+    rb->mass = 1200;
+    rb->drag = 0.4f;
+    rb->angularDrag = 2.5f;
+    rb->interpolation = RigidbodyInterpolation::Interpolate;
+
+    parts->heliPivot = pivot->transform();
+    parts->copterBody = body->transform();
+    parts->mainRotor = mainRotor->transform()->GetChild(0);
+    parts->tailRotor = tailRotor->transform()->GetChild(0);
+    parts->seat = ModelKit::Child(*body, "Seat", {0, 1.2f, 1.0f})->transform();
+    parts->doorLeft = ModelKit::Child(root, "DoorLeft", {-1.6f, 0, 0.8f})->transform();
+    parts->doorRight = ModelKit::Child(root, "DoorRight", {1.6f, 0, 0.8f})->transform();
+}
+
+void VehicleModels::BuildTank(GameObject& root) {
+    root.layer = kVehicleLayer;
+    const Color hullPaint = Color::FromBytes(78, 88, 56);
+    const Color dark = Color::FromBytes(40, 44, 32);
+    static const auto hullMesh = [hullPaint, dark] {
+        ShapeBuilder b;
+        // Side profile of the hull: sloped glacis at the front, engine deck at the back.
+        b.Profile({{-3.0f, 0.75f}, {-3.1f, 1.45f}, {1.9f, 1.5f}, {3.2f, 1.05f}, {3.0f, 0.75f}}, 2.3f, hullPaint);
+        for (int side = -1; side <= 1; side += 2) {
+            b.Box({side * 1.48f, 1.12f, 0.1f}, {0.66f, 0.06f, 6.3f}, hullPaint * 0.9f);  // track guards
+            for (int i = 0; i < 4; ++i)
+                b.Box({side * 1.2f, 1.55f, -2.6f + i * 0.25f}, {0.5f, 0.04f, 0.12f}, dark);  // engine grilles
+        }
+        b.Box({0, 1.46f, 2.65f}, {2.2f, 0.05f, 0.12f}, dark);
+        b.Box({-0.9f, 1.55f, -2.9f}, {0.3f, 0.2f, 0.3f}, dark);  // stowage
+        b.Box({0.9f, 1.55f, -2.9f}, {0.3f, 0.2f, 0.3f}, dark);
+        return b.Build();
+    }();
+    static const auto turretMesh = [hullPaint, dark] {
+        ShapeBuilder b;
+        b.Prism({{-1.1f, -1.2f}, {-1.2f, 0.6f}, {-0.6f, 1.4f}, {0.6f, 1.4f}, {1.2f, 0.6f}, {1.1f, -1.2f}}, 0, 0.65f,
+                hullPaint * 1.05f);
+        b.Cylinder({0.5f, 0.72f, -0.3f}, 0.32f, 0.14f, dark);  // commander's hatch
+        b.Cylinder({0.5f, 0.8f, -0.3f}, 0.2f, 0.06f, hullPaint);
+        b.Box({-0.7f, 0.75f, -0.6f}, {0.25f, 0.2f, 0.3f}, dark);
+        b.Cylinder({-0.8f, 1.6f, -1.0f}, 0.015f, 1.8f, dark);  // antenna
+        b.Box({0, 0.33f, -1.35f}, {1.8f, 0.45f, 0.3f}, dark);  // bustle rack
+        return b.Build();
+    }();
+    static const auto barrelMesh = [hullPaint, dark] {
+        ShapeBuilder b;
+        b.Box({0, 0, 0.1f}, {0.6f, 0.45f, 0.5f}, hullPaint * 0.95f);  // mantlet
+        b.Tube({0, 0, 1.8f}, 0.1f, 3.2f, hullPaint, 14);
+        b.Tube({0, 0, 1.6f}, 0.16f, 0.6f, dark, 14);                  // fume extractor
+        b.Tube({0, 0, 3.35f}, 0.14f, 0.25f, dark, 14);                // muzzle brake
+        return b.Build();
+    }();
+    static const auto roadWheel = WheelMesh(0.36f, 0.3f, Color::FromBytes(70, 78, 50));
+
+    ModelKit::MeshChild(root, "Hull", hullMesh);
+    GameObject* turret = ModelKit::MeshChild(root, "Turret", turretMesh, nullptr, {0, 1.5f, -0.1f});
+    GameObject* barrel = ModelKit::MeshChild(*turret, "Barrel", barrelMesh, nullptr, {0, 0.35f, 1.35f});
+    GameObject* spawn = ModelKit::Child(*barrel, "MissileSpawnPoint", {0, 0, 3.7f});
+
+    // Tread bars across the belt; one texture repeat per tread.
+    auto treadTex = Texture::Stripes(32, 2, Color::FromBytes(46, 44, 40), Color::FromBytes(92, 88, 80), false);
+    auto trackMat = ModelKit::Surface();
+    trackMat->mainTexture = treadTex;
+    trackMat->doubleSided = true;
+    auto belt = ShapeBuilder::Belt(6.4f, 0.46f, 0.62f, 0.22f, Color::white());
+    auto* parts = Parts(root);
+    for (int side = -1; side <= 1; side += 2) {
+        ModelKit::MeshChild(root, side < 0 ? "TrackLeft" : "TrackRight", belt, trackMat, {side * 1.48f, 0.46f, 0.1f});
+        for (int i = 0; i < 6; ++i) {
+            float z = -2.3f + i * 0.94f;
+            GameObject* w = ModelKit::MeshChild(root, "RoadWheel", roadWheel, nullptr, {side * 1.48f, 0.42f, z});
+            parts->wheelMeshes.push_back(w->transform());
+        }
+    }
+    for (int side = -1; side <= 1; side += 2)
+        for (int i = 0; i < 4; ++i) {
+            GameObject* go = ModelKit::Child(root, side < 0 ? "WheelColliderLeft" : "WheelColliderRight",
+                                             {side * 1.48f, 0.6f, -2.4f + i * 1.6f});
+            go->layer = root.layer;
+            auto* wc = go->AddComponent<WheelCollider>();
+            wc->radius = 0.46f;
+            wc->suspensionDistance = 0.28f;
+            wc->mass = 80;
+            wc->suspensionSpring.spring = 90000;
+            wc->suspensionSpring.damper = 9000;
+            wc->sidewaysFriction.stiffness = 2.5f;
+            parts->wheels.push_back(wc);
+        }
+
+    auto* hull = root.AddComponent<BoxCollider>();
+    hull->center = {0, 1.12f, 0.05f};
+    hull->size = {3.2f, 0.8f, 6.3f};
+    auto* turretCol = turret->AddComponent<BoxCollider>();
+    turretCol->center = {0, 0.33f, 0.1f};
+    turretCol->size = {2.3f, 0.65f, 2.6f};
+    auto* rb = root.AddComponent<Rigidbody>();
+    rb->mass = 4000;
+    rb->angularDrag = 3;
+    rb->SetCenterOfMass({0, 0.6f, 0});
+    rb->interpolation = RigidbodyInterpolation::Interpolate;
+    EngineSound(root, "engine_tank");
+
+    parts->turret = turret->transform();
+    parts->barrel = barrel->transform();
+    parts->missileSpawnPoint = spawn->transform();
+    parts->trackMaterial = trackMat;
+    parts->seat = ModelKit::Child(root, "Seat", {0, 1.2f, 1.0f})->transform();
+    parts->doorLeft = ModelKit::Child(root, "DoorLeft", {-2.3f, 0, 0})->transform();
+    parts->doorRight = ModelKit::Child(root, "DoorRight", {2.3f, 0, 0})->transform();
+}
+
+}  // namespace nh

@@ -1,0 +1,36 @@
+#include "game/menus/ClotheStore.hpp"
+
+namespace nh {
+
+namespace {
+// The record of the last wardrobe after its scene closed.
+ClotheStore::Record& Kept() {
+    static ClotheStore::Record kept;
+    return kept;
+}
+}  // namespace
+
+ClotheStore::~ClotheStore() {
+    if (instacne == this) instacne = nullptr;
+}
+
+ClotheStore::Record ClotheStore::Choice() { return instacne ? instacne->Current() : Kept(); }
+
+ClotheStore::Record ClotheStore::Current() const {
+    return {isShirtTemp, isPentTemp, isFaceTemp, isMaskTemp, isHatTemp, isGlassesTemp};
+}
+
+void ClotheStore::Awake() {
+    instacne = this;
+    Kept() = Record{};  // a new wardrobe starts the record over
+}
+
+void ClotheStore::OnDestroy() {
+    // The game scene is loaded after the wardrobe's scene is gone, so the record must outlive it.
+    if (instacne == this) {
+        Kept() = Current();
+        instacne = nullptr;
+    }
+}
+
+}  // namespace nh

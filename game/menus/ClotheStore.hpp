@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+
+namespace nh {
+
+// The wardrobe. Only the outfit choice record that the game scene reads is here so far;
+// the shop itself comes with the wardrobe.
+class ClotheStore : public Behaviour {
+public:
+    // What was tried on last in each category; -1 means nothing chosen.
+    struct Record {
+        int isShirtTemp = 0;
+        int isPentTemp = 0;
+        int isFaceTemp = 0;
+        int isMaskTemp = -1;
+        int isHatTemp = -1;
+        int isGlassesTemp = -1;
+    };
+
+    // The wardrobe created last, while it exists.
+    static inline ClotheStore* instacne = nullptr;
+
+    int isShirtTemp = 0;
+    int isPentTemp = 0;
+    int isFaceTemp = 0;
+    int isMaskTemp = -1;
+    int isHatTemp = -1;
+    int isGlassesTemp = -1;
+
+    ~ClotheStore() override;
+
+    // The choice of the wardrobe created last: live while it is open, kept after its scene
+    // closed, the defaults when no wardrobe was opened in this run.
+    static Record Choice();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Record Current() const;
+};
+
+}  // namespace nh

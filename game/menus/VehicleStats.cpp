@@ -1,0 +1,7 @@
+#include "game/menus/VehicleStats.hpp"
+
+namespace nh {
+
+VehicleStats::~VehicleStats() = default;
+
+}  // namespace nh

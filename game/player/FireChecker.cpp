@@ -1,0 +1,7 @@
+#include "game/player/FireChecker.hpp"
+
+namespace nh {
+
+FireChecker::~FireChecker() = default;
+
+}  // namespace nh

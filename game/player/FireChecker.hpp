@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+
+namespace nh {
+
+// Marks a vehicle whose children carry guns.
+class FireChecker : public Behaviour {
+public:
+    ~FireChecker() override;
+};
+
+}  // namespace nh

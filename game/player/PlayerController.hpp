@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+
+namespace nh {
+
+class Animator;
+
+// The on-foot player's controls. Only what the mission call flow uses is here so far;
+// melee, shooting and aiming come with the player controls.
+class PlayerController : public Behaviour {
+public:
+    // The controller created last.
+    static inline PlayerController* instance = nullptr;
+
+    // The character's animator; looked up on this object on the first frame when unset.
+    Ref<Animator> anim;
+    // Shooting mode is on.
+    bool shootModeStatus = false;
+    // The phone model raised during a mission call.
+    Ref<GameObject> mobilePhone;
+
+    ~PlayerController() override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace nh

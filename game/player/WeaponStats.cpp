@@ -1,0 +1,7 @@
+#include "game/player/WeaponStats.hpp"
+
+namespace nh {
+
+WeaponStats::~WeaponStats() = default;
+
+}  // namespace nh
