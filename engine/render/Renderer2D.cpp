@@ -37,7 +37,8 @@ void Renderer2D::DrawQuad(const Vertex2D corners[4], const Texture* tex) {
 float Renderer2D::DrawText(float x, float y, std::string_view text, const Color& color, float scale) {
     std::string s(text);
     static std::vector<char> buffer;
-    buffer.resize(std::max<size_t>(1024, s.size() * 270));
+    // A glyph can take a dozen 64-byte quads; a short buffer silently drops the last strokes.
+    buffer.resize(1024 + s.size() * 1024);
     int quads = stb_easy_font_print(0, 0, s.data(), nullptr, buffer.data(), int(buffer.size()));
     struct V {
         float x, y, z;
