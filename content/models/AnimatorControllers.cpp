@@ -44,7 +44,8 @@ Ctrl BuildPlayer() {
         .AddBool("Fire")
         .AddBool("MiniGunFire")
         .AddBool("Swimming")
-        .AddBool("AttendCall");
+        .AddBool("AttendCall")
+        .AddBool("Seated");
     c->AddBool("flyMode").AddBool("OnGround", true).AddBool("Hovering");
     c->AddFloat("SwimAnimation").AddFloat("Forward").AddFloat("Turn").AddFloat("Jump");
 
@@ -59,11 +60,16 @@ Ctrl BuildPlayer() {
     sm.AddState("Swim", swim);
     sm.AddState("FlyForward", Clip("FlyForward"));
     sm.AddState("Hover", Clip("Hover"));
+    sm.AddState("Seated", Clip("Seated"));
     sm.AddState("Death", Clip("Death"));
     sm.defaultState = "Grounded";
 
     const auto alive = {"Grounded", "Jump", "Fall", "Land", "Swim", "FlyForward", "Hover"};
     From(sm, alive, "Death", 0.15f, [](AnimatorStateTransition& t) { t.If("Death"); });
+    From(sm, {"Seated"}, "Death", 0.15f, [](AnimatorStateTransition& t) { t.If("Death"); });
+    // Ahead of the swim, flight and fall moves: a seated driver's body is off and its bools go stale.
+    From(sm, alive, "Seated", 0.2f, [](AnimatorStateTransition& t) { t.If("Seated"); });
+    From(sm, {"Seated"}, "Grounded", 0.2f, [](AnimatorStateTransition& t) { t.IfNot("Seated"); });
     From(sm, alive, "Swim", 0.3f, [](AnimatorStateTransition& t) { t.If("Swimming"); });
     From(sm, alive, "Hover", 0.3f, [](AnimatorStateTransition& t) { t.If("flyMode").If("Hovering"); });
     From(sm, alive, "FlyForward", 0.3f,

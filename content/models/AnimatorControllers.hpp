@@ -8,9 +8,9 @@ namespace nh {
 // The animation graphs of each kind of character, built once on the human clips.
 class AnimatorControllers {
 public:
-    // Layer 0 locomotion, flight, swimming and death; layer 1 "Melee" (punch,
-    // kick, roll jump); layer 2 "Shooting" (upper body: spine, arms, head);
-    // layer 3 "PhoneCall" (arms and head).
+    // Layer 0 locomotion, flight, swimming, the driver's pose (bool "Seated") and death;
+    // layer 1 "Melee" (punch, kick, roll jump); layer 2 "Shooting" (upper body: spine,
+    // arms, head); layer 3 "PhoneCall" (arms and head).
     static std::shared_ptr<const AnimatorController> Player();
     // Standing soldier: "Shoot", "Reload", "Hide", "Walk", "Look", trigger "Dead", state "die".
     static std::shared_ptr<const AnimatorController> Soldier();

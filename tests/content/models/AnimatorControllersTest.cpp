@@ -34,8 +34,9 @@ const std::vector<Expected>& Table() {
           {"AttendCall", PT::Bool},
           {"flyMode", PT::Bool},
           {"OnGround", PT::Bool},
-          {"Hovering", PT::Bool}},
-         {"Grounded", "Swim", "FlyForward", "Hover", "Death"}},
+          {"Hovering", PT::Bool},
+          {"Seated", PT::Bool}},
+         {"Grounded", "Swim", "FlyForward", "Hover", "Seated", "Death"}},
         {"Soldier",
          &AnimatorControllers::Soldier,
          {{"Shoot", PT::Bool},
@@ -153,6 +154,27 @@ TEST_F(AnimatorControllersTest, PhoneCallLayerRaisesTheArmAndLeavesTheLegs) {
     a->SetBool("AttendCall", false);
     StepFrames(30);
     EXPECT_TRUE(a->IsInState(3, "Empty"));
+}
+
+TEST_F(AnimatorControllersTest, PlayerSitsAndStandsOnTheSeatedBool) {
+    Animator* a = Character(AnimatorControllers::Player());
+    StepFrames(5);
+    float thigh = Angle(a, HumanFigure::LeftUpperLeg);
+    // A seated driver's body is off: the walking controller's last values say it is falling.
+    a->SetBool("OnGround", false);
+    a->SetFloat("Jump", -3);
+    a->SetBool("Seated", true);
+    StepFrames(1);
+    EXPECT_EQ(a->GetNextAnimatorStateInfo(0).name, "Seated");
+    StepFrames(90);
+    EXPECT_EQ(a->GetCurrentStateName(0), "Seated");
+    EXPECT_GT(Angle(a, HumanFigure::LeftUpperLeg), thigh + 60);
+    a->SetBool("OnGround", true);
+    a->SetFloat("Jump", 0);
+    a->SetBool("Seated", false);
+    StepFrames(30);
+    EXPECT_EQ(a->GetCurrentStateName(0), "Grounded");
+    EXPECT_NEAR(Angle(a, HumanFigure::LeftUpperLeg), thigh, 10);
 }
 
 TEST_F(AnimatorControllersTest, DeathsStayDownAndSoldierDiesByName) {
