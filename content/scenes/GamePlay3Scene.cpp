@@ -1,0 +1,140 @@
+#include "content/scenes/GamePlay3Scene.hpp"
+
+#include "content/city/CityBuilder.hpp"
+#include "content/city/CityPlaces.hpp"
+#include "content/missions/MissionContent.hpp"
+#include "content/missions/MissionHud.hpp"
+#include "content/models/ModelLibrary.hpp"
+#include "content/models/PlayerParts.hpp"
+#include "content/scenes/SceneRegistry.hpp"
+#include "content/sounds/SoundLibrary.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioListener.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "game/missions/DataHolderScript.hpp"
+#include "game/missions/GameManager.hpp"
+#include "game/missions/UIManager.hpp"
+#include "game/player/PlayerController.hpp"
+#include "packages/character/ThirdPersonController.hpp"
+#include "packages/driving/DrivingInput.hpp"
+#include "packages/driving/PlayerCamera.hpp"
+#include "packages/minimap/MiniMapCanvas.hpp"
+#include "packages/minimap/MiniMapData.hpp"
+
+namespace nh {
+
+namespace {
+
+void PlacePlayer(GameManager& gm, const City& city, Transform* camera) {
+    GameObject* players = GameObject::Create("MainPlayers");
+    gm.mainPlayers = players->transform();
+    const CityPlace* start = city.placeRegistry ? city.placeRegistry->Find("PlayerStart") : nullptr;
+    const Vector3 at = start ? start->position + Vector3{0, 0.05f, 0} : Vector3{0, 1, 0};
+    // Turned from the start's kerb to look down the avenue rather than at the shop front.
+    const Quaternion facing = Quaternion::Euler({0, (start ? start->yaw : 0.0f) + 90.0f, 0});
+    GameObject* player = Instantiate(ModelLibrary::Player(), at, facing, players->transform());
+    player->name = "Player";
+    auto* controller = player->AddComponent<PlayerController>();
+    controller->anim = player->GetComponent<Animator>();
+    // Walks relative to the rig's camera (found once here, not looked up every step).
+    player->AddComponent<ThirdPersonController>()->cameraTransform = camera;
+    if (auto* parts = player->GetComponent<PlayerParts>()) {
+        controller->mobilePhone = parts->mobilePhone;
+        gm._PlayerShirts = parts->shirts;
+        gm._PlayerPent = parts->pents;
+        gm._PlayerFace = parts->faces;
+        gm._PlayerMask = parts->masks;
+        gm._PlayerHat = parts->hats;
+        gm._PlayerGlasses = parts->glasses;
+    }
+    // Placed by the game manager a moment after the scene opens.
+    player->SetActive(false);
+}
+
+void CameraRig(GameManager& gm, float yaw) {
+    GameObject* rig = GameObject::Create("CamersScript");
+    rig->tag = "MainCamera";
+    auto* cam = rig->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    cam->farClipPlane = 1400;
+    rig->AddComponent<AudioListener>();
+    rig->AddComponent<PlayerCamera>()->yaw = yaw;
+    gm.CamersScript = rig;
+}
+
+// The city's plan as the mini-map draws it: streets under the blocks, parks, buildings, water.
+MiniMapData CityMap(const CityLayout& plan) {
+    MiniMapData map;
+    map.min = {plan.bounds.minX, plan.bounds.minZ};
+    map.max = {plan.bounds.maxX, plan.bounds.maxZ};
+    map.background = Color::FromBytes(46, 48, 56);
+    auto rect = [&](const CityRect& r, const Color& c) { map.AddRect(r.minX, r.minZ, r.maxX, r.maxZ, c); };
+    for (const CityBlock& b : plan.blocks) rect(b.kerb, Color::FromBytes(104, 106, 112));
+    for (const GroundPatch& g : plan.ground)
+        if (g.surface == Surface::Grass) rect(g.rect, Color::FromBytes(64, 112, 66));
+    for (const CityRect& w : plan.water) rect(w, Color::FromBytes(36, 86, 150));
+    for (const CityRect& p : plan.piers) rect(p, Color::FromBytes(120, 92, 60));
+    for (const CityRect& b : plan.bridges) rect(b, Color::FromBytes(46, 48, 56));
+    for (const Building& b : plan.buildings) rect(b.footprint, Color::FromBytes(150, 152, 166));
+    return map;
+}
+
+void MiniMap(GameManager& gm, const City& city) {
+    GameObject* go = GameObject::Create("MiniMapCanvas");
+    auto* map = go->AddComponent<MiniMapCanvas>();
+    // Top left, under the cash and health.
+    map->corner = {0, 1};
+    map->margin = {30, 120};
+    map->size = 210;
+    map->SetMap(CityMap(city.layout));
+    gm.miniMapCanvas = map;
+}
+
+}  // namespace
+
+void GamePlay3Scene::Build(Scene&) {
+    DrivingInput::Reset();
+    DrivingInput::controlMode = ControlMode::touch;
+    const City city = CityBuilder::Build();
+
+    // The owned-weapons holder, for a run that starts here; one from the gun shop wins.
+    GameObject::Create("DataHolder")->AddComponent<DataHolderScript>();
+
+    GameObject* managers = GameObject::Create("GameManager");
+    auto* gm = managers->AddComponent<GameManager>();
+    auto* ui = managers->AddComponent<UIManager>();
+    gm->uiManRef = ui;
+    ui->myAudio = managers->AddComponent<AudioSource>();
+    ui->myAudio->playOnAwake = false;
+    ui->myAudio->group = AudioGroup::Speech;
+    ui->clickSound = SoundLibrary::Get("click");
+
+    const CityPlace* start = city.placeRegistry ? city.placeRegistry->Find("PlayerStart") : nullptr;
+    CameraRig(*gm, (start ? start->yaw : 0.0f) + 90.0f);
+    PlacePlayer(*gm, city, gm->CamersScript->transform());
+    MissionHud::Build(*gm, *ui);
+    MiniMap(*gm, city);
+
+    GameObject* music = GameObject::Create("GamePlay_Bg");
+    auto* track = music->AddComponent<AudioSource>();
+    track->clip = SoundLibrary::Get("music");
+    track->group = AudioGroup::Music;
+    track->loop = true;
+    track->volume = 0.6f;
+    // On once the landing panel is dismissed.
+    music->SetActive(false);
+    ui->GamePlay_Bg = music;
+
+    MissionContent::Build(*gm, city);
+}
+
+namespace {
+SceneRegistration reg("GamePlay3", 30, &GamePlay3Scene::Build);
+}  // namespace
+
+}  // namespace nh

@@ -1,0 +1,7 @@
+#include "game/missions/LevelStats.hpp"
+
+namespace nh {
+
+LevelStats::~LevelStats() = default;
+
+}  // namespace nh
