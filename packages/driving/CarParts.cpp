@@ -1,0 +1,72 @@
+#include "packages/driving/CarParts.hpp"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/WheelCollider.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "packages/driving/VehicleController.hpp"
+
+namespace nh {
+
+void CarParts::Start() {
+    car_ = GetComponent<VehicleController>();
+    body_ = GetComponent<Rigidbody>();
+    if (brakeLights.empty() && makeBrakeLights) MakeBrakeLights();
+}
+
+void CarParts::MakeBrakeLights() {
+    auto* box = GetComponent<BoxCollider>();
+    if (!box) return;
+    static std::shared_ptr<Mesh> lamp = Mesh::Box({0.34f, 0.12f, 0.04f});
+    brakeMaterial_ = Material::Create(brakeColor);
+    brakeMaterial_->emission = brakeColor * 1.6f;
+    brakeMaterial_->unlit = true;
+    const Vector3 c = box->center, s = box->size;
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject* go = GameObject::Create("BrakeLight", transform());
+        go->layer = gameObject()->layer;
+        go->transform()->SetLocalPosition({side * (s.x * 0.5f - 0.25f), c.y - s.y * 0.5f + 0.55f, c.z - s.z * 0.5f - 0.03f});
+        auto* r = go->AddComponent<MeshRenderer>(lamp, brakeMaterial_);
+        r->castShadows = false;
+        brakeLights.push_back(r);
+    }
+}
+
+void CarParts::LateUpdate() {
+    // A kinematic car (traffic on rails) does not simulate its wheels: they stay where they were.
+    Rigidbody* rb = body_.get();
+    const size_t n = rb && rb->isKinematic ? 0 : std::min(wheels.size(), wheelVisuals.size());
+    for (size_t i = 0; i < n; ++i) {
+        WheelCollider* w = wheels[i].get();
+        Transform* v = wheelVisuals[i].get();
+        if (!w || !v) continue;
+        Vector3 p;
+        Quaternion q;
+        w->GetWorldPose(p, q);
+        v->SetPositionAndRotation(p, q);
+    }
+    braking_ = false;
+    if (VehicleController* car = car_.get()) {
+        const auto& c = car->controls();
+        braking_ = c.handBrake || (c.throttle < -0.05f && car->ForwardSpeed() > 2) ||
+                   (!car->playerControlled() && c.throttle == 0 && car->CurrentSpeed() < 1);
+    }
+    if (braking_ != shownBraking_) {
+        shownBraking_ = braking_;
+        for (auto& r : brakeLights)
+            if (MeshRenderer* m = r.get()) m->SetEnabled(braking_);
+    }
+    if (headLightsOn != shownHead_) {
+        shownHead_ = headLightsOn;
+        for (auto& l : headLights)
+            if (Light* li = l.get()) li->SetEnabled(headLightsOn);
+    }
+}
+
+}  // namespace nh

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/Color.hpp"
+
+namespace nh {
+
+class Light;
+class Material;
+class MeshRenderer;
+class Rigidbody;
+class VehicleController;
+class WheelCollider;
+
+// The visible working parts of a car: wheel models placed at their wheels' poses, brake lights
+// that glow while the car brakes or holds still, and headlights switched as a group.
+class CarParts : public Behaviour {
+public:
+    // Wheel colliders and their models, in pairs.
+    std::vector<Ref<WheelCollider>> wheels;
+    std::vector<Ref<Transform>> wheelVisuals;
+    // Shown only while braking; made at the back of the body box when none are given.
+    std::vector<Ref<MeshRenderer>> brakeLights;
+    bool makeBrakeLights = true;
+    Color brakeColor{1.0f, 0.08f, 0.05f, 1};
+    std::vector<Ref<Light>> headLights;
+    bool headLightsOn = false;
+
+    bool braking() const { return braking_; }
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void MakeBrakeLights();
+    Ref<VehicleController> car_;
+    Ref<Rigidbody> body_;
+    std::shared_ptr<Material> brakeMaterial_;
+    bool braking_ = false;
+    bool shownBraking_ = true;
+    bool shownHead_ = true;
+};
+
+}  // namespace nh

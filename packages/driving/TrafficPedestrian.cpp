@@ -1,0 +1,116 @@
+#include "packages/driving/TrafficPedestrian.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/nav/NavMeshAgent.hpp"
+#include "engine/physics/Collider.hpp"
+#include "packages/driving/TrafficManager.hpp"
+
+namespace nh {
+
+void TrafficPedestrian::SetPath(Transform* path, int index, bool reverse) {
+    path_ = path;
+    sentIndex_ = -1;
+    const int n = path ? path->childCount() : 0;
+    if (n == 0) return;
+    // Round a block the ends lie close together: walk on round. Along one side: turn back.
+    float longest = 0;
+    for (int i = 1; i < n; ++i)
+        longest = std::max(longest, (path->GetChild(i)->position() - path->GetChild(i - 1)->position()).magnitude());
+    loop_ = n > 3 && (path->GetChild(0)->position() - path->GetChild(n - 1)->position()).magnitude() <= longest * 1.5f;
+    dir_ = reverse ? -1 : 1;
+    index_ = std::clamp(index, 0, n - 1);
+    NextPoint();
+}
+
+Transform* TrafficPedestrian::Target() const {
+    Transform* p = path_.get();
+    return p && index_ >= 0 && index_ < p->childCount() ? p->GetChild(index_) : nullptr;
+}
+
+void TrafficPedestrian::NextPoint() {
+    Transform* p = path_.get();
+    const int n = p ? p->childCount() : 0;
+    if (n < 2) return;
+    int next = index_ + dir_;
+    if (loop_) {
+        next = (next % n + n) % n;
+    } else if (next < 0 || next >= n) {
+        dir_ = -dir_;
+        next = index_ + dir_;
+    }
+    index_ = next;
+}
+
+void TrafficPedestrian::Start() {
+    started_ = true;
+    animator_ = GetComponent<Animator>();
+    collider_ = GetComponent<Collider>();
+    colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
+    if (Animator* a = animator_.get())
+        if (a->HasParameter("walk")) a->SetBool("walk", true);
+    if (auto* agent = GetComponent<NavMeshAgent>()) {
+        agent_ = agent;
+        agent->speed = walkSpeed;
+        agent->stoppingDistance = 0;
+        agent->autoBraking = false;
+        agent->SetEnabled(true);
+        useAgent_ = agent->isOnNavMesh();
+    }
+}
+
+void TrafficPedestrian::Update() {
+    colliderClock_ -= Time::deltaTime;
+    if (colliderClock_ <= 0) {
+        colliderClock_ += 0.5f;
+        Vector3 focus;
+        if (Collider* c = collider_.get(); c && TrafficManager::instance && TrafficManager::instance->Focus(focus)) {
+            Vector3 d = focus - transform()->position();
+            d.y = 0;
+            bool near = colliderDistance <= 0 || d.magnitude() < colliderDistance;
+            if (c->enabled() != near) c->SetEnabled(near);
+        }
+    }
+    Transform* target = Target();
+    if (!target) return;
+    Transform* tr = transform();
+    Vector3 goal = target->position();
+    if (NavMeshAgent* agent = agent_.get()) {
+        // The crowd may take a frame or two to place it; after that, walk without it.
+        if (!useAgent_ && placeTries_ < 1.0f) {
+            placeTries_ += Time::deltaTime;
+            useAgent_ = agent->isOnNavMesh();
+        }
+        if (useAgent_ && agent->enabled()) {
+            if (sentIndex_ != index_) {
+                if (agent->SetDestination(goal)) sentIndex_ = index_;
+                return;
+            }
+            Vector3 d = goal - tr->position();
+            d.y = 0;
+            if (d.magnitude() < reachDistance + 0.6f ||
+                (!agent->pathPending() && agent->remainingDistance() < reachDistance)) {
+                NextPoint();
+            }
+            return;
+        }
+        if (agent->enabled() && placeTries_ >= 1.0f) agent->SetEnabled(false);
+    }
+    Vector3 pos = tr->position();
+    Vector3 d = goal - pos;
+    d.y = 0;
+    float dist = d.magnitude();
+    if (dist < reachDistance) {
+        NextPoint();
+        return;
+    }
+    Vector3 dir = d / dist;
+    float step = std::min(dist, walkSpeed * Time::deltaTime);
+    tr->SetPositionAndRotation(pos + dir * step, Quaternion::LookRotation(dir));
+}
+
+}  // namespace nh

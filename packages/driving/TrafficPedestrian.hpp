@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Transform.hpp"
+
+namespace nh {
+
+class Animator;
+class Collider;
+class NavMeshAgent;
+
+// A traffic walker: strolls from point to point of a walk path (round a block it loops, along
+// one side it turns back at the ends). Walks with its NavMeshAgent when it is on a navmesh,
+// else steps its transform straight at the points.
+class TrafficPedestrian : public Behaviour {
+public:
+    // Metres per second, and metres from a point at which it heads for the next.
+    float walkSpeed = 1.3f;
+    float reachDistance = 1.4f;
+    // Beyond this many metres from the traffic's focus its collider is off: a trigger touching
+    // the ground costs a contact test every physics step, and nothing out there looks for it.
+    float colliderDistance = 70;
+
+    // Starts at point `index` of `path` and heads for the next one (the previous with `reverse`).
+    void SetPath(Transform* path, int index, bool reverse = false);
+    Transform* path() const { return path_.get(); }
+    int targetIndex() const { return index_; }
+    bool walksOnNavMesh() const { return useAgent_; }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void NextPoint();
+    Transform* Target() const;
+
+    Ref<Transform> path_;
+    Ref<NavMeshAgent> agent_;
+    Ref<Animator> animator_;
+    Ref<Collider> collider_;
+    float colliderClock_ = 0;
+    int index_ = 0;
+    int dir_ = 1;
+    bool loop_ = false;
+    bool useAgent_ = false;
+    bool started_ = false;
+    int sentIndex_ = -1;
+    float placeTries_ = 0;
+};
+
+}  // namespace nh
