@@ -117,14 +117,7 @@ void Animation::Tick(float dt) {
     auto keepAlive = current_;
     std::vector<const AnimationEvent*> events;
     events.swap(events_);
-    for (const AnimationEvent* e : events) {
-        GameObject* go = gameObject();
-        if (!go || go->destroyed())
-            break;
-        if (!go->SendMessage(e->functionName, e->parameter))
-            Log::WarningOnce("anim-event:" + go->name + ":" + e->functionName, "AnimationEvent '",
-                             e->functionName, "' on '", go->name, "' has no receiver");
-    }
+    SendAnimationEvents(gameObject(), events);
 }
 
 }  // namespace nh

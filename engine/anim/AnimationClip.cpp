@@ -1,5 +1,8 @@
 #include "engine/anim/AnimationClip.hpp"
 
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -188,6 +191,18 @@ void AnimationClip::CollectEvents(float from, float to, bool includeFrom, bool w
                 out.push_back(&e);
         }
     }
+}
+
+void SendAnimationEvents(GameObject* target, std::vector<const AnimationEvent*>& events) {
+    for (const AnimationEvent* e : events) {
+        // A handler may destroy the object: check before each send.
+        if (!target || target->destroyed() || Object::Resolve(target->id()) != target)
+            break;
+        if (!target->SendMessage(e->functionName, e->parameter))
+            Log::WarningOnce("anim-event:" + target->name + ":" + e->functionName, "AnimationEvent '",
+                             e->functionName, "' on '", target->name, "' has no receiver");
+    }
+    events.clear();
 }
 
 }  // namespace nh

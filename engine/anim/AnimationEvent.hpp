@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/MessageArg.hpp"
 
@@ -12,5 +13,11 @@ struct AnimationEvent {
     std::string functionName;
     MessageArg parameter;
 };
+
+class GameObject;
+
+// Sends each event to `target`'s behaviours (stops if the target goes away) and clears `events`;
+// an event nobody handles is logged once.
+void SendAnimationEvents(GameObject* target, std::vector<const AnimationEvent*>& events);
 
 }  // namespace nh

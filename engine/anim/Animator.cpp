@@ -664,14 +664,7 @@ void Animator::Tick(float dt) {
     auto keepAlive = controller_;
     std::vector<const AnimationEvent*> events;
     events.swap(pendingEvents_);
-    for (const AnimationEvent* e : events) {
-        GameObject* go = gameObject();
-        if (!go || go->destroyed())
-            break;
-        if (!go->SendMessage(e->functionName, e->parameter))
-            Log::WarningOnce("anim-event:" + go->name + ":" + e->functionName, "AnimationEvent '",
-                             e->functionName, "' on '", go->name, "' has no receiver");
-    }
+    SendAnimationEvents(gameObject(), events);
 }
 
 }  // namespace nh

@@ -4,7 +4,7 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/physics/QueryTriggerInteraction.hpp"
-#include "engine/physics/Ray.hpp"
+#include "engine/math/Ray.hpp"
 #include "engine/physics/RaycastHit.hpp"
 
 namespace nh {

@@ -2,10 +2,10 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/physics/Rigidbody.hpp"
 
 namespace nh {
 
-class Rigidbody;
 class Transform;
 class VehicleController;
 
