@@ -22,14 +22,16 @@ add_library(nh_openal INTERFACE)
 target_include_directories(nh_openal SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
 target_link_libraries(nh_openal INTERFACE ${OPENAL_LIBRARY})
 
-# Debian's static ImGui already holds the SDL and OpenGL 3 backends.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+# Debian's static ImGui already holds the SDL and OpenGL 3 backends; its font atlas
+# calls the shared stb libraries, so they must follow it on the link line.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
 find_library(IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
-add_library(nh_imgui INTERFACE)
+add_library(nh_imgui STATIC IMPORTED)
+set_target_properties(nh_imgui PROPERTIES IMPORTED_LOCATION ${IMGUI_LIBRARY})
 target_include_directories(nh_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}/backends)
-target_link_libraries(nh_imgui INTERFACE ${IMGUI_LIBRARY} SDL2::SDL2 ${CMAKE_DL_LIBS})
-
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+target_link_libraries(nh_imgui INTERFACE PkgConfig::STB SDL2::SDL2 ${CMAKE_DL_LIBS})
 
 find_file(NH_FONT_PATH DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
 

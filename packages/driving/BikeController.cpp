@@ -80,6 +80,7 @@ void BikeController::KeepUpright() {
 }
 
 void BikeController::Update() {
+    if (Rigidbody* rb = body(); rb && rb->isKinematic) return;
     auto place = [](WheelCollider* w, Transform* visual) {
         if (!w || !visual) return;
         Vector3 p;

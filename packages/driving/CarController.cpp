@@ -163,6 +163,8 @@ void CarController::AntiRoll(bool frontAxle) {
 }
 
 void CarController::Update() {
+    // A kinematic car (traffic on rails) does not simulate its wheels: they stay where they were.
+    if (Rigidbody* rb = body(); rb && rb->isKinematic) return;
     for (const Wheel& w : wheels) {
         if (!w.collider || !w.visual) continue;
         Vector3 p;

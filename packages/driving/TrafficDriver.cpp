@@ -474,12 +474,21 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
     onRails_ = true;
     rb->isKinematic = true;
     railSpeed_ = std::max(0.0f, speedMs);
+    // A moving trigger tests the road under it every step; far from everyone it has nothing to meet.
+    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>())
+        if (c->isTrigger && c->enabled()) {
+            c->SetEnabled(false);
+            sleepingTriggers_.emplace_back(c);
+        }
 }
 
 // Back on its wheels, rolling at the speed it had on rails.
 void TrafficDriver::LeaveRails() {
     if (!onRails_) return;
     onRails_ = false;
+    for (auto& t : sleepingTriggers_)
+        if (Collider* c = t.get()) c->SetEnabled(true);
+    sleepingTriggers_.clear();
     if (Rigidbody* rb = GetComponent<Rigidbody>()) {
         rb->isKinematic = false;
         rb->SetVelocity(Flat(transform()->forward()).normalized() * railSpeed_);

@@ -10,6 +10,7 @@
 
 namespace nh {
 
+class Collider;
 class TrafficWaypoint;
 class VehicleController;
 
@@ -130,6 +131,8 @@ private:
     bool onRails_ = false;
     float railSpeed_ = 0;  // m/s while on rails
     float railClock_ = 0;
+    // Triggers switched off while on rails (nobody is near enough to walk into them).
+    std::vector<Ref<Collider>> sleepingTriggers_;
     RandomSource rng_;
 };
 

@@ -18,7 +18,8 @@ GameObject* Child(GameObject& root, const char* name, const Vector3& local, Tran
     return go;
 }
 
-// A trigger box round the vehicle that a character walks into to get the prompt.
+// A trigger box round the vehicle that a character walks into to get the prompt. It floats a
+// hand's width above the road: touching the street would make it test the road mesh every step.
 void EntryTriggerBox(GameObject& root, const Vector3& centre, const Vector3& size) {
     GameObject* t = Child(root, VehicleRig::EntryTrigger, centre);
     auto* box = t->AddComponent<BoxCollider>();
@@ -56,7 +57,7 @@ CarController* VehicleRig::BuildCar(GameObject& root, const CarTuning& tuning) {
     const float sideX = tuning.bodySize.x * 0.5f + 0.7f;
     const float endZ = tuning.bodySize.z * 0.5f + 0.8f;
     car->exitPoints = {{-sideX, 0, tuning.doorPosition.z}, {sideX, 0, tuning.doorPosition.z}, {0, 0, -endZ}, {0, 0, endZ}};
-    EntryTriggerBox(root, {0, 1.0f, 0}, {tuning.bodySize.x + 2.4f, 2.2f, tuning.bodySize.z + 1.2f});
+    EntryTriggerBox(root, {0, 1.2f, 0}, {tuning.bodySize.x + 2.4f, 2.2f, tuning.bodySize.z + 1.2f});
     car->ApplyTuning();
     return car;
 }
@@ -87,7 +88,7 @@ BikeController* VehicleRig::BuildBike(GameObject& root) {
     bike->seat = Child(root, Seat, {0, 0.35f, -0.25f}, pivot->transform())->transform();
     bike->door = Child(root, Door, {-0.6f, 0, -0.1f})->transform();
     bike->exitPoints = {{-1.0f, 0, -0.1f}, {1.0f, 0, -0.1f}, {0, 0, -1.8f}, {0, 0, 1.8f}};
-    EntryTriggerBox(root, {0, 1.0f, 0}, {2.6f, 2.2f, 2.8f});
+    EntryTriggerBox(root, {0, 1.2f, 0}, {2.6f, 2.2f, 2.8f});
     return bike;
 }
 

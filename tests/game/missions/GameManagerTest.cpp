@@ -106,8 +106,9 @@ TEST_F(GameManagerTest, PlayTimerCarriesOnAcrossReloadsAndStopsAtAResult) {
     EXPECT_NEAR(reached, 10, 0.1);
     ui().OnRestart();
     EXPECT_TRUE(Shown(ui().loadingScreen));
-    GameManager* old = GameManager::instance;
-    ASSERT_TRUE(StepUntil([&] { return GameManager::instance && GameManager::instance != old; }, 10));
+    // By id: the new manager may well be allocated where the old one was.
+    const uint64_t old = GameManager::instance->GetInstanceID();
+    ASSERT_TRUE(StepUntil([&] { return GameManager::instance && GameManager::instance->GetInstanceID() != old; }, 10));
     StepFrames(1);
     firstFrame_ = Time::timeAsDouble;
     AdvanceTo(5);
@@ -246,12 +247,12 @@ TEST_F(GameManagerTest, NextJobMovesTheCallOnAndReloads) {
     ASSERT_TRUE(Shown(ui().gameWinScreen));
     EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 10);
     EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), 4);
-    GameManager* old = GameManager::instance;
+    const uint64_t old = GameManager::instance->GetInstanceID();
     ui().NextLevel();
     EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), 5);
     EXPECT_TRUE(Shown(ui().loadingScreen));
     EXPECT_EQ(Time::timeScale, 1) << "the load runs on game time again";
-    ASSERT_TRUE(StepUntil([&] { return GameManager::instance && GameManager::instance != old; }, 10));
+    ASSERT_TRUE(StepUntil([&] { return GameManager::instance && GameManager::instance->GetInstanceID() != old; }, 10));
     StepFrames(1);
     EXPECT_FALSE(gm().gameOver);
     EXPECT_EQ(gm().playerHealth, 100);

@@ -503,7 +503,8 @@ TYPED_TEST_P(MissionPlayTest, CompletedGameAsksToStartAgainAndTheAnswerResetsOnl
         ASSERT_FALSE(this->Ringing()) << "at " << t << " s";
     }
 
-    GameManager* first = GameManager::instance;
+    // By id: the new manager may well be allocated where the old one was.
+    const uint64_t first = GameManager::instance->GetInstanceID();
     GameObject* yes = nullptr;
     for (Button* b : this->ui().resetGameDataDialog->template GetComponentsInChildren<Button>())
         if (b->gameObject()->name == "Yes") yes = b->gameObject();
@@ -525,7 +526,7 @@ TYPED_TEST_P(MissionPlayTest, CompletedGameAsksToStartAgainAndTheAnswerResetsOnl
         EXPECT_EQ(onDisk.GetInt(K::GameCompleted, -1), 0);
         EXPECT_EQ(onDisk.GetInt(K::CashReward), 777);
     }
-    ASSERT_TRUE(this->StepUntil([&] { return GameManager::instance && GameManager::instance != first; }, 20));
+    ASSERT_TRUE(this->StepUntil([&] { return GameManager::instance && GameManager::instance->GetInstanceID() != first; }, 20));
     this->StepFrames(1);
     this->firstFrame_ = Time::timeAsDouble;
     EXPECT_FALSE(this->Shown(this->ui().resetGameDataDialog));
