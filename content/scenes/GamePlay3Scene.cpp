@@ -6,6 +6,7 @@
 #include "content/missions/MissionHud.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/PlayerParts.hpp"
+#include "content/scenes/CityScene.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/anim/Animator.hpp"
@@ -24,7 +25,7 @@
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/PlayerCamera.hpp"
 #include "packages/minimap/MiniMapCanvas.hpp"
-#include "packages/minimap/MiniMapData.hpp"
+#include "packages/driving/TrafficManager.hpp"
 
 namespace nh {
 
@@ -67,23 +68,6 @@ void CameraRig(GameManager& gm, float yaw) {
     gm.CamersScript = rig;
 }
 
-// The city's plan as the mini-map draws it: streets under the blocks, parks, buildings, water.
-MiniMapData CityMap(const CityLayout& plan) {
-    MiniMapData map;
-    map.min = {plan.bounds.minX, plan.bounds.minZ};
-    map.max = {plan.bounds.maxX, plan.bounds.maxZ};
-    map.background = Color::FromBytes(46, 48, 56);
-    auto rect = [&](const CityRect& r, const Color& c) { map.AddRect(r.minX, r.minZ, r.maxX, r.maxZ, c); };
-    for (const CityBlock& b : plan.blocks) rect(b.kerb, Color::FromBytes(104, 106, 112));
-    for (const GroundPatch& g : plan.ground)
-        if (g.surface == Surface::Grass) rect(g.rect, Color::FromBytes(64, 112, 66));
-    for (const CityRect& w : plan.water) rect(w, Color::FromBytes(36, 86, 150));
-    for (const CityRect& p : plan.piers) rect(p, Color::FromBytes(120, 92, 60));
-    for (const CityRect& b : plan.bridges) rect(b, Color::FromBytes(46, 48, 56));
-    for (const Building& b : plan.buildings) rect(b.footprint, Color::FromBytes(150, 152, 166));
-    return map;
-}
-
 void MiniMap(GameManager& gm, const City& city) {
     GameObject* go = GameObject::Create("MiniMapCanvas");
     auto* map = go->AddComponent<MiniMapCanvas>();
@@ -91,7 +75,7 @@ void MiniMap(GameManager& gm, const City& city) {
     map->corner = {0, 1};
     map->margin = {30, 120};
     map->size = 210;
-    map->SetMap(CityMap(city.layout));
+    map->SetMap(CityScene::MiniMap(city.layout));
     gm.miniMapCanvas = map;
 }
 
@@ -131,6 +115,18 @@ void GamePlay3Scene::Build(Scene&) {
     ui->GamePlay_Bg = music;
 
     MissionContent::Build(*gm, city);
+
+    // The street life round the player. The landing panel covers the first frames, so the
+    // first crowd may stand in view; after that everything new appears out of sight.
+    Camera* cam = gm->CamersScript->GetComponent<Camera>();
+    TrafficManager* traffic = CityScene::AddTraffic(city, gm->mainPlayers->GetChild(0)->gameObject(), cam);
+    traffic->vehicleSpawnMin = 25;
+    traffic->pedestrianSpawnMin = 8;
+    traffic->spawnOutOfView = false;
+    traffic->Populate();
+    traffic->spawnOutOfView = true;
+    traffic->vehicleSpawnMin = 60;
+    traffic->pedestrianSpawnMin = 30;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "content/city/CityBuilder.hpp"
 #include "content/models/ModelLibrary.hpp"
+#include "content/scenes/CityScene.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
@@ -9,33 +10,9 @@
 #include "packages/driving/TrafficManager.hpp"
 #include "packages/minimap/MapMarker.hpp"
 #include "packages/minimap/MiniMapCanvas.hpp"
-#include "packages/minimap/MiniMapData.hpp"
 
 namespace nh {
 namespace {
-
-// The city's plan as the mini-map draws it.
-MiniMapData MapOf(const CityLayout& L) {
-    MiniMapData d;
-    d.min = {L.bounds.minX, L.bounds.minZ};
-    d.max = {L.bounds.maxX, L.bounds.maxZ};
-    d.background = Color::FromBytes(52, 56, 62);
-    for (const CityBlock& b : L.blocks) {
-        Color c = b.district == District::Park ? Color::FromBytes(62, 112, 64) : Color::FromBytes(112, 116, 124);
-        d.AddRect(b.kerb.minX, b.kerb.minZ, b.kerb.maxX, b.kerb.maxZ, c);
-    }
-    for (const CityRect& w : L.water) d.AddRect(w.minX, w.minZ, w.maxX, w.maxZ, Color::FromBytes(40, 96, 170));
-    const Color road = Color::FromBytes(30, 32, 38);
-    for (size_t s = 0; s < L.segments.size(); ++s) {
-        const RoadSegment& seg = L.segments[s];
-        Vector2 a = L.SegmentStart(int(s)), b = L.SegmentEnd(int(s));
-        float h = seg.width * 0.5f;
-        d.AddRect(std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::max(a.x, b.x) + h, std::max(a.y, b.y) + h, road);
-    }
-    for (const Building& b : L.buildings)
-        d.AddRect(b.footprint.minX, b.footprint.minZ, b.footprint.maxX, b.footprint.maxZ, Color::FromBytes(150, 146, 170));
-    return d;
-}
 
 GameObject* MarkerAt(const Vector3& at, MapIcon icon, const Color& c) {
     GameObject* go = GameObject::Create("MapMarker");
@@ -54,7 +31,7 @@ void Build(Scene&) {
     const CityLayout& L = city.layout;
 
     // The player on the sidewalk by a downtown street.
-    Vector3 at{49.5f - 9.5f, 0.15f, -30};
+    Vector3 at{49.5f, 0.15f, -30};
     GameObject* player = Instantiate(ModelLibrary::Civilian(1), at, Quaternion::Euler(0, 0, 0));
     player->name = "Player";
 
@@ -63,18 +40,10 @@ void Build(Scene&) {
     auto* c = cam->AddComponent<Camera>();
     c->fieldOfView = 60;
     c->farClipPlane = 900;
-    cam->transform()->SetPosition(at + Vector3{-1.0f, 4.2f, -9});
-    cam->transform()->LookAt(at + Vector3{8, 0.5f, 26});
+    cam->transform()->SetPosition(at + Vector3{1.5f, 4.2f, -9});
+    cam->transform()->LookAt(at + Vector3{-7, 0.5f, 26});
 
-    GameObject* tgo = GameObject::Create("TrafficManager");
-    auto* tm = tgo->AddComponent<TrafficManager>();
-    tm->player = player;
-    tm->playerCamera = c;
-    tm->UsePaths(city.paths->transform());
-    tm->UseWalkPaths(city.walkPathRoots);
-    tm->carTemplates = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van()};
-    tm->policeCarTemplates = {&ModelLibrary::PoliceCar()};
-    for (int i = 0; i < 6; ++i) tm->pedestrianTemplates.push_back(&ModelLibrary::Civilian(i));
+    TrafficManager* tm = CityScene::AddTraffic(city, player, c);
     tm->vehicleSpawnMin = 12;
     tm->pedestrianSpawnMin = 6;
     // Nothing has been seen before the first frame: the first crowd may stand in view.
@@ -97,7 +66,7 @@ void Build(Scene&) {
     GameObject* mm = GameObject::Create("MiniMapCanvas");
     auto* map = mm->AddComponent<MiniMapCanvas>();
     map->viewRadius = 140;
-    map->SetMap(MapOf(L));
+    map->SetMap(CityScene::MiniMap(L));
     map->SetPlayer(player->transform());
     MarkerAt(at + Vector3{60, 0, 90}, MapIcon::MissionTarget, Color::FromBytes(255, 210, 40));
     MarkerAt(at + Vector3{-80, 0, -30}, MapIcon::Briefcase, Color::FromBytes(200, 120, 50));

@@ -338,6 +338,18 @@ void TrafficDriver::Sense(const Vector3& pos, const Vector3& fwd) {
             }
         }
     }
+    // People walking into the road. Their bodies are often triggers, which the cast above skips;
+    // far from everyone (on rails) nobody would see a car wait for them.
+    if (!onRails_ && pedestrianMask != 0 &&
+        Physics::SphereCast(origin, std::min(0.75f, halfWidth_ * 0.85f), aim, hit, reach, pedestrianMask,
+                            QueryTriggerInteraction::Collide)) {
+        float gap = std::max(0.0f, hit.distance - 0.8f);
+        if (gap < obstacleGap_) {
+            obstacleGap_ = gap;
+            obstacleSpeed_ = 0;
+            blocker_ = nullptr;
+        }
+    }
     // The player is on a layer casts skip, so it is checked directly.
     if (TrafficManager* tm = TrafficManager::instance)
         if (GameObject* p = tm->player.get()) {
@@ -528,8 +540,13 @@ void TrafficDriver::FixedUpdate() {
         car_ = GetComponent<VehicleController>();
         return;
     }
+    if (taken_) return;
     if (car->playerControlled()) {
+        // Once the player has driven it, it is the player's car: when left it stays put.
+        taken_ = true;
         LeaveRails();
+        state_ = State::Arrived;
+        targetSpeed_ = 0;
         return;
     }
     const float dt = Time::fixedDeltaTime;

@@ -44,6 +44,8 @@ public:
     float braking = 4.0f;
     // Layers the forward cast looks for (vehicles, police cars, civilians).
     int obstacleMask = (1 << 10) | (1 << 23) | (1 << 19);
+    // Layers of people, whose bodies may be triggers only: a second cast sees their triggers.
+    int pedestrianMask = 1 << 19;
     // Seconds between forward casts (they are spread over the cars).
     float senseInterval = 0.1f;
     // Take the way back at a dead end (only where there is room to turn); otherwise the car
@@ -74,6 +76,8 @@ public:
     bool onRails() const { return onRails_; }
     // Speed it is aiming for now, km/h.
     float targetSpeed() const { return targetSpeed_; }
+    // The player took the car: the AI is done with it for good and leaves it where it is left.
+    bool takenByPlayer() const { return taken_; }
 
     void Awake() override;
     void FixedUpdate() override;
@@ -129,6 +133,7 @@ private:
     float stuck_ = 0, wedged_ = 0, recover_ = 0, lostClock_ = 0;
     bool lost_ = false;
     bool onRails_ = false;
+    bool taken_ = false;
     float railSpeed_ = 0;  // m/s while on rails
     float railClock_ = 0;
     // Triggers switched off while on rails (nobody is near enough to walk into them).

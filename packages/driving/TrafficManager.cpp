@@ -273,6 +273,17 @@ void TrafficManager::Reconcile() {
     };
     prune(vehicles_);
     prune(pedestrians_);
+    prune(leftBehind_);
+    // A car the player took is the player's now; a new one will take its place in the traffic.
+    for (auto it = vehicles_.begin(); it != vehicles_.end();) {
+        auto* d = (*it)->GetComponent<TrafficDriver>();
+        if (d && d->takenByPlayer()) {
+            leftBehind_.push_back(*it);
+            it = vehicles_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Whoever removed them (wrecks, the game's clean-up, us), the counts are what is alive.
     vehicleCount = int(vehicles_.size());
     pedestrianCount = int(pedestrians_.size());
@@ -296,6 +307,16 @@ void TrafficManager::Despawn(const Vector3& focus) {
             Engine::Get().Destroy(go);
             it = vehicles_.erase(it);
             vehicleCount = std::max(0, vehicleCount - 1);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = leftBehind_.begin(); it != leftBehind_.end();) {
+        GameObject* go = it->get();
+        auto* car = go ? go->GetComponent<VehicleController>() : nullptr;
+        if (go && (!car || !car->playerControlled()) && far(go, vehicleDespawn) && !InView(go->transform()->position(), 4)) {
+            Engine::Get().Destroy(go);
+            it = leftBehind_.erase(it);
         } else {
             ++it;
         }

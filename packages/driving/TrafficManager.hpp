@@ -92,6 +92,8 @@ public:
 
     const std::vector<Ref<GameObject>>& vehicles() const { return vehicles_; }
     const std::vector<Ref<GameObject>>& pedestrians() const { return pedestrians_; }
+    // Cars the player has driven, which left the traffic.
+    const std::vector<Ref<GameObject>>& leftBehind() const { return leftBehind_; }
     // Whether any enabled camera of the scene could see a sphere of `radius` metres at `p`.
     bool InView(const Vector3& p, float radius) const;
     // The point traffic is kept round: the player, else the main camera.
@@ -116,6 +118,8 @@ private:
     bool ClearOfVehicles(const Vector3& p, float radius) const;
 
     std::vector<Ref<GameObject>> vehicles_, pedestrians_;
+    // Cars the player took and left: no longer traffic, cleared away once far and unseen.
+    std::vector<Ref<GameObject>> leftBehind_;
     std::vector<Spot> laneSpots_;
     std::vector<int> laneCandidates_;
     struct WalkSpot {

@@ -1,0 +1,39 @@
+#include "content/scenes/CityScene.hpp"
+
+#include "content/models/ModelLibrary.hpp"
+#include "engine/render/Camera.hpp"
+#include "packages/driving/TrafficManager.hpp"
+
+namespace nh::CityScene {
+
+MiniMapData MiniMap(const CityLayout& plan) {
+    MiniMapData map;
+    map.min = {plan.bounds.minX, plan.bounds.minZ};
+    map.max = {plan.bounds.maxX, plan.bounds.maxZ};
+    map.background = Color::FromBytes(46, 48, 56);
+    auto rect = [&](const CityRect& r, const Color& c) { map.AddRect(r.minX, r.minZ, r.maxX, r.maxZ, c); };
+    for (const CityBlock& b : plan.blocks) rect(b.kerb, Color::FromBytes(104, 106, 112));
+    for (const GroundPatch& g : plan.ground)
+        if (g.surface == Surface::Grass) rect(g.rect, Color::FromBytes(64, 112, 66));
+    for (const CityRect& w : plan.water) rect(w, Color::FromBytes(36, 86, 150));
+    for (const CityRect& p : plan.piers) rect(p, Color::FromBytes(120, 92, 60));
+    for (const CityRect& b : plan.bridges) rect(b, Color::FromBytes(46, 48, 56));
+    for (const Building& b : plan.buildings) rect(b.footprint, Color::FromBytes(150, 152, 166));
+    return map;
+}
+
+TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera) {
+    GameObject* go = GameObject::Create("TrafficManager");
+    auto* tm = go->AddComponent<TrafficManager>();
+    tm->player = player;
+    tm->playerCamera = camera;
+    tm->drivingCamera = camera;
+    if (city.paths) tm->UsePaths(city.paths->transform());
+    tm->UseWalkPaths(city.walkPathRoots);
+    tm->carTemplates = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van()};
+    tm->policeCarTemplates = {&ModelLibrary::PoliceCar()};
+    for (int i = 0; i < 6; ++i) tm->pedestrianTemplates.push_back(&ModelLibrary::Civilian(i));
+    return tm;
+}
+
+}  // namespace nh::CityScene
