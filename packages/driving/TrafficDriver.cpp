@@ -268,10 +268,16 @@ float TrafficDriver::SpeedLimit(const Vector3& pos, float speedMs) {
         limit = std::min(limit, std::sqrt(allowed * allowed + 2 * braking * std::max(0.0f, dist)));
         if (r.node && r.waypoint) {
             int mode = r.waypoint->TrafficModeValue();
-            float stopAt = std::max(0.0f, dist - 1.5f);
+            // The front bumper stops a little short of the waypoint (the stop line).
+            float stopAt = std::max(0.0f, dist - halfLength_ - 0.6f);
             bool stop = mode == kStop;
             // Amber: stop only when it can be done without a hard brake.
-            if (mode == kWait && !police) stop = speedMs * speedMs / (2 * braking * 1.6f) < stopAt || speedMs < 2;
+            // Once it has chosen to stop for one, it does not change its mind on the way in.
+            if (mode == kWait && !police) {
+                stop = (amberStop_.get() && amberStop_.get() == r.node.get()) ||
+                       speedMs * speedMs / (2 * braking * 1.6f) < stopAt || speedMs < 2;
+                if (stop) amberStop_ = r.node;
+            }
             if (stop) {
                 float v = std::sqrt(2 * braking * stopAt);
                 if (v < limit) {

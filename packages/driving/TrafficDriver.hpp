@@ -123,6 +123,7 @@ private:
 
     State state_ = State::Driving;
     Ref<TrafficDriver> blocker_;
+    Ref<Transform> amberStop_;  // the amber light it chose to stop at
     float obstacleGap_ = 1e9f;    // metres to what the cast found, from the front bumper
     float obstacleSpeed_ = 0;     // its speed along our way, m/s
     bool obstacleIsPlayer_ = false;

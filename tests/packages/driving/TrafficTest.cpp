@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "content/city/CityBuilder.hpp"
 #include "content/city/TrafficLightController.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/Template.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "packages/driving/CarController.hpp"
 #include "packages/driving/CarParts.hpp"
@@ -17,6 +21,7 @@
 #include "packages/driving/TrafficManager.hpp"
 #include "packages/driving/TrafficPedestrian.hpp"
 #include "packages/driving/TrafficWaypoint.hpp"
+#include "packages/driving/VehicleRig.hpp"
 #include "packages/driving/WayController.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -96,6 +101,15 @@ protected:
         GameObject* go = Make("Traffic");
         auto* tm = go->AddComponent<TrafficManager>();
         tm->player = player;
+        return tm;
+    }
+    // A manager that spawns nothing by itself and never clears cars away: the test places them.
+    TrafficManager* QuietManager(GameObject* player, float railDistance = 0) {
+        TrafficManager* tm = Manager(player);
+        tm->maxVehicles = 0;
+        tm->maxPedestrians = 0;
+        tm->vehicleDespawn = 1e5f;
+        tm->railDistance = railDistance;
         return tm;
     }
     // A straight one-way lane along +z from z = 0: `count` waypoints 20 m apart, on flat ground.
@@ -193,6 +207,270 @@ TEST_P(TrafficCityTest, FortyCarsKeepToTheRoadsForThreeMinutes) {
 }
 INSTANTIATE_TEST_SUITE_P(Rails, TrafficCityTest, ::testing::Values(0.0f, 90.0f),
                          [](const ::testing::TestParamInfo<float>& i) { return i.param > 0 ? "FarOnRails" : "AllOnWheels"; });
+
+// One car on a straight lane meets something in its way at z = 160: it stops short of it
+// without touching it, holds while it stays, and drives on once it has gone.
+struct Blocking {
+    const char* name;
+    TrafficDriver::State held;
+    // Puts the obstacle (or the signal) in place; returns what to remove or switch back.
+    std::function<std::function<void()>(TrafficTest&, std::vector<TestWaypoint*>&, GameObject* player)> place;
+};
+
+class TrafficBlockTest : public TrafficTest, public ::testing::WithParamInterface<Blocking> {};
+
+TEST_P(TrafficBlockTest, StopsShortAndGoesOnWhenClear) {
+    auto lane = Lane(16);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player);
+    StepFrames(1);
+    GameObject* car = tm->SpawnVehicleAt(lane[0]->transform());
+    ASSERT_NE(car, nullptr);
+    auto* d = car->GetComponent<TrafficDriver>();
+    auto clear = GetParam().place(*this, lane, player);
+
+    float front = 0;
+    AdvanceSeconds(25);
+    front = car->transform()->position().z + 2.15f;
+    EXPECT_LT(front, 160) << "ran into it";
+    EXPECT_GT(front, 146) << "stopped far too early";
+    EXPECT_LT(car->GetComponent<Rigidbody>()->velocity().magnitude(), 0.5f);
+    EXPECT_EQ(d->state(), GetParam().held);
+    EXPECT_NEAR(d->laneOffset(), 0, 0.5f);
+
+    clear();
+    AdvanceSeconds(15);
+    EXPECT_GT(car->transform()->position().z, 185) << "did not go on";
+}
+
+std::function<void()> RemoveOnClear(GameObject* go) {
+    return [go] { Engine::Get().Destroy(go); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, TrafficBlockTest,
+    ::testing::Values(
+        Blocking{"ParkedCar", TrafficDriver::State::Following,
+                 [](TrafficTest& t, std::vector<TestWaypoint*>&, GameObject*) {
+                     static const Template van("Parked", [](GameObject& g) {
+                         g.layer = 10;
+                         VehicleRig::BuildCar(g, CarTuning::Van());
+                     });
+                     GameObject* parked = Instantiate(van, {0, 0.05f, 162.6f}, Quaternion::identity());
+                     (void)t;
+                     return RemoveOnClear(parked);
+                 }},
+        Blocking{"PlayerOnFoot", TrafficDriver::State::Player,
+                 [](TrafficTest&, std::vector<TestWaypoint*>&, GameObject* player) {
+                     player->transform()->SetPosition({0.5f, 0, 160.5f});
+                     return std::function<void()>([player] { player->transform()->SetPosition({12, 0, 160}); });
+                 }},
+        Blocking{"WalkerWithATriggerBody", TrafficDriver::State::Following,
+                 [](TrafficTest& t, std::vector<TestWaypoint*>&, GameObject*) {
+                     GameObject* walker = GameObject::Create("Walker");
+                     (void)t;
+                     walker->layer = 19;
+                     walker->transform()->SetPosition({-0.4f, 0, 160.3f});
+                     auto* cap = walker->AddComponent<CapsuleCollider>();
+                     cap->radius = 0.3f;
+                     cap->height = 1.75f;
+                     cap->center = {0, 0.875f, 0};
+                     cap->isTrigger = true;
+                     return RemoveOnClear(walker);
+                 }},
+        Blocking{"RedLight", TrafficDriver::State::Signal,
+                 [](TrafficTest&, std::vector<TestWaypoint*>& lane, GameObject*) {
+                     // The node at z = 160 turns red: the car waits before it.
+                     lane[8]->mode = 2;
+                     TestWaypoint* n = lane[8];
+                     return std::function<void()>([n] { n->mode = 1; });
+                 }}),
+    [](const ::testing::TestParamInfo<Blocking>& i) { return std::string(i.param.name); });
+
+// On a two-way path a car sent along the previous links drives the other way, on its own
+// side of the road, and the manager picks both ways.
+TEST_F(TrafficTest, TwoWayPathsAreDrivenBothWaysEachOnItsSide) {
+    auto lane = Lane(16);
+    for (auto* w : lane) w->oneWay = false;
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player);
+    StepFrames(1);
+    // Spawn at both ends until each way has a car (the way is a coin toss per car).
+    GameObject* up = nullptr;
+    GameObject* down = nullptr;
+    for (int i = 0; i < 40 && (!up || !down); ++i) {
+        const bool atStart = i % 2 == 0;
+        GameObject* c = tm->SpawnVehicleAt(lane[atStart ? 1 : 14]->transform());
+        ASSERT_NE(c, nullptr);
+        const bool goingUp = c->transform()->forward().z > 0;
+        if (atStart && goingUp && !up) up = c;
+        else if (!atStart && !goingUp && !down) down = c;
+        else Engine::Get().Destroy(c);
+        StepFrames(1);
+    }
+    ASSERT_TRUE(up && down) << "the manager never chose one of the ways";
+    const float upZ = up->transform()->position().z, downZ = down->transform()->position().z;
+    float minUpX = 1e9f, maxDownX = -1e9f;
+    for (int i = 0; i < 16; ++i) {
+        AdvanceSeconds(0.5f);
+        minUpX = std::min(minUpX, up->transform()->position().x);
+        maxDownX = std::max(maxDownX, down->transform()->position().x);
+    }
+    EXPECT_GT(up->transform()->position().z, upZ + 25);
+    EXPECT_LT(down->transform()->position().z, downZ - 25);
+    // Each keeps right of the centre line as it sees it: they pass without meeting.
+    EXPECT_GT(minUpX, -0.6f);
+    EXPECT_LT(maxDownX, -0.9f);
+    EXPECT_LT(down->transform()->position().x, -1.0f);
+}
+
+// Density scales the counts, is kept in the store and read back; nonsense is clamped.
+TEST_F(TrafficTest, DensityScalesTheCountsAndIsStored) {
+    auto lane = Lane(40);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 0, 400});
+    TrafficManager* tm = Manager(player);
+    tm->maxVehicles = 8;
+    tm->maxPedestrians = 10;
+    tm->vehicleSpawnMin = 0;
+    tm->vehicleSpawnMax = 1000;
+    tm->spawnClearance = 10;
+    tm->paths = {lane[0]->transform()->parent()};
+    tm->SetDensity(0.5f);
+    EXPECT_EQ(tm->targetVehicles(), 4);
+    EXPECT_EQ(tm->targetPedestrians(), 5);
+    StepFrames(1);
+    tm->Populate();
+    EXPECT_EQ(int(tm->vehicles().size()), 4);
+    EXPECT_EQ(tm->vehicleCount, 4);
+    if (PlayerPrefs::IsOpen()) {
+        EXPECT_EQ(PlayerPrefs::GetInt(TrafficManager::kDensityKey), 50);
+        TrafficManager* again = Make("Traffic2")->AddComponent<TrafficManager>();
+        EXPECT_FLOAT_EQ(again->density(), 0.5f) << "read back from the store";
+    }
+    const std::pair<float, float> cases[] = {{-1, 0}, {5, 2}, {std::nanf(""), 1}, {1.25f, 1.25f}};
+    for (auto [in, out] : cases) {
+        tm->SetDensity(in, false);
+        EXPECT_FLOAT_EQ(tm->density(), out) << in;
+    }
+    tm->SetDensity(0, false);
+    EXPECT_EQ(tm->targetVehicles(), 0);
+}
+
+// New cars appear only where no camera looks and no nearer than the spawn ring.
+TEST_F(TrafficTest, CarsAppearOutOfViewAndOutsideTheRing) {
+    auto lane = Lane(40);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 0, 200});
+    GameObject* camGo = Make("Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->farClipPlane = 1000;
+    camGo->transform()->SetPosition({0, 3, 180});
+    camGo->transform()->LookAt({0, 0, 400});
+    TrafficManager* tm = Manager(player);
+    tm->playerCamera = cam;
+    tm->paths = {lane[0]->transform()->parent()};
+    tm->maxVehicles = 12;
+    tm->maxPedestrians = 0;
+    tm->vehicleSpawnMin = 30;
+    tm->vehicleSpawnMax = 1000;
+    tm->spawnClearance = 10;
+    StepFrames(1);
+    tm->Populate();
+    ASSERT_FALSE(tm->vehicles().empty());
+    for (const auto& v : tm->vehicles()) {
+        Vector3 p = v->transform()->position();
+        EXPECT_FALSE(tm->InView(p, 4)) << "spawned in view at z " << p.z;
+        EXPECT_GE((p - player->transform()->position()).magnitude(), 29.9f);
+    }
+    // Everything ahead of the camera is in view: the cars are all behind it.
+    for (const auto& v : tm->vehicles()) EXPECT_LT(v->transform()->position().z, 180);
+}
+
+// The live count is what is alive, whoever removes cars and however often the game reports it.
+TEST_F(TrafficTest, LiveCountFollowsRemovalsAndNeverGoesBelowZero) {
+    auto lane = Lane(30);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player);
+    StepFrames(1);
+    GameObject* a = tm->SpawnVehicleAt(lane[2]->transform());
+    GameObject* b = tm->SpawnVehicleAt(lane[10]->transform());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(tm->vehicleCount, 2);
+    // The game's clean-up removes one and reports it (twice, by mistake).
+    Engine::Get().Destroy(a);
+    tm->OnVehicleDestroyed();
+    tm->OnVehicleDestroyed();
+    tm->OnVehicleDestroyed();
+    EXPECT_EQ(tm->vehicleCount, 0);
+    StepFrames(2);
+    EXPECT_EQ(tm->vehicleCount, 1);
+    EXPECT_EQ(tm->vehicles().size(), 1u);
+    tm->OnPedestrianDestroyed();
+    EXPECT_EQ(tm->pedestrianCount, 0);
+}
+
+// A car the player drives leaves the traffic: the AI lets go for good, a new car takes its
+// place in the count, and once left far behind and unseen it is cleared away.
+TEST_F(TrafficTest, ACarThePlayerTakesLeavesTheTraffic) {
+    auto lane = Lane(30);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({6, 0, 60});
+    TrafficManager* tm = QuietManager(player);
+    tm->vehicleDespawn = 300;
+    StepFrames(1);
+    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    ASSERT_NE(car, nullptr);
+    AdvanceSeconds(2);
+    auto* vc = car->GetComponent<VehicleController>();
+    vc->SetPlayerControlled(true);
+    StepFrames(2);
+    EXPECT_TRUE(car->GetComponent<TrafficDriver>()->takenByPlayer());
+    EXPECT_EQ(tm->vehicleCount, 0);
+    EXPECT_TRUE(tm->vehicles().empty());
+    ASSERT_EQ(tm->leftBehind().size(), 1u);
+    vc->SetPlayerControlled(false);
+    AdvanceSeconds(6);
+    EXPECT_LT(car->GetComponent<Rigidbody>()->velocity().magnitude(), 0.3f) << "the AI drove off with it";
+    const float z = car->transform()->position().z;
+    AdvanceSeconds(2);
+    EXPECT_NEAR(car->transform()->position().z, z, 0.2f);
+    Ref<GameObject> left = car;
+    player->transform()->SetPosition({0, 0, -2000});
+    AdvanceSeconds(1.5f);
+    EXPECT_EQ(left.get(), nullptr) << "left far behind and unseen, it goes";
+    EXPECT_TRUE(tm->leftBehind().empty());
+}
+
+// Far from the player and unseen a car drives on rails with its triggers asleep; they wake
+// when it comes back to its wheels.
+TEST_F(TrafficTest, CarsOnRailsSleepTheirTriggers) {
+    auto lane = Lane(30);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player, 90);
+    StepFrames(1);
+    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    ASSERT_NE(car, nullptr);
+    auto* d = car->GetComponent<TrafficDriver>();
+    Collider* entry = nullptr;
+    for (Collider* c : car->GetComponentsInChildren<Collider>(true))
+        if (c->gameObject()->name == VehicleRig::EntryTrigger) entry = c;
+    ASSERT_NE(entry, nullptr);
+    AdvanceSeconds(1);
+    EXPECT_TRUE(d->onRails());
+    EXPECT_FALSE(entry->enabled());
+    const float z = car->transform()->position().z;
+    AdvanceSeconds(4);
+    EXPECT_GT(car->transform()->position().z, z + 15) << "on rails it still drives";
+    player->transform()->SetPosition({6, 0, car->transform()->position().z + 30});
+    AdvanceSeconds(1);
+    EXPECT_FALSE(d->onRails());
+    EXPECT_TRUE(entry->enabled());
+}
 
 }  // namespace
 }  // namespace nh::testing
