@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/EventTrigger.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Sprite.hpp"
@@ -77,7 +78,11 @@ void MiniMapCanvas::Build() {
     auto* rimImage = rim->AddComponent<Image>();
     rimImage->sprite = Sprite::Circle(128);
     rimImage->color = {0.03f, 0.04f, 0.07f, 0.85f};
-    rimImage->raycastTarget = false;
+    // A tap on the map switches between north up and turning with the player.
+    rimImage->raycastTarget = true;
+    rim->AddComponent<EventTrigger>()->AddListener(EventTriggerType::PointerClick, [self = Ref<MiniMapCanvas>(this)](PointerEventData&) {
+        if (MiniMapCanvas* m = self.get()) m->SetRotateWithPlayer(!m->rotateWithPlayer());
+    });
 
     GameObject* mapGo = GameObject::Create("Map", p->transform());
     RectTransform::Of(mapGo)->Stretch();

@@ -18,7 +18,7 @@ class RectTransform;
 
 // The mini-map in a corner of the HUD: the map drawn once into a texture from the scene's
 // plan, shown round the player top-down (north up, or turning with the player as the player
-// chooses), the player's arrow in the middle and the scene's map markers on it; markers
+// chooses with a tap on the map), the player's arrow in the middle and the scene's map markers on it; markers
 // beyond the map's reach sit on its rim in their direction.
 class MiniMapCanvas : public Behaviour {
 public:

@@ -240,8 +240,13 @@ TEST_P(TrafficBlockTest, StopsShortAndGoesOnWhenClear) {
     EXPECT_NEAR(d->laneOffset(), 0, 0.5f);
 
     clear();
-    AdvanceSeconds(15);
-    EXPECT_GT(car->transform()->position().z, 185) << "did not go on";
+    Ref<GameObject> alive = car;
+    bool past = false;
+    for (int i = 0; i < 30 && alive.get() && !past; ++i) {
+        AdvanceSeconds(0.5f);
+        past = alive.get() && alive->transform()->position().z > 185;
+    }
+    EXPECT_TRUE(past) << "did not go on";
 }
 
 std::function<void()> RemoveOnClear(GameObject* go) {

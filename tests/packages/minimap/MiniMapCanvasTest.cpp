@@ -6,12 +6,12 @@
 #include "packages/minimap/MapMarker.hpp"
 #include "packages/minimap/MiniMapCanvas.hpp"
 #include "packages/minimap/MiniMapData.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/engine/ui/UiFixture.hpp"
 
 namespace nh::testing {
 namespace {
 
-class MiniMapCanvasTest : public EngineFixture {
+class MiniMapCanvasTest : public UiFixture {
 protected:
     MiniMapCanvas* Map(Transform* player) {
         GameObject* go = Make("MiniMapCanvas");
@@ -88,6 +88,25 @@ TEST_F(MiniMapCanvasTest, FarMarkersSitOnTheRimAndGoWithTheirComponent) {
     map->SetPlayer(nullptr);
     StepFrames(1);
     EXPECT_FALSE(map->panel()->gameObject()->activeSelf());
+}
+
+// A tap on the map flips north-up and turning; the choice is stored and read back.
+TEST_F(MiniMapCanvasTest, ATapOnTheMapSwitchesTurningAndIsStored) {
+    GameObject* player = Make("Player");
+    MiniMapCanvas* map = Map(player->transform());
+    StepFrames(2);
+    ASSERT_FALSE(map->rotateWithPlayer());
+    Tap(map->panel()->gameObject());
+    EXPECT_TRUE(map->rotateWithPlayer());
+    EXPECT_EQ(PlayerPrefs::GetInt(MiniMapCanvas::kRotateKey), 1);
+    Engine::Get().Destroy(map->gameObject());
+    StepFrames(1);
+    MiniMapCanvas* again = Map(player->transform());
+    StepFrames(2);
+    EXPECT_TRUE(again->rotateWithPlayer()) << "read back from the store";
+    Tap(again->panel()->gameObject());
+    EXPECT_FALSE(again->rotateWithPlayer());
+    EXPECT_EQ(PlayerPrefs::GetInt(MiniMapCanvas::kRotateKey), 0);
 }
 
 }  // namespace
