@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/models/AnimatorControllers.hpp"
+#include "content/models/Footsteps.hpp"
 #include "content/models/HumanFigure.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/PlayerParts.hpp"
@@ -44,6 +45,7 @@ AudioSource* Voice(GameObject& root) {
     a->spatialBlend = 1;
     a->minDistance = 2;
     a->maxDistance = 60;
+    root.AddComponent<Footsteps>()->source = a;
     return a;
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "content/models/AnimatorControllers.hpp"
+#include "content/models/Footsteps.hpp"
+#include "content/models/ModelLibrary.hpp"
+#include "engine/core/Template.hpp"
+#include "engine/render/Camera.hpp"
 #include "content/models/HumanFigure.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 namespace nh {
@@ -217,6 +222,23 @@ TEST_F(AnimatorControllersTest, WalkingCivilianSendsFootsteps) {
     EXPECT_GE(steps->left, 2);
     EXPECT_GE(steps->right, 2);
     EXPECT_LE(std::abs(steps->left - steps->right), 1);
+}
+
+// A civilian's steps are heard near the camera; one far off plays none.
+TEST_F(AnimatorControllersTest, CiviliansStepAudiblyOnlyNearTheCamera) {
+    GameObject* cam = Make("Camera");
+    cam->AddComponent<Camera>();
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 2, -6});
+    GameObject* near = Instantiate(ModelLibrary::Civilian(0), {0, 0, 0}, Quaternion::identity());
+    GameObject* far = Instantiate(ModelLibrary::Civilian(1), {0, 0, 150}, Quaternion::identity());
+    for (GameObject* g : {near, far}) {
+        g->GetComponent<Rigidbody>()->isKinematic = true;
+        g->GetComponent<Animator>()->SetBool("walk", true);
+    }
+    AdvanceSeconds(3.0f);
+    EXPECT_GE(near->GetComponent<Footsteps>()->played(), 4);
+    EXPECT_EQ(far->GetComponent<Footsteps>()->played(), 0);
 }
 
 }  // namespace
