@@ -10,10 +10,18 @@ namespace nh {
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    // Already dirty: so is everything below it (cleaning a transform cleans its ancestors
+    // first), and no one has read its version since the last bump (reading cleans it). A
+    // figure posing bone after bone from the hips out marks each subtree once, not per bone.
+    if (worldDirty_) return;
     worldDirty_ = true;
-    hasChanged = true;
     ++version_;
     for (Transform* c : children_) c->MarkDirty();
+}
+
+uint32_t Transform::version() const {
+    UpdateWorld();
+    return version_;
 }
 
 void Transform::UpdateWorld() const {

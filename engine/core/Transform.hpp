@@ -77,10 +77,11 @@ public:
     const Matrix4x4& localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
 
-    // Set whenever the world pose changes (own or an ancestor's); cleared by whoever consumes it.
-    bool hasChanged = true;
-    // Bumped on every change of the world pose; lets systems notice moves cheaply.
-    uint32_t version() const { return version_; }
+    // Whether the world pose changed (own or an ancestor's) since ClearChanged.
+    bool hasChanged() const { return version() != seenVersion_; }
+    void ClearChanged() { seenVersion_ = version(); }
+    // Moves on whenever the world pose changes; lets systems notice moves cheaply.
+    uint32_t version() const;
 
 private:
     friend class GameObject;
@@ -99,6 +100,7 @@ private:
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     uint32_t version_ = 1;
+    uint32_t seenVersion_ = 0;
 };
 
 }  // namespace nh

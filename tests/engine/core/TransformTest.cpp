@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Transform.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Random.hpp"
@@ -88,10 +89,67 @@ TEST_F(TransformTest, ParentingKeepsOrResetsTheWorldPose) {
     other->transform()->SetParent(parent->transform(), false);
     ExpectVec(other->transform()->position(), {12, 0, 0});
     // Moving the parent moves the child and marks it changed.
-    child->transform()->hasChanged = false;
+    child->transform()->ClearChanged();
+    EXPECT_FALSE(child->transform()->hasChanged());
     parent->transform()->Translate({0, 1, 0}, Space::World);
-    EXPECT_TRUE(child->transform()->hasChanged);
+    EXPECT_TRUE(child->transform()->hasChanged());
     ExpectVec(child->transform()->position(), {10, 1, 5});
+}
+
+// Whatever mix of moves and reads up and down a hierarchy, a reader that saw a version sees a
+// new one whenever the world pose has moved since, even if it never read the pose itself.
+// A mirror hierarchy given the same moves says where each transform is.
+TEST_F(TransformTest, VersionsMoveWheneverTheWorldPoseDoes) {
+    auto chain = [this](const char* tag, GameObject** n) {
+        n[0] = Make(std::string(tag) + "root");
+        n[1] = Make("a", n[0]->transform());
+        n[2] = Make("b", n[1]->transform());
+        n[3] = Make("c", n[2]->transform());
+        n[4] = Make("d", n[1]->transform());
+        n[5] = Make("e", n[4]->transform());
+    };
+    GameObject* n[6];
+    GameObject* mirror[6];
+    chain("", n);
+    chain("mirror", mirror);
+    struct Seen {
+        uint32_t version = 0;
+        Vector3 position;
+        bool valid = false;
+    } seen[6];
+    RandomSource rng(42);
+    for (int step = 0; step < 4000; ++step) {
+        int i = rng.Range(0, 6);
+        Transform* t = n[i]->transform();
+        Transform* m = mirror[i]->transform();
+        switch (rng.Range(0, 3)) {
+            case 0: {
+                Vector3 p = m->localPosition() + Vector3{rng.Range(-1.0f, 1.0f), 0, rng.Range(-1.0f, 1.0f)};
+                t->SetLocalPosition(p);
+                m->SetLocalPosition(p);
+                break;
+            }
+            case 1: {
+                Quaternion q = Quaternion::Euler(0, rng.Range(0.0f, 360.0f), 0);
+                t->SetLocalRotation(q);
+                m->SetLocalRotation(q);
+                break;
+            }
+            default:
+                // Some readers look at the pose too, some only at the version.
+                if (rng.Range(0, 2) == 0) (void)t->position();
+                seen[i] = {t->version(), m->position(), true};
+                break;
+        }
+        for (int k = 0; k < 6; ++k) {
+            if (!seen[k].valid || rng.Range(0, 4) != 0) continue;
+            uint32_t v = n[k]->transform()->version();
+            if ((mirror[k]->transform()->position() - seen[k].position).sqrMagnitude() > 1e-10f)
+                ASSERT_NE(v, seen[k].version) << "step " << step << " node " << k;
+        }
+    }
+    for (int k = 0; k < 6; ++k)
+        EXPECT_LT((n[k]->transform()->position() - mirror[k]->transform()->position()).magnitude(), 1e-4f);
 }
 
 TEST(MathTest, InterpolationsClampTheirFactor) {
