@@ -154,8 +154,11 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
             pending_.push_back({Mix(Mix(r->mesh->uid(), PtrBits(mat)), uint64_t(s)), r->mesh.get(), mat, s, m, dist});
         }
     }
+    // The key separates almost every pair without touching the meshes; the rest keeps equal
+    // draws together when two keys collide.
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-        if (a.mesh != b.mesh) return a.mesh->uid() < b.mesh->uid();
+        if (a.key != b.key) return a.key < b.key;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.material != b.material) return a.material < b.material;
         return a.subMesh < b.subMesh;
     });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "content/city/CityBuilder.hpp"
@@ -216,6 +217,8 @@ struct Blocking {
     // Puts the obstacle (or the signal) in place; returns what to remove or switch back.
     std::function<std::function<void()>(TrafficTest&, std::vector<TestWaypoint*>&, GameObject* player)> place;
 };
+
+void PrintTo(const Blocking& b, std::ostream* os) { *os << b.name; }
 
 class TrafficBlockTest : public TrafficTest, public ::testing::WithParamInterface<Blocking> {};
 
