@@ -206,6 +206,21 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
     auto [body, lamps] = CarMeshes(t, s);
     GameObject* bodyObj = ModelKit::MeshChild(root, "Body", body);
     ModelKit::MeshChild(*bodyObj, "Lamps", lamps, ModelKit::Glow(Color::white()));
+    // Beams from the head lamps, tipped at the road; switched by the car's parts.
+    auto* parts = Parts(root);
+    const float w = t.bodySize.x, frontZ = s.top.back().x;
+    for (int side = -1; side <= 1; side += 2) {
+        // Under the body, so the root's own children keep their places.
+        GameObject* h = ModelKit::Child(*bodyObj, side < 0 ? "HeadLightLeft" : "HeadLightRight",
+                                        {side * (w * 0.5f - 0.22f), s.lampY, frontZ + 0.1f}, {8, 0, 0});
+        auto* l = h->AddComponent<Light>(LightType::Spot);
+        l->color = {1, 0.97f, 0.88f};
+        l->intensity = 2.2f;
+        l->range = 25;
+        l->spotAngle = 50;
+        l->SetEnabled(false);
+        parts->headLights.push_back(l);
+    }
 }
 
 CarStyle SaloonStyle(const CarTuning& t, const Color& paint) {
@@ -339,16 +354,6 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
         Light* blue = ModelKit::PointLight(*lightBar, "SirenBlue", {x, roofY + 0.25f, roofZ}, {0.2f, 0.35f, 1}, 0, 9);
         parts->lightGroup1.push_back(red);
         parts->lightGroup2.push_back(blue);
-    }
-    for (int side = -1; side <= 1; side += 2) {
-        GameObject* h = ModelKit::Child(root, side < 0 ? "HeadLightLeft" : "HeadLightRight",
-                                        {side * (w * 0.5f - 0.22f), s.lampY, t.bodySize.z * 0.5f + 0.1f}, {8, 0, 0});
-        auto* l = h->AddComponent<Light>(LightType::Spot);
-        l->color = {1, 0.97f, 0.88f};
-        l->intensity = 0;
-        l->range = 25;
-        l->spotAngle = 50;
-        parts->headLights.push_back(l);
     }
     RigCar(root, t, kRim);
     GameObject* siren = ModelKit::Child(root, "Siren", {0, roofY, roofZ});

@@ -25,8 +25,9 @@ GameObject* MarkerAt(const Vector3& at, MapIcon icon, const Color& c) {
 
 // A street corner downtown with the city's traffic and walkers round a standing player,
 // the mini-map in the top-right corner with a few mission markers.
-void Build(Scene&) {
+void BuildStreet(bool dusk) {
     CityOptions o;
+    o.dusk = dusk;
     City city = CityBuilder::Build(o);
     const CityLayout& L = city.layout;
 
@@ -44,6 +45,7 @@ void Build(Scene&) {
     cam->transform()->LookAt(at + Vector3{-7, 0.5f, 26});
 
     TrafficManager* tm = CityScene::AddTraffic(city, player, c);
+    tm->headLights = dusk;
     tm->vehicleSpawnMin = 12;
     tm->pedestrianSpawnMin = 6;
     // Nothing has been seen before the first frame: the first crowd may stand in view.
@@ -74,7 +76,12 @@ void Build(Scene&) {
     MarkerAt(at + Vector3{-30, 0, 50}, MapIcon::Enemy, Color::FromBytes(235, 50, 50));
 }
 
+void Build(Scene&) { BuildStreet(false); }
+// The same corner in the evening, the cars' headlights on.
+void BuildDusk(Scene&) { BuildStreet(true); }
+
 SceneRegistration reg("TrafficDemo", 980, &Build);
+SceneRegistration regDusk("TrafficDusk", 981, &BuildDusk);
 
 }  // namespace
 }  // namespace nh

@@ -18,6 +18,9 @@ void CarParts::Start() {
     car_ = GetComponent<VehicleController>();
     body_ = GetComponent<Rigidbody>();
     if (brakeLights.empty() && makeBrakeLights) MakeBrakeLights();
+    if (headLights.empty())
+        for (Light* l : gameObject()->GetComponentsInChildren<Light>(true))
+            if (l->gameObject()->name.rfind("HeadLight", 0) == 0) headLights.emplace_back(l);
 }
 
 void CarParts::MakeBrakeLights() {
@@ -62,8 +65,8 @@ void CarParts::LateUpdate() {
         for (auto& r : brakeLights)
             if (MeshRenderer* m = r.get()) m->SetEnabled(braking_);
     }
-    if (headLightsOn != shownHead_) {
-        shownHead_ = headLightsOn;
+    if (int(headLightsOn) != shownHead_) {
+        shownHead_ = int(headLightsOn);
         for (auto& l : headLights)
             if (Light* li = l.get()) li->SetEnabled(headLightsOn);
     }

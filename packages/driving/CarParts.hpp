@@ -27,6 +27,8 @@ public:
     std::vector<Ref<MeshRenderer>> brakeLights;
     bool makeBrakeLights = true;
     Color brakeColor{1.0f, 0.08f, 0.05f, 1};
+    // Switched together by `headLightsOn`; when none are given, the lights of the car's objects
+    // named "HeadLight..." are used.
     std::vector<Ref<Light>> headLights;
     bool headLightsOn = false;
 
@@ -42,7 +44,7 @@ private:
     std::shared_ptr<Material> brakeMaterial_;
     bool braking_ = false;
     bool shownBraking_ = true;
-    bool shownHead_ = true;
+    int shownHead_ = -1;  // -1: not applied yet
 };
 
 }  // namespace nh

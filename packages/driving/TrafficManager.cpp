@@ -216,7 +216,9 @@ GameObject* TrafficManager::SpawnVehicleAt(Transform* waypoint, bool police) {
     driver->police = police;
     driver->cruiseSpeed = police ? 48 : rng_.Range(34.0f, 46.0f);
     driver->SetRoute(waypoint, backward);
-    if (!go->GetComponent<CarParts>()) go->AddComponent<CarParts>();
+    auto* parts = go->GetComponent<CarParts>();
+    if (!parts) parts = go->AddComponent<CarParts>();
+    parts->headLightsOn = headLights;
     vehicles_.push_back(go);
     ++vehicleCount;
     return go;

@@ -64,6 +64,8 @@ public:
     int vehicleLayer = 10, policeLayer = 23, pedestrianLayer = 19;
     // Lets the navigation crowd step far walkers less often.
     bool setNavFocus = true;
+    // Cars drive with their headlights on (dusk and night scenes).
+    bool headLights = false;
 
     // Live counts of the traffic's pedestrians and vehicles.
     int pedestrianCount = 0;

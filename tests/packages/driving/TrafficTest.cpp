@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
 #include "packages/driving/CarController.hpp"
 #include "packages/driving/CarParts.hpp"
 #include "packages/driving/TrafficDriver.hpp"
@@ -478,6 +479,36 @@ TEST_F(TrafficTest, CarsOnRailsSleepTheirTriggers) {
     AdvanceSeconds(1);
     EXPECT_FALSE(d->onRails());
     EXPECT_TRUE(entry->enabled());
+}
+
+// Headlights: the car's parts find its "HeadLight..." lights, the traffic switches them on
+// for dusk, and the parts switch them off again.
+TEST_F(TrafficTest, TrafficCarsSwitchTheirHeadlightsAsTheSceneAsks) {
+    auto lane = Lane(20);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player);
+    static const Template lit("LitCar", [](GameObject& g) {
+        g.layer = 10;
+        VehicleRig::BuildCar(g, CarTuning::Saloon());
+        for (float x : {-0.6f, 0.6f}) {
+            GameObject* h = GameObject::Create(x < 0 ? "HeadLightLeft" : "HeadLightRight", g.transform());
+            h->transform()->SetLocalPosition({x, 0.7f, 2.2f});
+            h->AddComponent<Light>(LightType::Spot)->SetEnabled(false);
+        }
+    });
+    tm->carTemplates = {&lit};
+    tm->headLights = true;
+    StepFrames(1);
+    GameObject* car = tm->SpawnVehicleAt(lane[1]->transform());
+    ASSERT_NE(car, nullptr);
+    StepFrames(2);
+    auto lights = car->GetComponentsInChildren<Light>(true);
+    ASSERT_EQ(lights.size(), 2u);
+    for (Light* l : lights) EXPECT_TRUE(l->enabled());
+    car->GetComponent<CarParts>()->headLightsOn = false;
+    StepFrames(1);
+    for (Light* l : lights) EXPECT_FALSE(l->enabled());
 }
 
 }  // namespace
