@@ -24,8 +24,8 @@
 #include "packages/character/ThirdPersonController.hpp"
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/PlayerCamera.hpp"
-#include "packages/minimap/MiniMapCanvas.hpp"
 #include "packages/driving/TrafficManager.hpp"
+#include "packages/minimap/MiniMapCanvas.hpp"
 
 namespace nh {
 
@@ -120,13 +120,7 @@ void GamePlay3Scene::Build(Scene&) {
     // first crowd may stand in view; after that everything new appears out of sight.
     Camera* cam = gm->CamersScript->GetComponent<Camera>();
     TrafficManager* traffic = CityScene::AddTraffic(city, gm->mainPlayers->GetChild(0)->gameObject(), cam);
-    traffic->vehicleSpawnMin = 25;
-    traffic->pedestrianSpawnMin = 8;
-    traffic->spawnOutOfView = false;
-    traffic->Populate();
-    traffic->spawnOutOfView = true;
-    traffic->vehicleSpawnMin = 60;
-    traffic->pedestrianSpawnMin = 30;
+    traffic->PopulateFirst(25, 8);
 }
 
 namespace {

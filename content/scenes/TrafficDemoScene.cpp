@@ -46,14 +46,7 @@ void BuildStreet(bool dusk) {
 
     TrafficManager* tm = CityScene::AddTraffic(city, player, c);
     tm->headLights = dusk;
-    tm->vehicleSpawnMin = 12;
-    tm->pedestrianSpawnMin = 6;
-    // Nothing has been seen before the first frame: the first crowd may stand in view.
-    tm->spawnOutOfView = false;
-    tm->Populate();
-    tm->spawnOutOfView = true;
-    tm->vehicleSpawnMin = 60;
-    tm->pedestrianSpawnMin = 30;
+    tm->PopulateFirst(12, 6);
     int tagged = 0;
     for (const auto& v : tm->vehicles())
         if (GameObject* go = v.get(); go && tagged < 12) {

@@ -4,8 +4,6 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/BoxCollider.hpp"
-#include "engine/physics/Rigidbody.hpp"
-#include "engine/physics/WheelCollider.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
@@ -16,7 +14,6 @@ namespace nh {
 
 void CarParts::Start() {
     car_ = GetComponent<VehicleController>();
-    body_ = GetComponent<Rigidbody>();
     if (brakeLights.empty() && makeBrakeLights) MakeBrakeLights();
     if (headLights.empty())
         for (Light* l : gameObject()->GetComponentsInChildren<Light>(true))
@@ -42,18 +39,6 @@ void CarParts::MakeBrakeLights() {
 }
 
 void CarParts::LateUpdate() {
-    // A kinematic car (traffic on rails) does not simulate its wheels: they stay where they were.
-    Rigidbody* rb = body_.get();
-    const size_t n = rb && rb->isKinematic ? 0 : std::min(wheels.size(), wheelVisuals.size());
-    for (size_t i = 0; i < n; ++i) {
-        WheelCollider* w = wheels[i].get();
-        Transform* v = wheelVisuals[i].get();
-        if (!w || !v) continue;
-        Vector3 p;
-        Quaternion q;
-        w->GetWorldPose(p, q);
-        v->SetPositionAndRotation(p, q);
-    }
     braking_ = false;
     if (VehicleController* car = car_.get()) {
         const auto& c = car->controls();

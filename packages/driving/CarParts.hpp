@@ -12,17 +12,13 @@ namespace nh {
 class Light;
 class Material;
 class MeshRenderer;
-class Rigidbody;
 class VehicleController;
-class WheelCollider;
 
-// The visible working parts of a car: wheel models placed at their wheels' poses, brake lights
-// that glow while the car brakes or holds still, and headlights switched as a group.
+// The lamps of a car: brake lights that glow while the car brakes or holds still, and
+// headlights switched as a group. (The wheel models follow their wheels through the car's
+// controller, which owns them.)
 class CarParts : public Behaviour {
 public:
-    // Wheel colliders and their models, in pairs.
-    std::vector<Ref<WheelCollider>> wheels;
-    std::vector<Ref<Transform>> wheelVisuals;
     // Shown only while braking; made at the back of the body box when none are given.
     std::vector<Ref<MeshRenderer>> brakeLights;
     bool makeBrakeLights = true;
@@ -40,7 +36,6 @@ public:
 private:
     void MakeBrakeLights();
     Ref<VehicleController> car_;
-    Ref<Rigidbody> body_;
     std::shared_ptr<Material> brakeMaterial_;
     bool braking_ = false;
     bool shownBraking_ = true;

@@ -551,6 +551,7 @@ void TrafficDriver::FixedUpdate() {
         // Once the player has driven it, it is the player's car: when left it stays put.
         taken_ = true;
         LeaveRails();
+        if (TrafficManager* tm = TrafficManager::instance) tm->OnTakenByPlayer(gameObject());
         state_ = State::Arrived;
         targetSpeed_ = 0;
         return;

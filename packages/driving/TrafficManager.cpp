@@ -276,63 +276,48 @@ void TrafficManager::Reconcile() {
     prune(vehicles_);
     prune(pedestrians_);
     prune(leftBehind_);
-    // A car the player took is the player's now; a new one will take its place in the traffic.
-    for (auto it = vehicles_.begin(); it != vehicles_.end();) {
-        auto* d = (*it)->GetComponent<TrafficDriver>();
-        if (d && d->takenByPlayer()) {
-            leftBehind_.push_back(*it);
-            it = vehicles_.erase(it);
-        } else {
-            ++it;
-        }
-    }
     // Whoever removed them (wrecks, the game's clean-up, us), the counts are what is alive.
     vehicleCount = int(vehicles_.size());
     pedestrianCount = int(pedestrians_.size());
 }
 
+void TrafficManager::OnTakenByPlayer(GameObject* car) {
+    auto it = std::find_if(vehicles_.begin(), vehicles_.end(), [car](const Ref<GameObject>& r) { return r.get() == car; });
+    if (it == vehicles_.end()) return;
+    leftBehind_.push_back(*it);
+    vehicles_.erase(it);
+    vehicleCount = int(vehicles_.size());
+}
+
 void TrafficManager::Despawn(const Vector3& focus) {
+    // Takes away what `drop` picks among those nobody sees; returns how many went.
+    auto sweep = [&](std::vector<Ref<GameObject>>& list, float viewRadius, auto drop) {
+        const size_t before = list.size();
+        std::erase_if(list, [&](const Ref<GameObject>& r) {
+            GameObject* go = r.get();
+            if (!go || !drop(go) || InView(go->transform()->position(), viewRadius)) return false;
+            Engine::Get().Destroy(go);
+            return true;
+        });
+        return int(before - list.size());
+    };
     auto far = [&](GameObject* go, float limit) {
         Vector3 d = go->transform()->position() - focus;
         d.y = 0;
         return d.sqrMagnitude() > limit * limit;
     };
-    for (auto it = vehicles_.begin(); it != vehicles_.end();) {
-        GameObject* go = it->get();
-        bool drop = false;
-        if (go) {
-            auto* d = go->GetComponent<TrafficDriver>();
-            bool broken = !d || d->lost() || d->stuckSeconds() > 25 || go->transform()->up().y < 0.3f;
-            drop = (far(go, vehicleDespawn) || broken) && !InView(go->transform()->position(), 4);
-        }
-        if (drop) {
-            Engine::Get().Destroy(go);
-            it = vehicles_.erase(it);
-            vehicleCount = std::max(0, vehicleCount - 1);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = leftBehind_.begin(); it != leftBehind_.end();) {
-        GameObject* go = it->get();
-        auto* car = go ? go->GetComponent<VehicleController>() : nullptr;
-        if (go && (!car || !car->playerControlled()) && far(go, vehicleDespawn) && !InView(go->transform()->position(), 4)) {
-            Engine::Get().Destroy(go);
-            it = leftBehind_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = pedestrians_.begin(); it != pedestrians_.end();) {
-        GameObject* go = it->get();
-        if (go && far(go, pedestrianDespawn) && !InView(go->transform()->position(), 1.5f)) {
-            Engine::Get().Destroy(go);
-            it = pedestrians_.erase(it);
-            pedestrianCount = std::max(0, pedestrianCount - 1);
-        } else {
-            ++it;
-        }
-    }
+    vehicleCount = std::max(0, vehicleCount - sweep(vehicles_, 4, [&](GameObject* go) {
+        auto* d = go->GetComponent<TrafficDriver>();
+        bool broken = !d || d->lost() || d->stuckSeconds() > 25 || go->transform()->up().y < 0.3f;
+        return far(go, vehicleDespawn) || broken;
+    }));
+    sweep(leftBehind_, 4, [&](GameObject* go) {
+        auto* car = go->GetComponent<VehicleController>();
+        return (!car || !car->playerControlled()) && far(go, vehicleDespawn);
+    });
+    pedestrianCount = std::max(0, pedestrianCount - sweep(pedestrians_, 1.5f, [&](GameObject* go) {
+        return far(go, pedestrianDespawn);
+    }));
 }
 
 void TrafficManager::Populate() {
@@ -344,6 +329,18 @@ void TrafficManager::Populate() {
         if (!TrySpawnVehicle(focus)) ++fails;
     for (int fails = 0; int(pedestrians_.size()) < targetPedestrians() && fails < 60;)
         if (!TrySpawnPedestrian(focus)) ++fails;
+}
+
+void TrafficManager::PopulateFirst(float vehicleNearest, float pedestrianNearest) {
+    const float v = vehicleSpawnMin, p = pedestrianSpawnMin;
+    const bool outOfView = spawnOutOfView;
+    vehicleSpawnMin = vehicleNearest;
+    pedestrianSpawnMin = pedestrianNearest;
+    spawnOutOfView = false;
+    Populate();
+    vehicleSpawnMin = v;
+    pedestrianSpawnMin = p;
+    spawnOutOfView = outOfView;
 }
 
 void TrafficManager::Update() {

@@ -73,6 +73,8 @@ public:
     // The game removed one of the traffic's pedestrians or vehicles.
     void OnPedestrianDestroyed();
     void OnVehicleDestroyed();
+    // The player took one of the traffic's cars: it leaves the traffic (and its count).
+    void OnTakenByPlayer(GameObject* car);
 
     void SetPlayer(GameObject* p) { player = p; }
     // Density as a fraction (1 = 100 %), kept in the progress store when `store`.
@@ -91,6 +93,9 @@ public:
     GameObject* SpawnPedestrianAt(Transform* walkPath, int index);
     // Spawns up to the counts at once (scene start), still out of view.
     void Populate();
+    // The same before anything has been seen (behind a loading or title screen): the first
+    // crowd may stand in view and nearer than the spawn rings, down to the given metres.
+    void PopulateFirst(float vehicleNearest, float pedestrianNearest);
 
     const std::vector<Ref<GameObject>>& vehicles() const { return vehicles_; }
     const std::vector<Ref<GameObject>>& pedestrians() const { return pedestrians_; }

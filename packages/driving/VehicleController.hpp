@@ -5,11 +5,11 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/physics/Rigidbody.hpp"
 
 namespace nh {
 
 class GameObject;
-class Rigidbody;
 
 // What every drivable vehicle of the package shares: where the driver sits and gets out,
 // who drives it (the player through the input bus or the keyboard, a script through Move,
