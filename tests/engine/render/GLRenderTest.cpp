@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
+#include "tests/support/TestWindow.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #define STB_IMAGE_STATIC
@@ -34,14 +35,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         RenderSettings::Reset();
-        WindowOptions o;
-        o.width = 160;
-        o.height = 120;
-        o.hidden = true;
-        o.vsync = false;
-        o.offscreen = std::getenv("DISPLAY") == nullptr;
-        o.offscreenFallback = true;
-        window = Window::Create(o);
+        window = testing::OpenTestWindow(160, 120);
         if (!window) GTEST_SKIP() << "no display and no offscreen context";
         rs = &engine().System<RenderSystem>();
         rs->AttachWindow(window.get());

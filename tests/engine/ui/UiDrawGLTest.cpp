@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
+#include "tests/support/TestWindow.hpp"
 #include "engine/ui/GUI.hpp"
 #include "engine/ui/ImGuiBridge.hpp"
 #include "engine/ui/Outline.hpp"
@@ -23,14 +24,7 @@ class UiDrawGL : public testing::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WindowOptions o;
-        o.width = 320;
-        o.height = 240;
-        o.hidden = true;
-        o.vsync = false;
-        o.offscreen = std::getenv("DISPLAY") == nullptr;
-        o.offscreenFallback = true;
-        window = Window::Create(o);
+        window = testing::OpenTestWindow(320, 240);
         if (!window) GTEST_SKIP() << "no display and no offscreen context";
         engine().System<RenderSystem>().AttachWindow(window.get());
     }
