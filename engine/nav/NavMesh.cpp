@@ -86,7 +86,6 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, NavBuildRepo
     const uint64_t hash = NavMeshCache::HashInput(input);
     auto data = std::make_unique<NavMeshData>();
     data->settings = st;
-    data->inputHash = hash;
 
     NavTileSet tiles;
     if (st.useCache) {
@@ -101,8 +100,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, NavBuildRepo
             rep.cacheRejected = true;
             data = std::make_unique<NavMeshData>();
             data->settings = st;
-            data->inputHash = hash;
-        }
+                }
     }
     if (!rep.fromCache) {
         rep.threads = NavTileBuilder::Build(input, tiles);
@@ -128,7 +126,6 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, NavBuildRepo
 
 const NavBuildSettings& NavMesh::settings() const { return data_->settings; }
 int NavMesh::tileCount() const { return data_->tiles; }
-uint64_t NavMesh::inputHash() const { return data_->inputHash; }
 
 bool NavMesh::SamplePosition(const Vector3& pos, float maxDistance, NavMeshHit* hit) const {
     NavMeshHit h;

@@ -34,7 +34,6 @@ public:
 
     const NavBuildSettings& settings() const;
     int tileCount() const;
-    uint64_t inputHash() const;
 
     NavMeshData& data() const { return *data_; }
 

@@ -61,7 +61,6 @@ private:
     bool requestQueued_ = false;
     bool crowdPending_ = false;
     bool hasPath_ = false;
-    bool pathFailed_ = false;
     Vector3 destination_{};
     Vector3 velocity_{};
     Vector3 writtenPosition_{};

@@ -22,7 +22,6 @@ struct NavMeshData {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     NavBuildSettings settings;
-    uint64_t inputHash = 0;
     int tiles = 0;
 };
 

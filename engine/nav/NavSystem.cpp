@@ -220,7 +220,6 @@ bool NavSystem::Warp(NavMeshAgent* a, const Vector3& pos) {
 void NavSystem::ResetPath(NavMeshAgent* a) {
     a->hasDestination_ = false;
     a->requestQueued_ = false;
-    a->pathFailed_ = false;
     a->hasPath_ = false;
     a->crowdPending_ = false;
     a->remaining_ = 0;
@@ -231,7 +230,6 @@ void NavSystem::ResetPath(NavMeshAgent* a) {
 
 void NavSystem::QueueRequest(NavMeshAgent* a) {
     a->requestQueued_ = true;
-    a->pathFailed_ = false;
     requests_.push_back({Ref<NavMeshAgent>(a), ++a->requestSerial_});
 }
 
@@ -249,7 +247,6 @@ void NavSystem::Serve(NavMeshAgent* a) {
     if (!ref) ref = d.Nearest(p, farExt, nearest);
     if (!ref) {
         crowd_->crowd->resetMoveTarget(a->crowdIndex_);
-        a->pathFailed_ = true;
         a->hasPath_ = false;
         return;
     }
@@ -315,7 +312,6 @@ void NavSystem::ReadBack(NavMeshAgent* a, float dt) {
     a->crowdPending_ = ts == DT_CROWDAGENT_TARGET_REQUESTING || ts == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                        ts == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
     if (ts == DT_CROWDAGENT_TARGET_FAILED) {
-        a->pathFailed_ = true;
         a->hasPath_ = false;
     } else {
         a->hasPath_ = ts == DT_CROWDAGENT_TARGET_VALID || (a->crowdPending_ && ag->targetReplan);

@@ -42,7 +42,6 @@ public:
     // Replaces the mesh; agents are put back on the new one where they stand.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
     NavMesh* navMesh() const { return mesh_.get(); }
-    const std::shared_ptr<NavMesh>& sharedNavMesh() const { return mesh_; }
     // Builds now from the enabled sources instead of waiting for the next frame.
     void BuildFromSources();
     void MarkSourcesChanged() { sourcesChanged_ = true; }

@@ -148,7 +148,6 @@ struct RayScene {
     int attached = 0;
     std::string error;  // set by Embree's error callback
 
-    bool active() const { return attached > 0; }
     // Brings the Embree scene in line with the colliders and commits it; false when it failed.
     void Update(const std::vector<ColliderHandle*>& colliders, int frame);
     void Drop(ColliderHandle* h);
@@ -204,7 +203,6 @@ struct PhysicsWorldImpl {
     int querySyncedFrame = -1;
     std::vector<Pair> pairs, current;
     std::vector<Event> events;
-    bool dispatching = false;
     RayScene rays;
 
     // Registration, called by components.
@@ -239,8 +237,7 @@ struct PhysicsWorldImpl {
     void WriteBack(BodyHandle* b);
     void CollectPairs();
     void Deliver();
-    void FillCollision(Collision& c, ColliderHandle* self, ColliderHandle* other, const btPersistentManifold* m,
-                       bool selfIsA) const;
+    void FillCollision(Collision& c, ColliderHandle* self, ColliderHandle* other, const btPersistentManifold* m) const;
     ColliderHandle* Resolve(const btCollisionObject* o, int index) const;
 
     static bool ShouldPair(const PhysObject* a, const PhysObject* b);

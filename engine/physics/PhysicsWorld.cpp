@@ -697,14 +697,12 @@ void PhysicsWorldImpl::ApplyPending(BodyHandle* b, float dt) {
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
     if (rb->hasPending_) {
-        rb->hasPending_ = false;
         btVector3 lf = body->getLinearFactor(), af = body->getAngularFactor();
         btVector3 dv = (ToBt(rb->impulse_ + rb->force_ * dt) * body->getInvMass() +
                         ToBt(rb->velocityChange_ + rb->acceleration_ * dt)) * lf;
         btVector3 dw = (body->getInvInertiaTensorWorld() * ToBt(rb->angularImpulse_ + rb->torque_ * dt) +
                         ToBt(rb->angularVelocityChange_ + rb->angularAcceleration_ * dt)) * af;
-        rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vector3{};
-        rb->torque_ = rb->angularAcceleration_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vector3{};
+        rb->ClearPending();
         if (Finite(dv) && Finite(dw)) {
             body->setLinearVelocity(body->getLinearVelocity() + dv);
             body->setAngularVelocity(body->getAngularVelocity() + dw);
@@ -870,8 +868,8 @@ void PhysicsWorldImpl::CollectPairs() {
             if (!p.trigger) {
                 // Every manifold of this pair contributes its points.
                 for (size_t k = i; k < current.size() && current[k].key == p.key; ++k) {
-                    FillCollision(e.forA, p.a, p.b, current[k].manifold, true);
-                    FillCollision(e.forB, p.b, p.a, current[k].manifold, true);
+                    FillCollision(e.forA, p.a, p.b, current[k].manifold);
+                    FillCollision(e.forB, p.b, p.a, current[k].manifold);
                 }
             }
             events.push_back(std::move(e));
@@ -894,7 +892,7 @@ void PhysicsWorldImpl::CollectPairs() {
 }
 
 void PhysicsWorldImpl::FillCollision(Collision& c, ColliderHandle* self, ColliderHandle* other,
-                                     const btPersistentManifold* m, bool) const {
+                                     const btPersistentManifold* m) const {
     Collider* oc = other->collider;
     if (!c.collider) {
         c.collider = oc;
@@ -934,7 +932,6 @@ void PhysicsWorldImpl::Deliver() {
     // Callbacks may add or remove colliders (and so run exits of their own): work on a copy.
     std::vector<Event> list;
     list.swap(events);
-    dispatching = true;
     auto alive = [](const Ref<Collider>& r, uint32_t id) -> Collider* {
         Collider* c = r.get();
         return c && c->handle_ && c->handle_->id == id ? c : nullptr;
@@ -961,7 +958,6 @@ void PhysicsWorldImpl::Deliver() {
                 break;
         }
     }
-    dispatching = false;
 }
 
 // ---- wheels ----------------------------------------------------------------
@@ -1022,7 +1018,7 @@ void PhysicsWorldImpl::SimulateWheels(BodyHandle* b, float dt) {
         const float travelMax = std::max(0.0f, std::isfinite(w->suspensionDistance) ? w->suspensionDistance : 0.0f);
         const float reach = travelMax + radius;
         const btVector3 from = ToBt(mount), to = ToBt(mount - up * reach);
-        WheelRay ray(from, to, b, CollideBits(1u << LayerOf(w)));
+        WheelRay ray(from, to, b, matrix[size_t(LayerOf(w))]);
         world.rayTest(from, to, ray);
         const float motor = std::isfinite(w->motorTorque) ? w->motorTorque : 0.0f;
         const float brake = std::isfinite(w->brakeTorque) ? std::fabs(w->brakeTorque) : 0.0f;
@@ -1158,6 +1154,5 @@ void PhysicsWorld::OnAnimate(float) { impl_->Interpolate(); }
 
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
-int PhysicsWorld::contactPairCount() const { return int(impl_->pairs.size()); }
 
 }  // namespace nh

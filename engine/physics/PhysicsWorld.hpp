@@ -31,7 +31,6 @@ public:
 
     int bodyCount() const;
     int colliderCount() const;
-    int contactPairCount() const;
 
     PhysicsWorldImpl& impl() { return *impl_; }
 
