@@ -8,7 +8,7 @@ namespace nh {
 Behaviour::~Behaviour() {
     Engine* e = Engine::TryGet();
     if (!e) return;
-    std::vector<Behaviour*>* lists[4] = {&e->updateList_, &e->fixedList_, &e->lateList_, &e->guiList_};
+    const auto lists = e->CallbackLists();
     for (int k = 0; k < 4; ++k) {
         if (listIndex_[k] >= 0 && size_t(listIndex_[k]) < lists[k]->size() && (*lists[k])[size_t(listIndex_[k])] == this)
             (*lists[k])[size_t(listIndex_[k])] = nullptr;

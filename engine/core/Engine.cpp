@@ -11,9 +11,6 @@ namespace nh {
 
 namespace {
 constexpr int kListCount = 4;
-// Which callback each list holds, by the bit CallbackMask sets.
-void (Behaviour::*const kListFns[kListCount])() = {&Behaviour::Update, &Behaviour::FixedUpdate,
-                                                    &Behaviour::LateUpdate, &Behaviour::OnGUI};
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {
@@ -289,10 +286,10 @@ void Engine::DestroyAllObjects(bool keepPersistent) {
 // ---- per-frame lists ---------------------------------------------------
 
 void Engine::MergePending() {
+    const auto lists = CallbackLists();
     for (int k = 0; k < kListCount; ++k) {
         for (Behaviour* b : pendingLists_[k]) {
             b->listPending_[k] = false;
-            std::vector<Behaviour*>* lists[kListCount] = {&updateList_, &fixedList_, &lateList_, &guiList_};
             b->listIndex_[k] = int32_t(lists[k]->size());
             lists[k]->push_back(b);
         }
@@ -516,7 +513,7 @@ void Engine::Step(float realDt) {
     ProcessDestroyQueue();
 
     // Compact the callback lists.
-    std::vector<Behaviour*>* lists[kListCount] = {&updateList_, &fixedList_, &lateList_, &guiList_};
+    const auto lists = CallbackLists();
     for (int k = 0; k < kListCount; ++k) {
         auto& l = *lists[k];
         size_t w = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <deque>
 #include <memory>
 #include <typeindex>
@@ -149,6 +150,8 @@ private:
 
     // Per-frame callback lists; null entries are removed behaviours, compacted at frame end.
     std::vector<Behaviour*> updateList_, fixedList_, lateList_, guiList_;
+    // The four lists in the order of the bits a behaviour's callback mask sets.
+    std::array<std::vector<Behaviour*>*, 4> CallbackLists() { return {&updateList_, &fixedList_, &lateList_, &guiList_}; }
     std::vector<Behaviour*> pendingLists_[4];
     std::vector<Behaviour*> startQueue_;
     bool iterating_ = false;

@@ -9,7 +9,6 @@ namespace nh {
 
 InputSystem& Input::system() { return Engine::Get().System<InputSystem>(); }
 InputSettings& Input::settings() { return system().settings; }
-void Input::SetAxisBindings(const InputBindings& bindings) { system().axes().SetBindings(bindings); }
 
 bool Input::GetKey(KeyCode key) { return system().KeyBits(key) & kInputHeld; }
 bool Input::GetKeyDown(KeyCode key) { return system().KeyBits(key) & kInputWentDown; }
@@ -26,23 +25,11 @@ bool Input::anyKey() {
     return false;
 }
 
-bool Input::anyKeyDown() {
-    InputSystem& sys = system();
-    for (int k = 1; k < kKeyCodeCount; ++k)
-        if (sys.KeyBits(KeyCode(k)) & kInputWentDown)
-            return true;
-    for (int b = 0; b < InputState::kMouseButtons; ++b)
-        if (sys.MouseBits(b) & kInputWentDown)
-            return true;
-    return false;
-}
-
 bool Input::GetMouseButton(int button) { return system().MouseBits(button) & kInputHeld; }
 bool Input::GetMouseButtonDown(int button) { return system().MouseBits(button) & kInputWentDown; }
 bool Input::GetMouseButtonUp(int button) { return system().MouseBits(button) & kInputWentUp; }
 Vector2 Input::mousePosition() { return system().state().mousePosition; }
 Vector2 Input::mouseDelta() { return system().state().mouseDelta; }
-Vector2 Input::mouseScrollDelta() { return system().state().scrollDelta; }
 
 float Input::GetAxis(std::string_view name) { return system().axes().Axis(name); }
 float Input::GetAxisRaw(std::string_view name) { return system().axes().Axis(name, true); }

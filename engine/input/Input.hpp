@@ -23,7 +23,6 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
-    static bool anyKeyDown();
 
     // 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);
@@ -33,8 +32,6 @@ public:
     static Vector2 mousePosition();
     // Pixels moved this frame, y up.
     static Vector2 mouseDelta();
-    // Wheel notches this frame; y away from the user.
-    static Vector2 mouseScrollDelta();
 
     // The engine axes by name ("Horizontal", "Vertical", "Mouse X", "Mouse Y", "Fire1", "Fire2", ...):
     // GetAxis eases key input, GetAxisRaw does not. An unknown name reads 0 and is logged once.
@@ -57,8 +54,6 @@ public:
     static float GetGamepadAxis(GamepadAxis axis, int pad = -1);
 
     static InputSettings& settings();
-    // Replaces the engine axes' bindings (a remap).
-    static void SetAxisBindings(const InputBindings& bindings);
     static InputSystem& system();
 };
 

@@ -9,21 +9,13 @@
 namespace nh {
 
 namespace {
-float LargerMagnitude(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
-
-float MoveTowards(float current, float target, float maxStep) {
-    if (std::fabs(target - current) <= maxStep)
-        return target;
-    return current + (target > current ? maxStep : -maxStep);
-}
-
 float Smooth(float value, float target, const AxisSmoothing& s, float dt) {
     if (target != 0) {
         if (s.snap && value * target < 0)
             value = 0;
-        return s.sensitivity > 0 ? MoveTowards(value, target, s.sensitivity * dt) : target;
+        return s.sensitivity > 0 ? Mathf::MoveTowards(value, target, s.sensitivity * dt) : target;
     }
-    return s.gravity > 0 ? MoveTowards(value, 0, s.gravity * dt) : 0;
+    return s.gravity > 0 ? Mathf::MoveTowards(value, 0, s.gravity * dt) : 0;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/input/GamepadAxis.hpp"
@@ -9,6 +10,9 @@
 #include "engine/math/Vector2.hpp"
 
 namespace nh {
+
+// Of two readings of one control, the one pushed further (ties keep the first).
+inline float LargerMagnitude(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
 // Per-button bits of one frame.
 enum InputButtonBit : uint8_t { kInputHeld = 1, kInputWentDown = 2, kInputWentUp = 4 };

@@ -9,7 +9,6 @@
 namespace nh {
 
 namespace {
-float LargerMagnitude(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 bool IsHeld(uint8_t bits) { return (bits & kInputHeld) != 0; }
 bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 }  // namespace
@@ -418,32 +417,6 @@ bool InputSystem::SourceWentDown(const BindingSource& s) const {
         default:
             return false;
     }
-}
-
-bool InputSystem::FirstPressedSource(BindingSource& out) const {
-    for (int k = 1; k < kKeyCodeCount; ++k)
-        if (state_.keys[size_t(k)] & kInputWentDown) {
-            out = BindingSource::Key(KeyCode(k));
-            return true;
-        }
-    for (int b = 0; b < InputState::kMouseButtons; ++b)
-        if (state_.mouseButtons[size_t(b)] & kInputWentDown) {
-            out = BindingSource::Mouse(b);
-            return true;
-        }
-    for (int b = 0; b < kGamepadButtonCount; ++b)
-        if (PadButtonBits(GamepadButton(b)) & kInputWentDown) {
-            out = BindingSource::Pad(GamepadButton(b));
-            return true;
-        }
-    for (int a = 0; a < kGamepadAxisCount; ++a) {
-        const float v = PadAxis(GamepadAxis(a));
-        if (std::fabs(v) >= settings.pressPoint) {
-            out = BindingSource::Pad(GamepadAxis(a), v < 0);
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace nh

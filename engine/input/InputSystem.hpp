@@ -52,9 +52,6 @@ public:
     float SourceValue(const BindingSource& source) const;
     // Whether the source was pressed (as a button) since the last frame.
     bool SourceWentDown(const BindingSource& source) const;
-    // A control pressed this frame (or a pad axis pushed past the press point), for a
-    // settings screen that waits for the control to assign.
-    bool FirstPressedSource(BindingSource& out) const;
 
     // Called by readers inside a physics step: the first call of each step takes the edges
     // gathered since the previous step.
