@@ -15,6 +15,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/ui/UISystem.hpp"
@@ -139,6 +140,11 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
     AudioSystem& audio = engine.System<AudioSystem>();
     if (!opt.audioDump.empty()) audio.StartDump(opt.audioDump);
     RenderSystem& rs = engine.System<RenderSystem>();
+    // The F3 overlay's body count.
+    rs.SetBodyCounter([] {
+        PhysicsWorld* w = PhysicsWorld::Find();
+        return w ? w->bodyCount() : 0;
+    });
     engine.System<UISystem>();
     rs.SetQuality(QualityFromName(opt.quality));
     if (window) {

@@ -91,7 +91,6 @@ private:
     std::vector<AudioVoice> frame_;  // reused every frame
     std::vector<Ref<AudioListener>> listeners_;
     std::array<float, kAudioGroupCount> volumes_{1, 1, 1};
-    bool volumesChanged_ = false;
     uint32_t nextVoiceId_ = 1;
     uint64_t seq_ = 0;
 

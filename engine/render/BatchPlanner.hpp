@@ -43,7 +43,6 @@ public:
     int chunkCount() const { return int(chunks_.size()); }
     // The merged world-space mesh of a chunk, built on first use.
     const Mesh* ChunkMesh(int chunk);
-    const Bounds& ChunkBounds(int chunk) const { return chunks_[size_t(chunk)].bounds; }
     int regroupCount() const { return regroups_; }
 
 private:

@@ -31,10 +31,4 @@ bool Frustum::Intersects(const Bounds& b) const {
     return true;
 }
 
-bool Frustum::Contains(const Vector3& v) const {
-    for (const auto& p : planes)
-        if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
-    return true;
-}
-
 }  // namespace nh

@@ -10,7 +10,6 @@ struct Frustum {
     static Frustum FromMatrix(const Matrix4x4& viewProjection);
     // False only when the box lies wholly outside one plane (conservative).
     bool Intersects(const Bounds& b) const;
-    bool Contains(const Vector3& p) const;
 };
 
 }  // namespace nh

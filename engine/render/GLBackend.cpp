@@ -79,7 +79,6 @@ uniform vec3 uEmission;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform int uUnlit;
-uniform int uReceiveShadows;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uShadowOn;
@@ -130,7 +129,7 @@ void main() {
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         vec3 spec = vec3(0.0);
-        float sh = (uShadowOn != 0 && uReceiveShadows != 0) ? Shadow() : 1.0;
+        float sh = uShadowOn != 0 ? Shadow() : 1.0;
         vec3 l = -uSunDir;
         float ndl = max(dot(n, l), 0.0);
         light += uSunColor * ndl * sh;
@@ -277,8 +276,6 @@ uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
-
-Vector3 Linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 struct PackedVertex {
     float pos[3];
@@ -583,8 +580,6 @@ void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize) {
 void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass,
                           RenderStats& stats) {
     Program& p = shadowPass ? depth_ : lit_;
-    const float* instanceBase = nullptr;
-    (void)instanceBase;
     for (const DrawItem& d : items) {
         const Mesh* mesh = d.chunk >= 0 ? planner.ChunkMesh(d.chunk) : d.mesh;
         if (!mesh || mesh->indices.empty()) continue;
@@ -598,9 +593,9 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         if (sm.indexCount == 0) continue;
         if (!shadowPass && d.material != boundMaterial_) {
             const Material& m = *d.material;
-            Vector3 c = Linear(m.color);
+            Vector3 c = LinearRgb(m.color);
             glUniform4f(p.U("uColor"), c.x, c.y, c.z, m.color.a);
-            Vector3 e = Linear(m.emission);
+            Vector3 e = LinearRgb(m.emission);
             glUniform3f(p.U("uEmission"), e.x, e.y, e.z);
             glUniform4f(p.U("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                         m.mainTextureOffset.y);
@@ -644,7 +639,6 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
     glUniform1i(p.U("uMainTex"), 0);
     glUniform1i(p.U("uShadowMap"), 1);
-    glUniform1i(p.U("uReceiveShadows"), 1);
     glUniform3f(p.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
     glUniform3f(p.U("uSunColor"), L.sunColor.x, L.sunColor.y, L.sunColor.z);
     glUniform1i(p.U("uShadowOn"), shadow.enabled ? 1 : 0);
@@ -656,8 +650,8 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     // Normal offset scaled to the shadow texel keeps acne off without peter-panning.
     glUniform1f(p.U("uNormalBias"), shadow.distance * 2.0f / float(shadowSize_) * 1.5f);
     float amb = RenderSettings::ambientIntensity;
-    Vector3 sky = Linear(Color::Lerp(RenderSettings::skyHorizonColor, RenderSettings::skyTopColor, 0.5f)) * (0.55f * amb);
-    Vector3 ground = Linear(RenderSettings::groundColor) * (0.45f * amb);
+    Vector3 sky = LinearRgb(Color::Lerp(RenderSettings::skyHorizonColor, RenderSettings::skyTopColor, 0.5f)) * (0.55f * amb);
+    Vector3 ground = LinearRgb(RenderSettings::groundColor) * (0.45f * amb);
     glUniform3f(p.U("uSkyAmbient"), sky.x, sky.y, sky.z);
     glUniform3f(p.U("uGroundAmbient"), ground.x, ground.y, ground.z);
     glUniform3f(p.U("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
@@ -672,7 +666,7 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     glUniform4f(p.U("uFog"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
                 RenderSettings::fogDensity, mode);
     Color fc = RenderSettings::fogColor.a > 0 ? RenderSettings::fogColor : RenderSettings::skyHorizonColor;
-    Vector3 f = Linear(fc);
+    Vector3 f = LinearRgb(fc);
     glUniform3f(p.U("uFogColor"), f.x, f.y, f.z);
     glUniform1f(p.U("uExposure"), RenderSettings::exposure * 0.8f);
     glActiveTexture(GL_TEXTURE1);
@@ -685,8 +679,8 @@ void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats
     glUseProgram(sky_.id);
     Matrix4x4 inv = cam.viewProjection.Inverse();
     glUniformMatrix4fv(sky_.U("uInvViewProj"), 1, GL_FALSE, inv.m);
-    Vector3 t = Linear(RenderSettings::skyTopColor), h = Linear(RenderSettings::skyHorizonColor),
-            g = Linear(RenderSettings::groundColor);
+    Vector3 t = LinearRgb(RenderSettings::skyTopColor), h = LinearRgb(RenderSettings::skyHorizonColor),
+            g = LinearRgb(RenderSettings::groundColor);
     glUniform3f(sky_.U("uTop"), t.x, t.y, t.z);
     glUniform3f(sky_.U("uHorizon"), h.x, h.y, h.z);
     glUniform3f(sky_.U("uGround"), g.x, g.y, g.z);
@@ -814,7 +808,6 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            SetFrameUniforms(cam, shadow, lights, q);
             DrawItems(cam.transparent, planner, false, stats);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);

@@ -1,15 +1,20 @@
 #pragma once
 // The OpenGL side of the render system; included only by the render module's own sources.
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/BatchPlanner.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Color.hpp"
 #include "engine/render/RenderQuality.hpp"
 #include "engine/render/Renderer2D.hpp"
 
 namespace nh {
+
+// A colour's gamma-encoded channels as linear light, as the shaders work in.
+inline Vector3 LinearRgb(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 class ParticleSystem;
 class Window;
@@ -106,10 +111,7 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, maxSamples_ = 0;
-    bool shadowEnabled_ = false;
-    float shadowDistance_ = 0;
     const Material* boundMaterial_ = nullptr;
-    std::vector<float> scratch_;
     static GLBackend* current_;
 };
 

@@ -18,7 +18,6 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
-    bool receiveShadows = true;
     // Never moves: merged with other static renderers of the same material into region batches.
     bool isStatic = false;
 

@@ -28,9 +28,6 @@ double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-Vector3 LinearRgb(const Color& c, float k) {
-    return Vector3{std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)} * k;
-}
 template <class T>
 void EraseValue(std::vector<T*>& v, T* p) {
     auto it = std::find(v.begin(), v.end(), p);
@@ -162,7 +159,7 @@ void RenderSystem::OnRender() {
     if (sun) {
         lights.sun = true;
         lights.sunDirection = sun->transform()->forward().normalized();
-        lights.sunColor = LinearRgb(sun->color, sun->intensity);
+        lights.sunColor = LinearRgb(sun->color) * sun->intensity;
         lights.sunShadows = sun->shadows != LightShadows::None;
         lights.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
     }
@@ -182,7 +179,7 @@ void RenderSystem::OnRender() {
         if (lights.localCount >= maxLocal) break;
         int i = lights.localCount++;
         Vector3 p = l->transform()->position(), d = l->transform()->forward().normalized();
-        Vector3 c = LinearRgb(l->color, l->intensity);
+        Vector3 c = LinearRgb(l->color) * l->intensity;
         float kind = l->type == LightType::Directional ? 0.0f : (l->type == LightType::Point ? 1.0f : 2.0f);
         lights.localPosition[i] = {p.x, p.y, p.z, std::max(0.01f, l->range)};
         lights.localColor[i] = {c.x, c.y, c.z, kind};
