@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -203,7 +204,12 @@ CarController* RigCar(GameObject& root, const CarTuning& tuning, const Color& ri
 }
 
 void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
-    auto [body, lamps] = CarMeshes(t, s);
+    // Each model's body is the same every time: built once, not on every spawn of the traffic.
+    static std::map<std::tuple<std::string, float, float, float>, std::pair<std::shared_ptr<Mesh>, std::shared_ptr<Mesh>>> made;
+    auto key = std::make_tuple(t.name, s.paint.r, s.paint.g, s.paint.b);
+    auto it = made.find(key);
+    if (it == made.end()) it = made.emplace(key, CarMeshes(t, s)).first;
+    auto [body, lamps] = it->second;
     GameObject* bodyObj = ModelKit::MeshChild(root, "Body", body);
     ModelKit::MeshChild(*bodyObj, "Lamps", lamps, ModelKit::Glow(Color::white()));
     // Beams from the head lamps, tipped at the road; switched by the car's parts.

@@ -31,13 +31,11 @@ namespace nh {
 
 namespace {
 
-void PlacePlayer(GameManager& gm, const City& city, Transform* camera) {
+GameObject* PlacePlayer(GameManager& gm, const CityPlace* start, float yaw, Transform* camera) {
     GameObject* players = GameObject::Create("MainPlayers");
     gm.mainPlayers = players->transform();
-    const CityPlace* start = city.placeRegistry ? city.placeRegistry->Find("PlayerStart") : nullptr;
     const Vector3 at = start ? start->position + Vector3{0, 0.05f, 0} : Vector3{0, 1, 0};
-    // Turned from the start's kerb to look down the avenue rather than at the shop front.
-    const Quaternion facing = Quaternion::Euler({0, (start ? start->yaw : 0.0f) + 90.0f, 0});
+    const Quaternion facing = Quaternion::Euler({0, yaw, 0});
     GameObject* player = Instantiate(ModelLibrary::Player(), at, facing, players->transform());
     player->name = "Player";
     auto* controller = player->AddComponent<PlayerController>();
@@ -55,6 +53,7 @@ void PlacePlayer(GameManager& gm, const City& city, Transform* camera) {
     }
     // Placed by the game manager a moment after the scene opens.
     player->SetActive(false);
+    return player;
 }
 
 void CameraRig(GameManager& gm, float yaw) {
@@ -99,8 +98,10 @@ void GamePlay3Scene::Build(Scene&) {
     ui->clickSound = SoundLibrary::Get("click");
 
     const CityPlace* start = city.placeRegistry ? city.placeRegistry->Find("PlayerStart") : nullptr;
-    CameraRig(*gm, (start ? start->yaw : 0.0f) + 90.0f);
-    PlacePlayer(*gm, city, gm->CamersScript->transform());
+    // Turned from the start's kerb to look down the avenue rather than at the shop front.
+    const float yaw = (start ? start->yaw : 0.0f) + 90.0f;
+    CameraRig(*gm, yaw);
+    GameObject* player = PlacePlayer(*gm, start, yaw, gm->CamersScript->transform());
     MissionHud::Build(*gm, *ui);
     MiniMap(*gm, city);
 
@@ -119,7 +120,7 @@ void GamePlay3Scene::Build(Scene&) {
     // The street life round the player. The landing panel covers the first frames, so the
     // first crowd may stand in view; after that everything new appears out of sight.
     Camera* cam = gm->CamersScript->GetComponent<Camera>();
-    TrafficManager* traffic = CityScene::AddTraffic(city, gm->mainPlayers->GetChild(0)->gameObject(), cam);
+    TrafficManager* traffic = CityScene::AddTraffic(city, player, cam);
     traffic->PopulateFirst(25, 8);
 }
 

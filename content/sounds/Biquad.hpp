@@ -22,7 +22,6 @@ public:
         y1_ = y;
         return y;
     }
-    void Reset() { x1_ = x2_ = y1_ = y2_ = 0; }
 
 private:
     float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

@@ -91,10 +91,6 @@ AudioClip SoundLibrary::Get(std::string_view name) {
     return c.clips.emplace(std::string(name), clip).first->second;
 }
 
-void SoundLibrary::Preload() {
-    for (const std::string& n : Names()) Get(n);
-}
-
 const std::vector<std::string>& SoundLibrary::Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;

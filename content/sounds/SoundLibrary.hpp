@@ -14,8 +14,6 @@ class SoundLibrary {
 public:
     // The clip, or none (with one log line) for an unknown name.
     static AudioClip Get(std::string_view name);
-    // Makes every sound now (at start, so nothing is made in the middle of play).
-    static void Preload();
     static const std::vector<std::string>& Names();
     // Makes a sound afresh, bypassing the cache; for tests and tools.
     static AudioClip Synthesize(std::string_view name);

@@ -45,11 +45,6 @@ void SoundTools::Normalize(std::vector<float>& b, float peak) {
     for (float& s : b) s *= k;
 }
 
-void SoundTools::FadeIn(std::vector<float>& b, float seconds) {
-    size_t n = std::min(b.size(), Frames(seconds));
-    for (size_t i = 0; i < n; ++i) b[i] *= float(i) / float(n);
-}
-
 void SoundTools::FadeOut(std::vector<float>& b, float seconds) {
     size_t n = std::min(b.size(), Frames(seconds));
     for (size_t i = 0; i < n; ++i) b[b.size() - 1 - i] *= float(i) / float(n);

@@ -26,7 +26,6 @@ public:
 
     // Scales so the loudest sample is `peak`.
     static void Normalize(std::vector<float>& b, float peak = 0.95f);
-    static void FadeIn(std::vector<float>& b, float seconds);
     static void FadeOut(std::vector<float>& b, float seconds);
     static void SoftClip(std::vector<float>& b, float drive);
     // Adds a reverb tail of `wet` level; `size` and `feedback` as Reverb.

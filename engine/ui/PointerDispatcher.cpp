@@ -182,11 +182,13 @@ void PointerDispatcher::Process(UISystem& ui, const InputSystem& input) {
         Pointer& m = pointers_[-1];
         m.id = -1;
         if (!m.pressed) Move(ui, m, s.mousePosition);
-        if (!m.pressed && m.hovered.get() != ui.RaycastTopmost(s.mousePosition)) {
-            PointerEventData e = Data(m, nullptr, {});
+        if (!m.pressed) {
             GameObject* hit = ui.RaycastTopmost(s.mousePosition);
-            e.pointerCurrentRaycast = hit;
-            Hover(m, hit, e);
+            if (m.hovered.get() != hit) {
+                PointerEventData e = Data(m, nullptr, {});
+                e.pointerCurrentRaycast = hit;
+                Hover(m, hit, e);
+            }
         }
     }
     std::erase_if(pointers_, [](const auto& kv) { return !kv.second.pressed && kv.first >= 0; });

@@ -135,8 +135,7 @@ void UISystem::CollectNodes(Canvas* canvas, std::vector<Node>& out) const {
     Collect(canvas->transform(), canvas->pixelRect(), canvas->scaleFactor(), 1, true, true, out);
 }
 
-std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) {
-    std::vector<GameObject*> hits;
+void UISystem::Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly) {
     std::vector<Canvas*> canvases = SortedCanvases();
     std::vector<Node> nodes;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -144,22 +143,23 @@ std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) {
         CollectNodes(*it, nodes);
         for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
             if (n->graphic->raycastTarget && n->blocksRaycasts && n->rect.Contains(p) &&
-                std::find(hits.begin(), hits.end(), n->object) == hits.end())
+                std::find(hits.begin(), hits.end(), n->object) == hits.end()) {
                 hits.push_back(n->object);
+                if (firstOnly) return;
+            }
     }
+}
+
+std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) {
+    std::vector<GameObject*> hits;
+    Raycast(p, hits, false);
     return hits;
 }
 
 GameObject* UISystem::RaycastTopmost(Vector2 p) {
-    std::vector<Canvas*> canvases = SortedCanvases();
-    std::vector<Node> nodes;
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        nodes.clear();
-        CollectNodes(*it, nodes);
-        for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
-            if (n->graphic->raycastTarget && n->blocksRaycasts && n->rect.Contains(p)) return n->object;
-    }
-    return nullptr;
+    std::vector<GameObject*> hits;
+    Raycast(p, hits, true);
+    return hits.empty() ? nullptr : hits[0];
 }
 
 bool UISystem::IsPointerOverUI(int pointerId) const { return pointers_->IsOverUI(pointerId); }

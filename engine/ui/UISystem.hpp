@@ -96,6 +96,7 @@ public:
     void CollectNodes(Canvas* canvas, std::vector<Node>& out) const;
 
 private:
+    void Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly);
     void Collect(Transform* t, const Rect& parentRect, float scale, float alpha, bool blocks, bool root,
                  std::vector<Node>& out) const;
     void Draw();

@@ -17,9 +17,8 @@ void timer::Update() {
     if (time) time->text = shown;
     if (UIManager::Settime) {
         UIManager::Settime = false;
-        const std::string now = time ? time->text : std::string(shown);
-        if (CTime) CTime->text = now;
-        if (FTime) FTime->text = now;
+        if (CTime) CTime->text = shown;
+        if (FTime) FTime->text = shown;
         SetEnabled(false);
     }
 }

@@ -19,8 +19,8 @@ void GameUiController::Start() {
     VehicleDriver* d = driver.get();
     if (!d) return;
     subscribed_ = d;
-    seatedId_ = d->onSeated.Connect([this](VehicleController*) { Seated(true); });
-    leftId_ = d->onLeftVehicle.Connect([this](VehicleController*) { Seated(false); });
+    seatedId_ = d->onSeated.AddListener([this](VehicleController*) { Seated(true); });
+    leftId_ = d->onLeftVehicle.AddListener([this](VehicleController*) { Seated(false); });
 }
 
 void GameUiController::Seated(bool seated) {
@@ -30,8 +30,8 @@ void GameUiController::Seated(bool seated) {
 
 void GameUiController::OnDestroy() {
     if (VehicleDriver* d = subscribed_.get()) {
-        d->onSeated.Disconnect(seatedId_);
-        d->onLeftVehicle.Disconnect(leftId_);
+        d->onSeated.RemoveListener(seatedId_);
+        d->onLeftVehicle.RemoveListener(leftId_);
     }
 }
 

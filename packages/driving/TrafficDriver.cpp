@@ -472,7 +472,7 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
     if (railClock_ > 0) return;
     railClock_ += 0.25f;
     TrafficManager* tm = TrafficManager::instance;
-    Rigidbody* rb = GetComponent<Rigidbody>();
+    Rigidbody* rb = car_->body();
     if (!rb) return;
     bool want = false;
     Vector3 focus;
@@ -518,7 +518,7 @@ void TrafficDriver::OnDisable() { LeaveRails(); }
 
 // On rails: the same speed plan, the car placed on its lane each step and turned along it.
 void TrafficDriver::DriveOnRails(const Vector3& pos, const Vector3& fwd, float want, float dt) {
-    Rigidbody* rb = GetComponent<Rigidbody>();
+    Rigidbody* rb = car_->body();
     if (!rb) return;
     const float accel = 2.5f, brake = braking * 2.0f;
     if (want > railSpeed_) railSpeed_ = std::min(want, railSpeed_ + accel * dt);

@@ -119,7 +119,7 @@ bool VehicleDriver::GetIn(VehicleController* v) {
     v->SetPlayerControlled(true);
     SetPose(true);
     UpdatePrompts();
-    onSeated.Emit(v);
+    onSeated.Invoke(v);
     return true;
 }
 
@@ -152,7 +152,7 @@ bool VehicleDriver::GetOut() {
     current_.reset();
     SetPose(false);
     UpdatePrompts();
-    onLeftVehicle.Emit(v);
+    onLeftVehicle.Invoke(v);
     return true;
 }
 

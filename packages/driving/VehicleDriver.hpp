@@ -6,7 +6,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/input/KeyCode.hpp"
 #include "engine/math/Vector3.hpp"
-#include "packages/driving/Signal.hpp"
+#include "engine/ui/UIEvent.hpp"
 
 namespace nh {
 
@@ -45,8 +45,8 @@ public:
     float maxExitSlope = 40;
 
     // Raised after the character was seated, and after it was put down beside the vehicle.
-    Signal<VehicleController*> onSeated;
-    Signal<VehicleController*> onLeftVehicle;
+    UIEvent<VehicleController*> onSeated;
+    UIEvent<VehicleController*> onLeftVehicle;
 
     // The vehicle the character sits in, or null.
     VehicleController* currentVehicle() const;

@@ -23,8 +23,8 @@ protected:
         cam = camObj->AddComponent<PlayerCamera>();
         cam->SetTarget(player->transform());
         cam->SetFollowBody(player->GetComponent<Rigidbody>());
-        driver->onSeated.Connect([this](VehicleController*) { ++seated; });
-        driver->onLeftVehicle.Connect([this](VehicleController*) { ++left; });
+        driver->onSeated.AddListener([this](VehicleController*) { ++seated; });
+        driver->onLeftVehicle.AddListener([this](VehicleController*) { ++left; });
         StepFrames(30);
     }
     void TearDown() override {

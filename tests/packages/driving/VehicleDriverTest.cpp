@@ -20,8 +20,8 @@ protected:
         getInDoor = Make("GetInDoor");
         driver->getInVehicle = getIn;
         driver->getInVehicle1 = getInDoor;
-        driver->onSeated.Connect([this](VehicleController* v) { events.push_back(std::string("seated:") + v->gameObject()->name); });
-        driver->onLeftVehicle.Connect([this](VehicleController* v) { events.push_back(std::string("left:") + v->gameObject()->name); });
+        driver->onSeated.AddListener([this](VehicleController* v) { events.push_back(std::string("seated:") + v->gameObject()->name); });
+        driver->onLeftVehicle.AddListener([this](VehicleController* v) { events.push_back(std::string("left:") + v->gameObject()->name); });
         StepFrames(30);
     }
     void Put(const Vector3& at) {
