@@ -30,14 +30,6 @@ struct City {
     std::vector<Ref<WayController>> wayControllers;
     std::vector<Ref<TrafficLightController>> trafficLights;
     std::vector<Ref<Transform>> walkPathRoots;
-
-    struct Stats {
-        int drawMeshes = 0;
-        int triangles = 0;
-        int colliderTriangles = 0;
-        int navTriangles = 0;
-        int waypoints = 0;
-    } stats;
 };
 
 }  // namespace nh

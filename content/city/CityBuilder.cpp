@@ -937,7 +937,6 @@ struct Builder {
                     auto* box = w->AddComponent<BoxCollider>();
                     box->isTrigger = true;
                     box->size = {2, 2, 2};
-                    ++city.stats.waypoints;
                 }
                 city.walkPathRoots.push_back(pgo->transform());
             }
@@ -969,8 +968,6 @@ struct Builder {
                 auto* mr = go->AddComponent<MeshRenderer>(buf.ToMesh(), mat);
                 mr->isStatic = true;
                 mr->castShadows = shadows;
-                city.stats.drawMeshes++;
-                city.stats.triangles += buf.triangleCount();
             }
         };
         emit(grain, grainMat, "Ground", true);
@@ -986,7 +983,6 @@ struct Builder {
             if (ground) go->tag = "Ground";
             auto mesh = CollisionMesh::Create(std::move(buf.vertices), std::move(buf.indices));
             if (!mesh) continue;
-            city.stats.colliderTriangles += mesh->triangleCount();
             go->AddComponent<MeshCollider>()->sharedMesh = mesh;
         }
         GameObject* nav = GameObject::Create("NavMeshSources", city.root->transform());
@@ -997,7 +993,6 @@ struct Builder {
                 src->vertices = std::move(vi.first);
                 src->indices = std::move(vi.second);
                 src->area = area;
-                if (area == NavArea::Walkable) city.stats.navTriangles += int(src->indices.size() / 3);
             }
         };
         emitNav(walkable, NavArea::Walkable, "Walkable");

@@ -154,7 +154,6 @@ struct Gen {
 
 }  // namespace
 
-float CityLayout::SegmentLength(int s) const { return (SegmentEnd(s) - SegmentStart(s)).magnitude(); }
 Vector2 CityLayout::SegmentStart(int s) const { return junctions[size_t(segments[size_t(s)].from)].position; }
 Vector2 CityLayout::SegmentEnd(int s) const { return junctions[size_t(segments[size_t(s)].to)].position; }
 
@@ -186,8 +185,6 @@ CityLayout CityLayout::Generate(uint64_t seed, const CityRect& region) {
     L.seed = seed;
     Gen g(seed, L);
     L.bounds = {kCityMin, kCityMin, kCityMax, kCityMax};
-    L.xs.assign(kXs.begin(), kXs.end());
-    L.zs.assign(kZs.begin(), kZs.end());
 
     // Junctions and segments.
     int jIndex[9][9];

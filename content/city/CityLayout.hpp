@@ -135,7 +135,6 @@ struct CityLayout {
 
     uint64_t seed = 0;
     CityRect bounds;  // the city's extent
-    std::vector<float> xs, zs;  // road lines
     std::vector<Junction> junctions;
     std::vector<RoadSegment> segments;
     std::vector<CityBlock> blocks;
@@ -151,7 +150,6 @@ struct CityLayout {
     std::vector<CityRect> channels;    // sunk river banks: no ground here
     std::vector<CityPlace> places;
 
-    float SegmentLength(int s) const;
     Vector2 SegmentStart(int s) const;  // centre of the `from` junction
     Vector2 SegmentEnd(int s) const;
     // The place of that name, or null.

@@ -20,25 +20,4 @@ Transform* CityPlaces::Marker(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<const CityPlace*> CityPlaces::OfKind(PlaceKind kind) const {
-    std::vector<const CityPlace*> out;
-    for (const auto& p : places)
-        if (p.kind == kind) out.push_back(&p);
-    return out;
-}
-
-const CityPlace* CityPlaces::Nearest(PlaceKind kind, const Vector3& position) const {
-    const CityPlace* best = nullptr;
-    float bestD = 0;
-    for (const auto& p : places) {
-        if (p.kind != kind) continue;
-        float d = (p.position - position).sqrMagnitude();
-        if (!best || d < bestD) {
-            best = &p;
-            bestD = d;
-        }
-    }
-    return best;
-}
-
 }  // namespace nh

@@ -25,9 +25,6 @@ public:
 
     const CityPlace* Find(std::string_view name) const;
     Transform* Marker(std::string_view name) const;
-    std::vector<const CityPlace*> OfKind(PlaceKind kind) const;
-    // The place of `kind` nearest to `position`, or null.
-    const CityPlace* Nearest(PlaceKind kind, const Vector3& position) const;
 };
 
 }  // namespace nh

@@ -32,7 +32,7 @@ void TrafficLightController::Update() {
 void TrafficLightController::Apply(bool force) {
     for (int a = 0; a < 2; ++a) {
         Phase p = PhaseAt(Axis(a), clock_);
-        if (!force && applied_ && p == shown_[a]) continue;
+        if (!force && p == shown_[a]) continue;
         shown_[a] = p;
         TrafficMode mode = p == Phase::Green ? TrafficMode::Go : p == Phase::Amber ? TrafficMode::Wait : TrafficMode::Stop;
         for (auto& n : nodes[a])
@@ -45,7 +45,6 @@ void TrafficLightController::Apply(bool force) {
         show(amber[a], p == Phase::Amber);
         show(red[a], p == Phase::Red);
     }
-    applied_ = true;
 }
 
 }  // namespace nh

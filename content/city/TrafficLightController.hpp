@@ -37,7 +37,6 @@ private:
     void Apply(bool force);
     float clock_ = 0;
     Phase shown_[2] = {Phase::Red, Phase::Red};
-    bool applied_ = false;
 };
 
 }  // namespace nh

@@ -238,32 +238,46 @@ CivilianLook LookOf(int i) {
 }  // namespace
 
 void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
-    CivilianLook c = LookOf(((lookIndex % kCivilianLooks) + kCivilianLooks) % kCivilianLooks);
+    const int i = ((lookIndex % kCivilianLooks) + kCivilianLooks) % kCivilianLooks;
+    CivilianLook c = LookOf(i);
     root.layer = kCivilianLayer;
     root.tag = "Civilian";
     ModelKit::Child(root, "CashDropPoint", {0, 0, 0.6f});
     F::Build(root, c.look);
     OutfitModels::Dress(root, c.worn);
+    // Each look's own pieces, made once: the traffic spawns civilians all the time.
+    struct Extras {
+        std::shared_ptr<Mesh> hair, skirt, band;
+    };
+    static Extras made[kCivilianLooks];
+    Extras& x = made[i];
     if (c.woman) {
         root.transform()->SetLocalScale({0.95f, 0.95f, 0.95f});
-        if (lookIndex == 3) {
-            Wear(root, F::Head, "LongHair", LongHair(c.look.hair));
-            Wear(root, F::Hips, "Dress", Skirt(c.look.shirt, 0.46f));
-        } else if (lookIndex == 4) {
-            Wear(root, F::Head, "Ponytail", Ponytail(c.look.hair));
-            Wear(root, F::Hips, "Skirt", Skirt(Color::FromBytes(70, 100, 160), 0.34f));
+        if (i == 3) {
+            if (!x.hair) x = {LongHair(c.look.hair), Skirt(c.look.shirt, 0.46f), nullptr};
+            Wear(root, F::Head, "LongHair", x.hair);
+            Wear(root, F::Hips, "Dress", x.skirt);
+        } else if (i == 4) {
+            if (!x.hair) x = {Ponytail(c.look.hair), Skirt(Color::FromBytes(70, 100, 160), 0.34f), nullptr};
+            Wear(root, F::Head, "Ponytail", x.hair);
+            Wear(root, F::Hips, "Skirt", x.skirt);
         } else {
-            Wear(root, F::Head, "Ponytail", Ponytail(c.look.hair));
-            Wear(root, F::Head, "Headband",
-                 ShapeBuilder().Cylinder({0, 0.17f, -0.005f}, 0.122f, 0.03f, Color::FromBytes(255, 90, 40), {-10, 0, 0}, 16).Build());
+            if (!x.hair)
+                x = {Ponytail(c.look.hair), nullptr,
+                     ShapeBuilder().Cylinder({0, 0.17f, -0.005f}, 0.122f, 0.03f, Color::FromBytes(255, 90, 40), {-10, 0, 0}, 16).Build()};
+            Wear(root, F::Head, "Ponytail", x.hair);
+            Wear(root, F::Head, "Headband", x.band);
         }
-    } else if (lookIndex == 0) {
-        ShapeBuilder tie;
-        tie.Box({0, 0.13f, 0.113f}, {0.04f, 0.2f, 0.012f}, Color::FromBytes(190, 30, 40));
-        tie.Box({0, 0.24f, 0.11f}, {0.1f, 0.04f, 0.02f}, Color::FromBytes(245, 245, 245));
-        for (int s = -1; s <= 1; s += 2)
-            tie.Box({s * 0.07f, 0.16f, 0.111f}, {0.06f, 0.16f, 0.01f}, c.look.shirt * 0.8f, {0, 0, s * 15.0f});
-        Wear(root, F::Chest, "SuitFront", tie.Build());
+    } else if (i == 0) {
+        static const auto tie = [&] {
+            ShapeBuilder t;
+            t.Box({0, 0.13f, 0.113f}, {0.04f, 0.2f, 0.012f}, Color::FromBytes(190, 30, 40));
+            t.Box({0, 0.24f, 0.11f}, {0.1f, 0.04f, 0.02f}, Color::FromBytes(245, 245, 245));
+            for (int s = -1; s <= 1; s += 2)
+                t.Box({s * 0.07f, 0.16f, 0.111f}, {0.06f, 0.16f, 0.01f}, c.look.shirt * 0.8f, {0, 0, s * 15.0f});
+            return t.Build();
+        }();
+        Wear(root, F::Chest, "SuitFront", tie);
         static const auto briefcase = [] {
             ShapeBuilder b;
             b.Box({0, -0.2f, 0}, {0.1f, 0.3f, 0.4f}, Color::FromBytes(60, 36, 24));
@@ -271,12 +285,12 @@ void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
             return b.Build();
         }();
         Wear(root, F::LeftHand, "Briefcase", briefcase);
-    } else if (lookIndex == 2) {
-        Wear(root, F::Chest, "Cardigan",
-             ShapeBuilder()
-                 .Box({0, 0.1f, 0}, {0.39f, 0.28f, 0.235f}, c.look.shirt)
-                 .Box({0, 0.1f, 0.119f}, {0.02f, 0.28f, 0.005f}, Color::FromBytes(230, 220, 200))
-                 .Build());
+    } else if (i == 2) {
+        static const auto cardigan = ShapeBuilder()
+                                             .Box({0, 0.1f, 0}, {0.39f, 0.28f, 0.235f}, c.look.shirt)
+                                             .Box({0, 0.1f, 0.119f}, {0.02f, 0.28f, 0.005f}, Color::FromBytes(230, 220, 200))
+                                             .Build();
+        Wear(root, F::Chest, "Cardigan", cardigan);
         static const auto cane = ShapeBuilder().Cylinder({0, -0.4f, 0.02f}, 0.012f, 0.85f, Color::FromBytes(90, 60, 40)).Build();
         Wear(root, F::RightHand, "Cane", cane);
     }
