@@ -7,11 +7,6 @@ namespace nh {
 // that gives their impact effect: 12 dirt, 13 wood, 14 metal, 15 concrete.
 class PropModels {
 public:
-    static constexpr int kDirtLayer = 12;
-    static constexpr int kWoodLayer = 13;
-    static constexpr int kMetalLayer = 14;
-    static constexpr int kConcreteLayer = 15;
-
     // Tagged "CashPick": a spinning bundle of notes in a trigger.
     static void BuildCashPickup(GameObject& root);
     // Tagged "BarefcasePick": the briefcase in a trigger.
