@@ -80,16 +80,9 @@ void BikeController::KeepUpright() {
 }
 
 void BikeController::Update() {
-    if (Rigidbody* rb = body(); rb && rb->isKinematic) return;
-    auto place = [](WheelCollider* w, Transform* visual) {
-        if (!w || !visual) return;
-        Vector3 p;
-        Quaternion q;
-        w->GetWorldPose(p, q);
-        visual->SetPositionAndRotation(p, q);
-    };
-    place(frontWheel.get(), frontVisual.get());
-    place(rearWheel.get(), rearVisual.get());
+    if (!WheelsSimulated()) return;
+    PlaceWheel(frontWheel.get(), frontVisual.get());
+    PlaceWheel(rearWheel.get(), rearVisual.get());
     if (Transform* pivot = leanPivot.get()) pivot->SetLocalEulerAngles({0, 0, -lean_});
 }
 

@@ -48,15 +48,18 @@ float CarController::RpmInGear(float wheelRpm, int g) const {
     return std::fabs(wheelRpm) * tuning.gearRatios[size_t(g)] * tuning.finalDrive;
 }
 
+float CarController::SteerLock() const {
+    // Steering narrows with speed so a full lock at motorway pace does not spin the car.
+    const float fade = Mathf::Clamp01(CurrentSpeed() / std::max(1.0f, tuning.steerFadeSpeed));
+    return Mathf::Lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
+}
+
 void CarController::Drive(const Controls& c, bool parked, float dt) {
     Rigidbody* rb = body();
     const float fwd = ForwardSpeed();
-    const float speed = CurrentSpeed();
     parked_ = parked;
 
-    // Steering narrows with speed so a full lock at motorway pace does not spin the car.
-    const float fade = Mathf::Clamp01(speed / std::max(1.0f, tuning.steerFadeSpeed));
-    const float lock = Mathf::Lerp(tuning.maxSteerAngle, tuning.highSpeedSteerAngle, fade);
+    const float lock = SteerLock();
 
     int driven = 0;
     float wheelRpm = 0;
@@ -163,15 +166,8 @@ void CarController::AntiRoll(bool frontAxle) {
 }
 
 void CarController::Update() {
-    // A kinematic car (traffic on rails) does not simulate its wheels: they stay where they were.
-    if (Rigidbody* rb = body(); rb && rb->isKinematic) return;
-    for (const Wheel& w : wheels) {
-        if (!w.collider || !w.visual) continue;
-        Vector3 p;
-        Quaternion q;
-        w.collider->GetWorldPose(p, q);
-        w.visual->SetPositionAndRotation(p, q);
-    }
+    if (!WheelsSimulated()) return;
+    for (const Wheel& w : wheels) PlaceWheel(w.collider.get(), w.visual.get());
 }
 
 }  // namespace nh

@@ -35,6 +35,8 @@ public:
     // Mass, centre of mass, suspension and grip from `tuning`; runs at Start, and again when
     // the tuning changes at run time.
     void ApplyTuning();
+    // Degrees of wheel lock at the present speed: narrower the faster it goes.
+    float SteerLock() const;
 
     void Start() override;
     void Update() override;

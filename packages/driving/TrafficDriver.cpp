@@ -622,8 +622,7 @@ void TrafficDriver::FixedUpdate() {
     float wheelBase = 2.6f, lock = 30;
     if (auto* cc = dynamic_cast<CarController*>(car)) {
         wheelBase = cc->tuning.wheelBase;
-        float fade = Mathf::Clamp01(car->CurrentSpeed() / std::max(1.0f, cc->tuning.steerFadeSpeed));
-        lock = Mathf::Lerp(cc->tuning.maxSteerAngle, cc->tuning.highSpeedSteerAngle, fade);
+        lock = cc->SteerLock();
     }
     float wheelAngle = std::atan(wheelBase * 2 * local.x / dist2) * Mathf::Rad2Deg;
     if (local.z < 0) wheelAngle = local.x >= 0 ? lock : -lock;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/WheelCollider.hpp"
 #include "packages/driving/DrivingInput.hpp"
 
 namespace nh {
@@ -13,6 +14,19 @@ namespace nh {
 namespace {
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
+
+bool VehicleController::WheelsSimulated() const {
+    Rigidbody* rb = body_.get();
+    return !rb || !rb->isKinematic;
+}
+
+void VehicleController::PlaceWheel(const WheelCollider* wheel, Transform* visual) {
+    if (!wheel || !visual) return;
+    Vector3 p;
+    Quaternion q;
+    wheel->GetWorldPose(p, q);
+    visual->SetPositionAndRotation(p, q);
+}
 
 void VehicleController::Awake() {
     body_ = GetComponent<Rigidbody>();

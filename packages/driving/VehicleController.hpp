@@ -10,6 +10,7 @@
 namespace nh {
 
 class GameObject;
+class WheelCollider;
 
 // What every drivable vehicle of the package shares: where the driver sits and gets out,
 // who drives it (the player through the input bus or the keyboard, a script through Move,
@@ -65,6 +66,10 @@ protected:
     virtual void Drive(const Controls& c, bool parked, float dt) = 0;
     // The steering at this speed and the wheel angle it makes is the subclass's business.
     Controls ReadPlayerControls() const;
+    // A kinematic vehicle (traffic on rails) does not simulate its wheels: their models stay put.
+    bool WheelsSimulated() const;
+    // Puts a wheel's model where its wheel is (nothing when either is missing).
+    static void PlaceWheel(const WheelCollider* wheel, Transform* visual);
 
     Ref<Rigidbody> body_;
 
