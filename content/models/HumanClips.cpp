@@ -22,16 +22,6 @@ struct Key {
 
 constexpr Vector3 Y(float y, float z = 0, float x = 0) { return {x, y, z}; }
 
-ClipPtr Make(const char* name, float length, bool loop, const std::vector<Key>& keys) {
-    auto c = std::make_shared<AnimationClip>(name, length, loop);
-    for (auto& k : keys) {
-        for (auto& [bone, euler] : k.pose) c->AddEulerKey(bone, k.t * length, euler);
-        if (k.hips)
-            c->AddPositionKey(F::Hips, k.t * length, *k.hips);
-    }
-    return c;
-}
-
 // Adds keys (phase 0..1 of `length`) to a clip.
 void Add(AnimationClip& c, float length, const std::vector<Key>& keys) {
     for (auto& k : keys) {
@@ -39,6 +29,12 @@ void Add(AnimationClip& c, float length, const std::vector<Key>& keys) {
         if (k.hips)
             c.AddPositionKey(F::Hips, k.t * length, *k.hips);
     }
+}
+
+ClipPtr Make(const char* name, float length, bool loop, const std::vector<Key>& keys) {
+    auto c = std::make_shared<AnimationClip>(name, length, loop);
+    Add(*c, length, keys);
+    return c;
 }
 
 // Relaxed arms: a little out from the sides, elbows soft.

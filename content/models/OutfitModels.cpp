@@ -480,15 +480,8 @@ int WornIndex(const OutfitModels::Worn& w, C c) {
 
 // The figure's own hair, nose and eyes would poke through the skins' heads.
 void HideBaseFace(GameObject& root) {
-    for (const char* n : {"HairMesh", "NoseMesh", "LeftEyeMesh", "RightEyeMesh"}) {
-        std::vector<Transform*> stack{root.transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            if (t->gameObject()->name == n) t->gameObject()->SetActive(false);
-            for (Transform* c : t->children()) stack.push_back(c);
-        }
-    }
+    for (const char* n : {"HairMesh", "NoseMesh", "LeftEyeMesh", "RightEyeMesh"})
+        if (Transform* t = HumanFigure::Find(root, n)) t->gameObject()->SetActive(false);
 }
 
 }  // namespace

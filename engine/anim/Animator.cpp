@@ -318,32 +318,27 @@ float Animator::StateLength(int layer, int state, std::vector<float>* weights) c
     return kEmptyStateLength;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::StateInfo(int layer, int state, float normalizedTime) const {
+    const AnimatorState& s = controller_->layers[size_t(layer)].stateMachine.states[size_t(state)];
     AnimatorStateInfo info;
-    if (layer < 0 || layer >= layerCount() || layers_[size_t(layer)].state < 0)
-        return info;
-    const LayerRuntime& l = layers_[size_t(layer)];
-    const AnimatorState& s = controller_->layers[size_t(layer)].stateMachine.states[size_t(l.state)];
     info.name = s.name;
-    info.normalizedTime = l.time;
-    info.length = StateLength(layer, l.state);
+    info.normalizedTime = normalizedTime;
+    info.length = StateLength(layer, state);
     info.speed = StateRate(s);
     info.loop = s.loop;
     return info;
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    AnimatorStateInfo info;
-    if (!IsInTransition(layer))
-        return info;
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (layer < 0 || layer >= layerCount() || layers_[size_t(layer)].state < 0) return {};
     const LayerRuntime& l = layers_[size_t(layer)];
-    const AnimatorState& s = controller_->layers[size_t(layer)].stateMachine.states[size_t(l.next)];
-    info.name = s.name;
-    info.normalizedTime = l.nextTime;
-    info.length = StateLength(layer, l.next);
-    info.speed = StateRate(s);
-    info.loop = s.loop;
-    return info;
+    return StateInfo(layer, l.state, l.time);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!IsInTransition(layer)) return {};
+    const LayerRuntime& l = layers_[size_t(layer)];
+    return StateInfo(layer, l.next, l.nextTime);
 }
 
 int Animator::ResolveLayer(std::string_view stateName, int layer, const char* op) const {

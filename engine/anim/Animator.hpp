@@ -113,6 +113,7 @@ private:
     void Reset();
     int ResolveLayer(std::string_view stateName, int layer, const char* op) const;
     float StateLength(int layer, int state, std::vector<float>* weights = nullptr) const;
+    AnimatorStateInfo StateInfo(int layer, int state, float normalizedTime) const;
     float StateRate(const AnimatorState& s) const;
     bool ConditionsHold(const AnimatorStateTransition& t) const;
     bool ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& s, float prev,
