@@ -81,8 +81,8 @@ struct Builder {
     Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout) {}
 
     int ChunkOf(float x, float z) const {
-        int cx = std::clamp(int(std::floor((x + 500) / kChunk)), 0, 3);
-        int cz = std::clamp(int(std::floor((z + 500) / kChunk)), 0, 3);
+        int cx = std::clamp(int(std::floor((x - CityLayout::kCityMin) / kChunk)), 0, 3);
+        int cz = std::clamp(int(std::floor((z - CityLayout::kCityMin) / kChunk)), 0, 3);
         return cz * 4 + cx;
     }
     CityMeshBuffer& G(float x, float z) { return grain[ChunkOf(x, z)]; }
@@ -128,7 +128,9 @@ struct Builder {
     void Ground() {
         // Under everything, so a gap never shows the sky; land only, the water stays open.
         const float baseY = -0.5f;
-        CityRect land[] = {{-500, -440, -262, 500}, {-218, -440, 500, 500}};
+        using CL = CityLayout;
+        CityRect land[] = {{CL::kCityMin, CL::kSeaMaxZ, CL::kRiverMinX, CL::kCityMax},
+                           {CL::kRiverMaxX, CL::kSeaMaxZ, CL::kCityMax, CL::kCityMax}};
         for (const CityRect& r0 : land) {
             CityRect r = r0.Intersect(L.bounds);
             if (!r.valid()) continue;
@@ -144,9 +146,9 @@ struct Builder {
         if (opt.region == CityRect::Full()) {
             CityMeshBuffer& g = grain[0];
             const float far = 3000;
-            g.Flat(-far, -440, -500, far, -0.6f, kGrass * 0.75f, 40);
-            g.Flat(500, -440, far, far, -0.6f, kGrass * 0.75f, 40);
-            g.Flat(-500, 500, 500, far, -0.6f, kGrass * 0.75f, 40);
+            g.Flat(-far, CL::kSeaMaxZ, CL::kCityMin, far, -0.6f, kGrass * 0.75f, 40);
+            g.Flat(CL::kCityMax, CL::kSeaMaxZ, far, far, -0.6f, kGrass * 0.75f, 40);
+            g.Flat(CL::kCityMin, CL::kCityMax, CL::kCityMax, far, -0.6f, kGrass * 0.75f, 40);
         }
 
         for (const GroundPatch& p : L.ground) {
@@ -304,18 +306,20 @@ struct Builder {
             }
         }
         // The quay wall above the harbour basin, and its bed.
-        if (L.bounds.minZ < -440) {
-            for (float x = std::max(-500.0f, L.bounds.minX); x < std::min(500.0f, L.bounds.maxX); x += kChunk * 0.5f) {
-                float x1 = std::min(std::min(500.0f, L.bounds.maxX), x + kChunk * 0.5f);
-                float lo = std::max(-500.0f, L.bounds.minZ);
-                G((x + x1) * 0.5f, -470).Flat(x, lo, x1, -440, -8, kDirt * 0.6f);
-                C((x + x1) * 0.5f, -470, CityLayers::Dirt, true).Flat(x, lo, x1, -440, -8, kDirt);
+        using CL = CityLayout;
+        const float sea = CL::kSeaMaxZ, quayMid = (CL::kCityMin + CL::kSeaMaxZ) * 0.5f;
+        if (L.bounds.minZ < sea) {
+            for (float x = std::max(CL::kCityMin, L.bounds.minX); x < std::min(CL::kCityMax, L.bounds.maxX); x += kChunk * 0.5f) {
+                float x1 = std::min(std::min(CL::kCityMax, L.bounds.maxX), x + kChunk * 0.5f);
+                float lo = std::max(CL::kCityMin, L.bounds.minZ);
+                G((x + x1) * 0.5f, quayMid).Flat(x, lo, x1, sea, -8, kDirt * 0.6f);
+                C((x + x1) * 0.5f, quayMid, CityLayers::Dirt, true).Flat(x, lo, x1, sea, -8, kDirt);
                 // The river mouth leaves a gap in the wall.
-                for (auto [a, b] : {std::pair{x, std::min(x1, -262.0f)}, std::pair{std::max(x, -218.0f), x1}}) {
+                for (auto [a, b] : {std::pair{x, std::min(x1, CL::kRiverMinX)}, std::pair{std::max(x, CL::kRiverMaxX), x1}}) {
                     if (b <= a) continue;
-                    G((a + b) * 0.5f, -440).Wall({b, -440}, {a, -440}, -8, kKerb, Vector3::back(), kConcrete * 0.8f);
-                    C((a + b) * 0.5f, -440, CityLayers::Concrete, false)
-                        .Wall({b, -440}, {a, -440}, -8, kKerb, Vector3::back(), kConcrete);
+                    G((a + b) * 0.5f, sea).Wall({b, sea}, {a, sea}, -8, kKerb, Vector3::back(), kConcrete * 0.8f);
+                    C((a + b) * 0.5f, sea, CityLayers::Concrete, false)
+                        .Wall({b, sea}, {a, sea}, -8, kKerb, Vector3::back(), kConcrete);
                 }
             }
         }

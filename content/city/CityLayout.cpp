@@ -35,9 +35,9 @@ constexpr std::array<float, 9> kZs{-400, -300, -200, -100, 0, 100, 200, 300, 400
 constexpr std::array<float, 11> kColEdge{-500, -420, -320, -160, -60, 40, 140, 240, 340, 440, 500};
 constexpr std::array<float, 11> kRowEdge{-440, -400, -300, -200, -100, 0, 100, 200, 300, 400, 500};
 constexpr int kMainLine = 4;  // x = 40 and z = 0 are the avenues
-constexpr float kRiverMinX = -262, kRiverMaxX = -218;
-constexpr float kSeaMaxZ = -440;
-constexpr float kCityMin = -500, kCityMax = 500;
+constexpr float kRiverMinX = CityLayout::kRiverMinX, kRiverMaxX = CityLayout::kRiverMaxX;
+constexpr float kSeaMaxZ = CityLayout::kSeaMaxZ;
+constexpr float kCityMin = CityLayout::kCityMin, kCityMax = CityLayout::kCityMax;
 
 // District of each block, north row first; columns west to east.
 constexpr const char* kDistrictMap[10] = {

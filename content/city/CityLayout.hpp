@@ -129,6 +129,10 @@ struct CityLayout {
     static constexpr float kSidewalk = 4.0f;
     static constexpr float kKerb = 0.15f;
     static constexpr float kWaterLevel = -1.2f;
+    // The city's square, the river's banks and the sea's northern edge (the quay), metres.
+    static constexpr float kCityMin = -500, kCityMax = 500;
+    static constexpr float kRiverMinX = -262, kRiverMaxX = -218;
+    static constexpr float kSeaMaxZ = -440;
 
     // `region` limits what is kept (the full city when it covers everything).
     static CityLayout Generate(uint64_t seed, const CityRect& region = CityRect::Full());
