@@ -51,8 +51,6 @@ public:
 
     bool isGrounded() const { return grounded_; }
     Vector3 groundNormal() const { return groundNormal_; }
-    // The move asked for this step in world space, magnitude 0 to 1.
-    Vector3 moveInput() const { return move_; }
 
     void Awake() override;
     void FixedUpdate() override;

@@ -39,16 +39,16 @@ void CarParts::MakeBrakeLights() {
 }
 
 void CarParts::LateUpdate() {
-    braking_ = false;
+    bool braking = false;
     if (VehicleController* car = car_.get()) {
         const auto& c = car->controls();
-        braking_ = c.handBrake || (c.throttle < -0.05f && car->ForwardSpeed() > 2) ||
-                   (!car->playerControlled() && c.throttle == 0 && car->CurrentSpeed() < 1);
+        braking = c.handBrake || (c.throttle < -0.05f && car->ForwardSpeed() > 2) ||
+                  (!car->playerControlled() && c.throttle == 0 && car->CurrentSpeed() < 1);
     }
-    if (braking_ != shownBraking_) {
-        shownBraking_ = braking_;
+    if (braking != shownBraking_) {
+        shownBraking_ = braking;
         for (auto& r : brakeLights)
-            if (MeshRenderer* m = r.get()) m->SetEnabled(braking_);
+            if (MeshRenderer* m = r.get()) m->SetEnabled(braking);
     }
     if (int(headLightsOn) != shownHead_) {
         shownHead_ = int(headLightsOn);

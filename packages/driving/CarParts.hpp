@@ -28,8 +28,6 @@ public:
     std::vector<Ref<Light>> headLights;
     bool headLightsOn = false;
 
-    bool braking() const { return braking_; }
-
     void Start() override;
     void LateUpdate() override;
 
@@ -37,7 +35,6 @@ private:
     void MakeBrakeLights();
     Ref<VehicleController> car_;
     std::shared_ptr<Material> brakeMaterial_;
-    bool braking_ = false;
     bool shownBraking_ = true;
     int shownHead_ = -1;  // -1: not applied yet
 };

@@ -553,7 +553,6 @@ void TrafficDriver::FixedUpdate() {
         LeaveRails();
         if (TrafficManager* tm = TrafficManager::instance) tm->OnTakenByPlayer(gameObject());
         state_ = State::Arrived;
-        targetSpeed_ = 0;
         return;
     }
     const float dt = Time::fixedDeltaTime;
@@ -568,7 +567,6 @@ void TrafficDriver::FixedUpdate() {
     if (route_.empty()) {
         state_ = State::Arrived;
         lost_ = true;
-        targetSpeed_ = 0;
         railSpeed_ = 0;
         car->Move(0, 0, true);
         return;
@@ -607,7 +605,6 @@ void TrafficDriver::FixedUpdate() {
     }
 
     if (onRails_) {
-        targetSpeed_ = want * kKmh;
         DriveOnRails(pos, fwd, want, dt);
         return;
     }
@@ -629,7 +626,6 @@ void TrafficDriver::FixedUpdate() {
     float steer = std::clamp(wheelAngle / std::max(1.0f, lock), -1.0f, 1.0f);
     // Tight bends want less speed than the plan for the waypoints says.
     want = std::min(want, Mathf::Lerp(want, turnSpeed / kKmh, std::fabs(steer) * 1.2f));
-    targetSpeed_ = want * kKmh;
 
     // Wedged: it wants to go but does not move; back out a little with the wheels the other way.
     if (recover_ > 0) {

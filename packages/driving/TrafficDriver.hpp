@@ -61,21 +61,16 @@ public:
     State state() const { return state_; }
     // Waiting for a light: at a Wait or Stop waypoint, or queued behind a car that is.
     bool HeldBySignal() const { return HeldBySignal(0); }
-    // The traffic car it is held back by (null when none).
-    TrafficDriver* blocker() const { return blocker_.get(); }
     // The waypoint it is heading for, or null once the route has run out.
     Transform* targetWaypoint() const;
-    // Metres from the middle of its lane, and the lane's width there.
+    // Metres from the middle of its lane.
     float laneOffset() const { return laneOffset_; }
-    float laneWidth() const { return laneWidth_; }
     // Off its lane by more than a lane width, or the route ran out: the manager takes it away.
     bool lost() const { return lost_; }
     // Seconds it has wanted to move but stood still (waiting at lights does not count).
     float stuckSeconds() const { return stuck_; }
     // Moved along its lane without wheel physics (far from the player and unseen).
     bool onRails() const { return onRails_; }
-    // Speed it is aiming for now, km/h.
-    float targetSpeed() const { return targetSpeed_; }
     // The player took the car: the AI is done with it for good and leaves it where it is left.
     bool takenByPlayer() const { return taken_; }
 
@@ -130,7 +125,6 @@ private:
     float senseClock_ = 0;
     float halfLength_ = 2.2f, halfWidth_ = 0.9f;
     float laneOffset_ = 0, laneWidth_ = 3.5f;
-    float targetSpeed_ = 0;
     float stuck_ = 0, wedged_ = 0, recover_ = 0, lostClock_ = 0;
     bool lost_ = false;
     bool onRails_ = false;

@@ -242,8 +242,7 @@ GameObject* TrafficManager::SpawnPedestrianAt(Transform* walkPath, int index) {
     return go;
 }
 
-bool TrafficManager::TrySpawnVehicle(const Vector3& focus) {
-    (void)focus;
+bool TrafficManager::TrySpawnVehicle() {
     for (int tries = 0; tries < 8 && !laneCandidates_.empty(); ++tries) {
         const Spot& s = laneSpots_[size_t(laneCandidates_[size_t(rng_.Range(0, int(laneCandidates_.size())))])];
         Transform* t = s.t.get();
@@ -258,8 +257,7 @@ bool TrafficManager::TrySpawnVehicle(const Vector3& focus) {
     return false;
 }
 
-bool TrafficManager::TrySpawnPedestrian(const Vector3& focus) {
-    (void)focus;
+bool TrafficManager::TrySpawnPedestrian() {
     for (int tries = 0; tries < 6 && !walkCandidates_.empty(); ++tries) {
         const WalkSpot& s = walkSpots_[size_t(walkCandidates_[size_t(rng_.Range(0, int(walkCandidates_.size())))])];
         if (!s.path) continue;
@@ -326,9 +324,9 @@ void TrafficManager::Populate() {
     if (spotPathsSeen_ != paths.size() || spotWalksSeen_ != walkPaths.size()) CollectSpots();
     RefreshCandidates(focus);
     for (int fails = 0; int(vehicles_.size()) < targetVehicles() && fails < 60;)
-        if (!TrySpawnVehicle(focus)) ++fails;
+        if (!TrySpawnVehicle()) ++fails;
     for (int fails = 0; int(pedestrians_.size()) < targetPedestrians() && fails < 60;)
-        if (!TrySpawnPedestrian(focus)) ++fails;
+        if (!TrySpawnPedestrian()) ++fails;
 }
 
 void TrafficManager::PopulateFirst(float vehicleNearest, float pedestrianNearest) {
@@ -364,8 +362,8 @@ void TrafficManager::Update() {
     spawnClock_ -= dt;
     if (spawnClock_ <= 0) {
         spawnClock_ = spawnInterval;
-        if (int(vehicles_.size()) < targetVehicles()) TrySpawnVehicle(focus);
-        if (int(pedestrians_.size()) < targetPedestrians()) TrySpawnPedestrian(focus);
+        if (int(vehicles_.size()) < targetVehicles()) TrySpawnVehicle();
+        if (int(pedestrians_.size()) < targetPedestrians()) TrySpawnPedestrian();
     }
 }
 

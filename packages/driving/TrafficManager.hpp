@@ -120,8 +120,8 @@ private:
     void Despawn(const Vector3& focus);
     void CollectSpots();
     void RefreshCandidates(const Vector3& focus);
-    bool TrySpawnVehicle(const Vector3& focus);
-    bool TrySpawnPedestrian(const Vector3& focus);
+    bool TrySpawnVehicle();
+    bool TrySpawnPedestrian();
     bool ClearOfVehicles(const Vector3& p, float radius) const;
 
     std::vector<Ref<GameObject>> vehicles_, pedestrians_;

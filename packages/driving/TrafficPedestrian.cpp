@@ -47,11 +47,9 @@ void TrafficPedestrian::NextPoint() {
 }
 
 void TrafficPedestrian::Start() {
-    started_ = true;
-    animator_ = GetComponent<Animator>();
     collider_ = GetComponent<Collider>();
     colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
-    if (Animator* a = animator_.get())
+    if (Animator* a = GetComponent<Animator>())
         if (a->HasParameter("walk")) a->SetBool("walk", true);
     if (auto* agent = GetComponent<NavMeshAgent>()) {
         agent_ = agent;

@@ -5,7 +5,6 @@
 
 namespace nh {
 
-class Animator;
 class Collider;
 class NavMeshAgent;
 
@@ -23,9 +22,6 @@ public:
 
     // Starts at point `index` of `path` and heads for the next one (the previous with `reverse`).
     void SetPath(Transform* path, int index, bool reverse = false);
-    Transform* path() const { return path_.get(); }
-    int targetIndex() const { return index_; }
-    bool walksOnNavMesh() const { return useAgent_; }
 
     void Start() override;
     void Update() override;
@@ -36,14 +32,12 @@ private:
 
     Ref<Transform> path_;
     Ref<NavMeshAgent> agent_;
-    Ref<Animator> animator_;
     Ref<Collider> collider_;
     float colliderClock_ = 0;
     int index_ = 0;
     int dir_ = 1;
     bool loop_ = false;
     bool useAgent_ = false;
-    bool started_ = false;
     int sentIndex_ = -1;
     float placeTries_ = 0;
 };
