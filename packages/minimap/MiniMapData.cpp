@@ -22,24 +22,35 @@ std::shared_ptr<Texture> MiniMapData::Render(float metresPerPixel) const {
     const int h = std::clamp(int(std::ceil((max.y - min.y) / mpp)), 1, 2048);
     const float sx = float(w) / std::max(1e-3f, max.x - min.x), sz = float(h) / std::max(1e-3f, max.y - min.y);
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    auto put = [&](int x, int y, const Color& c) {
+    auto bytes = [](const Color& c, uint8_t out[4]) {
+        const float rgb[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) out[k] = uint8_t(std::lround(std::clamp(rgb[k], 0.0f, 1.0f) * 255));
+        out[3] = 255;
+    };
+    // Opaque colours are written as they are; only translucent ones blend over what is there.
+    auto put = [&](int x, int y, const Color& c, const uint8_t* opaque) {
         uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        if (opaque) {
+            std::copy(opaque, opaque + 4, p);
+            return;
+        }
         const float a = std::clamp(c.a, 0.0f, 1.0f);
         const float rgb[3] = {c.r, c.g, c.b};
         for (int k = 0; k < 3; ++k)
             p[k] = uint8_t(std::lround(std::clamp(rgb[k] * a + float(p[k]) / 255.0f * (1 - a), 0.0f, 1.0f) * 255));
         p[3] = 255;
     };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 0;
-            put(x, y, {background.r, background.g, background.b, 1});
-        }
+    uint8_t back[4];
+    bytes(background, back);
+    for (size_t i = 0; i < px.size(); i += 4) std::copy(back, back + 4, &px[i]);
     // Even-odd scanline fill at pixel centres.
     std::vector<float> xs;
     for (const Shape& s : shapes) {
         const auto& poly = s.polygon;
         if (poly.size() < 3) continue;
+        uint8_t solid[4];
+        bytes(s.color, solid);
+        const uint8_t* opaque = s.color.a >= 1 ? solid : nullptr;
         float lo = poly[0].y, hi = poly[0].y;
         for (const Vector2& p : poly) {
             lo = std::min(lo, p.y);
@@ -57,7 +68,7 @@ std::shared_ptr<Texture> MiniMapData::Render(float metresPerPixel) const {
             for (size_t i = 0; i + 1 < xs.size(); i += 2) {
                 int x0 = std::max(0, int(std::lround((xs[i] - min.x) * sx)));
                 int x1 = std::min(w, int(std::lround((xs[i + 1] - min.x) * sx)));
-                for (int x = x0; x < x1; ++x) put(x, y, s.color);
+                for (int x = x0; x < x1; ++x) put(x, y, s.color, opaque);
             }
         }
     }
