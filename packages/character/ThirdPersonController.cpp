@@ -75,8 +75,12 @@ Vector3 ThirdPersonController::ReadMove() const {
     }
     Vector3 fwd = Vector3::forward();
     Transform* cam = cameraTransform.get();
-    if (!cam)
-        if (GameObject* c = GameObject::FindWithTag("MainCamera")) cam = c->transform();
+    if (!cam) {
+        // Found once and kept while it lives: the search walks every object in the scene.
+        if (!taggedCamera_.get())
+            if (GameObject* c = GameObject::FindWithTag("MainCamera")) taggedCamera_ = c->transform();
+        cam = taggedCamera_.get();
+    }
     if (cam) {
         Vector3 f = cam->forward();
         f.y = 0;

@@ -57,6 +57,7 @@ public:
     void Update() override;
 
 private:
+    mutable Ref<Transform> taggedCamera_;  // cache of the tagged camera when none is given
     bool Suspended() const;
     void CheckGround();
     Vector3 ReadMove() const;
