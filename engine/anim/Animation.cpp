@@ -60,10 +60,6 @@ bool Animation::Play(std::string_view clipName) {
     return false;
 }
 
-bool Animation::IsPlaying(std::string_view clipName) const {
-    return playing_ && current_ && current_->name == clipName;
-}
-
 void Animation::Stop() {
     playing_ = false;
     time_ = 0;

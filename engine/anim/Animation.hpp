@@ -34,10 +34,8 @@ public:
     // Stops where it is; the next Play starts over.
     void Stop();
     bool isPlaying() const { return playing_; }
-    bool IsPlaying(std::string_view clipName) const;
     // Seconds since the current play began.
     float time() const { return time_; }
-    const AnimationClip* current() const { return current_.get(); }
 
     // Advances by `dt` seconds of game time and writes the pose.
     void Tick(float dt);

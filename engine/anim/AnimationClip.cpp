@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationClip.hpp"
 
+#include "engine/anim/AnimInternal.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 
@@ -27,10 +28,6 @@ Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, cons
            0.5f;
 }
 
-Quaternion Aligned(const Quaternion& ref, const Quaternion& q) {
-    return Quaternion::Dot(ref, q) < 0 ? Quaternion{-q.x, -q.y, -q.z, -q.w} : q;
-}
-
 Vector3 Interpolate(const Vector3& a, const Vector3& b, const Vector3& before, const Vector3& after, float t,
                     KeyInterpolation mode) {
     if (mode == KeyInterpolation::Cubic)
@@ -43,7 +40,7 @@ Quaternion Interpolate(const Quaternion& a, const Quaternion& bIn, const Quatern
     if (mode != KeyInterpolation::Cubic)
         return Quaternion::SlerpUnclamped(a, bIn, t);
     // Catmull-Rom on sign-aligned components, renormalised: smooth and cheap.
-    Quaternion b = Aligned(a, bIn), before = Aligned(a, beforeIn), after = Aligned(b, afterIn);
+    Quaternion b = AlignedTo(a, bIn), before = AlignedTo(a, beforeIn), after = AlignedTo(b, afterIn);
     Vector3 v = CatmullRom({before.x, before.y, before.z}, {a.x, a.y, a.z}, {b.x, b.y, b.z},
                            {after.x, after.y, after.z}, t);
     float w = CatmullRom({before.w, 0, 0}, {a.w, 0, 0}, {b.w, 0, 0}, {after.w, 0, 0}, t).x;
@@ -84,13 +81,6 @@ AnimationClip::Track& AnimationClip::TrackFor(const std::string& target) {
 }
 
 AnimationClip::Track* AnimationClip::FindTrack(const std::string& target) {
-    for (auto& t : tracks)
-        if (t.target == target)
-            return &t;
-    return nullptr;
-}
-
-const AnimationClip::Track* AnimationClip::FindTrack(const std::string& target) const {
     for (auto& t : tracks)
         if (t.target == target)
             return &t;

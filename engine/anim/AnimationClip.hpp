@@ -60,7 +60,6 @@ public:
     AnimationClip& AddEvent(float time, std::string functionName, MessageArg parameter = {});
 
     Track* FindTrack(const std::string& target);
-    const Track* FindTrack(const std::string& target) const;
     // Seconds: `length`, or the last key's time when no length was given.
     float Length() const;
     // Clip-local time (seconds) for an unwrapped play time: wrapped when looping, clamped otherwise.

@@ -38,12 +38,6 @@ void AnimationSystem::Register(Animation* a) {
 }
 void AnimationSystem::Unregister(Animation* a) { Remove(animations_, a); }
 
-size_t AnimationSystem::activeCount() const {
-    return size_t(
-        std::count_if(animators_.begin(), animators_.end(), [](auto* p) { return p != nullptr; }) +
-        std::count_if(animations_.begin(), animations_.end(), [](auto* p) { return p != nullptr; }));
-}
-
 void AnimationSystem::OnAnimate(float dt) {
     ++iterating_;
     // Index loops: an event handler may enable (append) or disable (null out) others.

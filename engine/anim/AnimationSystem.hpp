@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <vector>
 
 #include "engine/core/EngineSystem.hpp"
@@ -20,7 +19,6 @@ public:
     void Unregister(Animator* a);
     void Register(Animation* a);
     void Unregister(Animation* a);
-    size_t activeCount() const;
 
     void OnAnimate(float dt) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimInternal.hpp"
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -29,10 +30,6 @@ const char* KindName(PT t) {
             return "trigger";
     }
     return "?";
-}
-
-Quaternion AlignTo(const Quaternion& ref, const Quaternion& q) {
-    return Quaternion::Dot(ref, q) < 0 ? Quaternion{-q.x, -q.y, -q.z, -q.w} : q;
 }
 
 float ClipTime(const AnimationClip& clip, float normalizedTime, bool loop) {
@@ -155,11 +152,6 @@ const std::vector<int>& Animator::TrackBones(const AnimationClip& clip) {
     return trackBones_.emplace(&clip, std::move(v)).first->second;
 }
 
-Transform* Animator::GetBone(std::string_view name) const {
-    int b = skeleton_.IndexOf(name);
-    return b < 0 ? nullptr : skeleton_.bones()[size_t(b)].transform.get();
-}
-
 // ---- parameters ----
 
 int Animator::ParamIndex(std::string_view name, PT type, const char* op) const {
@@ -250,13 +242,6 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 // ---- layers and states ----
-
-std::string Animator::GetLayerName(int layer) const {
-    return layer >= 0 && layer < layerCount() ? controller_->layers[size_t(layer)].name : std::string();
-}
-int Animator::GetLayerIndex(std::string_view name) const {
-    return controller_ ? controller_->FindLayer(name) : -1;
-}
 
 void Animator::SetLayerWeight(int layer, float weight) {
     if (layer < 0 || layer >= layerCount()) {
@@ -361,11 +346,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     int li = ResolveLayer(stateName, layer, "Play");
     if (li < 0)
         return;
-    LayerRuntime& l = layers_[size_t(li)];
-    l.state = controller_->layers[size_t(li)].stateMachine.IndexOf(stateName);
-    l.time = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
-    l.entered = true;
-    l.next = -1;
+    StartTransition(li, controller_->layers[size_t(li)].stateMachine.IndexOf(stateName), 0.0f,
+                    std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f);
 }
 
 void Animator::CrossFade(std::string_view stateName, float seconds, int layer, float normalizedTime) {
@@ -374,11 +356,8 @@ void Animator::CrossFade(std::string_view stateName, float seconds, int layer, f
         return;
     LayerRuntime& l = layers_[size_t(li)];
     // A fade already under way is completed first: the new one starts from where it was heading.
-    if (l.next >= 0) {
-        l.state = l.next;
-        l.time = l.nextTime;
-        l.next = -1;
-    }
+    if (l.next >= 0)
+        l.FinishFade();
     float t = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
     StartTransition(li, controller_->layers[size_t(li)].stateMachine.IndexOf(stateName),
                     std::isfinite(seconds) ? seconds : 0.0f, t);
@@ -394,26 +373,28 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
             return false;
         const ParamValue& v = params_[size_t(i)];
         PT type = controller_->parameters[size_t(i)].type;
+        if (!ConditionAccepts(c.mode, type))
+            return false;
         float num = type == PT::Float ? v.f : float(v.i);
         bool ok = false;
         switch (c.mode) {
             case M::If:
-                ok = (type == PT::Bool || type == PT::Trigger) && v.b;
+                ok = v.b;
                 break;
             case M::IfNot:
-                ok = type == PT::Bool && !v.b;
+                ok = !v.b;
                 break;
             case M::Greater:
-                ok = (type == PT::Float || type == PT::Int) && num > c.threshold;
+                ok = num > c.threshold;
                 break;
             case M::Less:
-                ok = (type == PT::Float || type == PT::Int) && num < c.threshold;
+                ok = num < c.threshold;
                 break;
             case M::Equals:
-                ok = type == PT::Int && v.i == int(std::lround(c.threshold));
+                ok = v.i == int(std::lround(c.threshold));
                 break;
             case M::NotEqual:
-                ok = type == PT::Int && v.i != int(std::lround(c.threshold));
+                ok = v.i != int(std::lround(c.threshold));
                 break;
         }
         if (!ok)
@@ -455,6 +436,11 @@ void Animator::StartTransition(int layer, int dest, float duration, float offset
     l.fadeDuration = duration;
 }
 
+float Animator::Advance(int layer, int state, float time, float step) {
+    const AnimatorState& s = controller_->layers[size_t(layer)].stateMachine.states[size_t(state)];
+    return time + step * StateRate(s) / std::max(kMinLength, StateLength(layer, state, &weightsScratch_));
+}
+
 void Animator::UpdateTransitions(int layer, float prevTime) {
     const AnimatorStateMachine& sm = controller_->layers[size_t(layer)].stateMachine;
     LayerRuntime& l = layers_[size_t(layer)];
@@ -486,16 +472,16 @@ void Animator::UpdateTransitions(int layer, float prevTime) {
 
 // ---- events ----
 
-void Animator::CollectStateEvents(int layer, int state, float prev, float now, bool entered) {
+void Animator::CollectStateEvents(int layer, int state, float prev, float now, bool entered,
+                                  const std::vector<float>& weights) {
     const AnimatorState& s = controller_->layers[size_t(layer)].stateMachine.states[size_t(state)];
     const AnimationClip* clip = s.clip.get();
     if (!clip && s.blendTree) {
         // Only the heaviest child speaks, so blended walks do not double their footsteps.
-        StateLength(layer, state, &weightsScratch_);
         float best = -1;
-        for (size_t i = 0; i < weightsScratch_.size(); ++i)
-            if (weightsScratch_[i] > best && s.blendTree->children[i].clip) {
-                best = weightsScratch_[i];
+        for (size_t i = 0; i < weights.size(); ++i)
+            if (weights[i] > best && s.blendTree->children[i].clip) {
+                best = weights[i];
                 clip = s.blendTree->children[i].clip.get();
             }
     }
@@ -518,7 +504,7 @@ void Animator::AccumulateClip(const AnimationClip& clip, float clipTime, float w
         Accum& a = accum_[size_t(b)];
         const Skeleton::Bone& bone = skeleton_.bones()[size_t(b)];
         if (smp.hasRotation) {
-            Quaternion q = AlignTo(bone.restRotation, smp.rotation);
+            Quaternion q = AlignedTo(bone.restRotation, smp.rotation);
             a.rot = {a.rot.x + q.x * weight, a.rot.y + q.y * weight, a.rot.z + q.z * weight,
                      a.rot.w + q.w * weight};
             a.rotW += weight;
@@ -542,8 +528,8 @@ void Animator::AccumulateState(int layer, int state, float normalizedTime, float
     if (s.clip) {
         AccumulateClip(*s.clip, ClipTime(*s.clip, normalizedTime, s.loop), weight, l);
     } else if (s.blendTree) {
-        std::vector<float> w;
-        StateLength(layer, state, &w);
+        StateLength(layer, state, &weightsScratch_);
+        const std::vector<float>& w = weightsScratch_;
         for (size_t i = 0; i < w.size(); ++i) {
             const auto& ch = s.blendTree->children[i];
             if (w[i] > 0 && ch.clip)
@@ -606,26 +592,21 @@ void Animator::Tick(float dt) {
         LayerRuntime& l = layers_[size_t(i)];
         if (l.state < 0)
             continue;
-        const AnimatorStateMachine& sm = controller_->layers[size_t(i)].stateMachine;
         bool speaks = i == 0 || l.weight > 0;
         float prev = l.time;
-        l.time +=
-            step * StateRate(sm.states[size_t(l.state)]) / std::max(kMinLength, StateLength(i, l.state));
+        l.time = Advance(i, l.state, l.time, step);
         if (speaks)
-            CollectStateEvents(i, l.state, prev, l.time, l.entered);
+            CollectStateEvents(i, l.state, prev, l.time, l.entered, weightsScratch_);
         l.entered = false;
         if (l.next >= 0) {
             float nextPrev = l.nextTime;
-            l.nextTime +=
-                step * StateRate(sm.states[size_t(l.next)]) / std::max(kMinLength, StateLength(i, l.next));
+            l.nextTime = Advance(i, l.next, l.nextTime, step);
             if (speaks)
-                CollectStateEvents(i, l.next, nextPrev, l.nextTime, l.nextEntered);
+                CollectStateEvents(i, l.next, nextPrev, l.nextTime, l.nextEntered, weightsScratch_);
             l.nextEntered = false;
             l.fadeElapsed += step;
             if (l.fadeElapsed >= l.fadeDuration) {
-                l.state = l.next;
-                l.time = l.nextTime;
-                l.next = -1;
+                l.FinishFade();
                 prev = l.time;
             }
         }

@@ -45,8 +45,6 @@ public:
     bool HasParameter(std::string_view name) const;
 
     int layerCount() const { return int(layers_.size()); }
-    std::string GetLayerName(int layer) const;
-    int GetLayerIndex(std::string_view name) const;
     // Clamped to [0, 1]; layer 0 always plays at full weight.
     void SetLayerWeight(int layer, float weight);
     float GetLayerWeight(int layer) const;
@@ -67,8 +65,6 @@ public:
 
     // Finds the bones again (after bones were added or replaced under the object).
     void Rebind();
-    // The bound transform driven under this name, if any.
-    Transform* GetBone(std::string_view name) const;
 
     // Advances by `dt` seconds of game time and writes the pose; events are sent after.
     void Tick(float dt);
@@ -94,6 +90,12 @@ private:
         float fadeElapsed = 0;
         float fadeDuration = 0;
         std::vector<char> boneAllowed;  // empty: all
+        // The fade's destination becomes the current state, keeping its clock.
+        void FinishFade() {
+            state = next;
+            time = nextTime;
+            next = -1;
+        }
     };
     struct Accum {
         Quaternion rot{0, 0, 0, 0};
@@ -120,8 +122,12 @@ private:
                          float now) const;
     void ConsumeTriggers(const AnimatorStateTransition& t);
     void StartTransition(int layer, int dest, float duration, float offset);
+    // A state's clock `step` seconds on; leaves its blend weights in weightsScratch_.
+    float Advance(int layer, int state, float time, float step);
     void UpdateTransitions(int layer, float prevTime);
-    void CollectStateEvents(int layer, int state, float prev, float now, bool entered);
+    // `weights`: the state's blend weights this frame (unused for a clip state).
+    void CollectStateEvents(int layer, int state, float prev, float now, bool entered,
+                            const std::vector<float>& weights);
     void AccumulateState(int layer, int state, float normalizedTime, float weight);
     void AccumulateClip(const AnimationClip& clip, float clipTime, float weight, const LayerRuntime& l);
     void BlendLayer(int layer);
@@ -136,7 +142,7 @@ private:
     std::vector<Accum> accum_;
     std::vector<PoseValue> pose_;
     std::vector<uint8_t> channels_;  // per bone: 1 rotation, 2 position, 4 scale keyed somewhere
-    std::vector<float> weightsScratch_;
+    std::vector<float> weightsScratch_;  // blend weights of the state last advanced or posed
     std::vector<const AnimationEvent*> pendingEvents_;
     bool registered_ = false;
 };

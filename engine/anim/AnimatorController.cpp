@@ -76,7 +76,6 @@ std::vector<const AnimationClip*> AnimatorController::Clips() const {
 
 std::vector<std::string> AnimatorController::Validate() const {
     using T = AnimatorControllerParameterType;
-    using M = AnimatorConditionMode;
     std::vector<std::string> problems;
     auto where = [&](const AnimatorControllerLayer& l, const std::string& from,
                      const AnimatorStateTransition& t) {
@@ -92,25 +91,7 @@ std::vector<std::string> AnimatorController::Validate() const {
                 problems.push_back(where(l, from, t) + " tests unknown parameter '" + c.parameter + "'");
                 continue;
             }
-            T type = parameters[size_t(pi)].type;
-            bool ok = true;
-            switch (c.mode) {
-                case M::If:
-                    ok = type == T::Bool || type == T::Trigger;
-                    break;
-                case M::IfNot:
-                    ok = type == T::Bool;
-                    break;
-                case M::Greater:
-                case M::Less:
-                    ok = type == T::Float || type == T::Int;
-                    break;
-                case M::Equals:
-                case M::NotEqual:
-                    ok = type == T::Int;
-                    break;
-            }
-            if (!ok)
+            if (!ConditionAccepts(c.mode, parameters[size_t(pi)].type))
                 problems.push_back(where(l, from, t) + " tests '" + c.parameter +
                                    "' with the wrong kind of condition");
         }

@@ -36,11 +36,6 @@ int AnimatorStateMachine::IndexOf(std::string_view name) const {
     return -1;
 }
 
-const AnimatorState* AnimatorStateMachine::FindState(std::string_view name) const {
-    int i = IndexOf(name);
-    return i < 0 ? nullptr : &states[size_t(i)];
-}
-
 int AnimatorStateMachine::DefaultStateIndex() const {
     if (states.empty())
         return -1;

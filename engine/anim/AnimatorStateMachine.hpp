@@ -25,7 +25,6 @@ public:
 
     // -1 when there is no such state.
     int IndexOf(std::string_view name) const;
-    const AnimatorState* FindState(std::string_view name) const;
     int DefaultStateIndex() const;
 };
 

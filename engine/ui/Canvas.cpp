@@ -47,12 +47,6 @@ float Canvas::scaleFactor() const {
     return std::max(1e-3f, std::exp2(lw + (lh - lw) * m) * ui);
 }
 
-Vector2 Canvas::size() const {
-    Rect r = pixelRect();
-    float s = scaleFactor();
-    return {r.width / s, r.height / s};
-}
-
 void Canvas::Awake() { RectTransform::Of(gameObject()); }
 void Canvas::OnEnable() { Engine::Get().System<UISystem>().Register(this); }
 void Canvas::OnDisable() {

@@ -45,8 +45,6 @@ public:
     float scaleFactor() const;
     // The screen in pixels (bottom-left origin).
     Rect pixelRect() const { return ScreenPixelRect(); }
-    // The canvas in canvas units.
-    Vector2 size() const;
     // No Canvas above it.
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;

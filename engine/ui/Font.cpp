@@ -80,7 +80,6 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
         return nullptr;
     }
     auto f = std::make_shared<Font>();
-    f->path_ = path;
     f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
     if (f->data_.empty() || stbtt_GetNumberOfFonts(f->data_.data()) <= 0 ||

@@ -42,14 +42,12 @@ public:
     bool valid() const { return !data_.empty(); }
     // The atlas nearest `pixelSize` (4 to 160 pixels are baked exactly).
     const FontAtlas* Atlas(int pixelSize);
-    const std::string& path() const { return path_; }
 
     Font() = default;
     ~Font();
 
 private:
     std::unique_ptr<FontAtlas> Bake(int pixelSize) const;
-    std::string path_;
     std::vector<unsigned char> data_;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;
 };

@@ -76,11 +76,6 @@ bool ImGuiBridge::ProcessSdlEvent(const void* sdlEvent) {
     return ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
 }
 
-bool ImGuiBridge::wantsPointer() const {
-    ImGui::SetCurrentContext(context_);
-    return ImGui::GetIO().WantCaptureMouse;
-}
-
 void ImGuiBridge::BeginFrame(float dt, Vector2 size, const InputState& input, Window* window) {
     ImGui::SetCurrentContext(context_);
     if (inFrame_) EndFrame();

@@ -34,8 +34,6 @@ public:
 
     bool inFrame() const { return inFrame_; }
     bool backendsAttached() const { return gl_; }
-    // ImGui wants the mouse (a widget is hovered or held).
-    bool wantsPointer() const;
     ImGuiContext* context() const { return context_; }
 
     // GUI's helpers: the next widget id, and the origin of the current scroll view.

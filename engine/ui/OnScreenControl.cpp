@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
+#include "engine/input/VirtualInput.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -68,6 +69,14 @@ void OnScreenControl::InitialiseLayout() {
     initialised_ = true;
     default_ = layout();
     LoadLayout();
+}
+
+void OnScreenControl::WriteAxes(Vector2 value, Vector2& written, const std::string& horizontalAxis,
+                                const std::string& verticalAxis) {
+    if (value == written) return;
+    written = value;
+    if (!horizontalAxis.empty()) VirtualInput::SetAxisValue(horizontalAxis, value.x);
+    if (!verticalAxis.empty()) VirtualInput::SetAxisValue(verticalAxis, value.y);
 }
 
 float OnScreenControl::canvasScale() const {

@@ -14,8 +14,6 @@ public:
     // Names the control in the store; empty keeps its layout out of the store.
     std::string controlName;
 
-    // The layout authored in the scene (taken from the RectTransform on the control's first frame).
-    const OnScreenControlLayout& defaultLayout() const { return default_; }
     OnScreenControlLayout layout() const;
     void ApplyLayout(const OnScreenControlLayout& layout);
     // Reads the stored layout; false (layout unchanged) when none is stored or the store is closed.
@@ -39,6 +37,12 @@ public:
     void InitialiseLayout();
     bool layoutInitialised() const { return initialised_; }
     float canvasScale() const;
+
+protected:
+    // Feeds `value` to two virtual axes (an empty name is skipped), only when it differs from
+    // `written`, the value last fed, so a resting control leaves the axes to other sources.
+    static void WriteAxes(Vector2 value, Vector2& written, const std::string& horizontalAxis,
+                          const std::string& verticalAxis);
 
 private:
     std::string Key(const char* field) const;

@@ -194,15 +194,4 @@ void PointerDispatcher::Process(UISystem& ui, const InputSystem& input) {
     std::erase_if(pointers_, [](const auto& kv) { return !kv.second.pressed && kv.first >= 0; });
 }
 
-bool PointerDispatcher::IsOverUI(int pointerId) const {
-    auto it = pointers_.find(pointerId);
-    return it != pointers_.end() && (it->second.press.get() || it->second.hovered.get());
-}
-
-int PointerDispatcher::pressedCount() const {
-    int n = 0;
-    for (auto& [id, p] : pointers_) n += p.pressed;
-    return n;
-}
-
 }  // namespace nh

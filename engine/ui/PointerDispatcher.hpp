@@ -18,9 +18,6 @@ class UISystem;
 class PointerDispatcher {
 public:
     void Process(UISystem& ui, const InputSystem& input);
-    // A pointer is pressed on, or the mouse is over, a raycast target.
-    bool IsOverUI(int pointerId) const;
-    int pressedCount() const;
 
 private:
     struct Pointer {

@@ -67,11 +67,8 @@ Rect RectTransform::screenRect() const {
     if (auto* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->pixelRect();
     Rect parent;
     float scale = 1;
-    if (!ParentRect(parent, scale)) {
-        // Not under a canvas: place it on the full screen at one pixel per unit.
-        Canvas* c = canvas();
-        parent = c ? c->pixelRect() : Canvas::ScreenPixelRect();
-    }
+    // Not under a canvas: place it on the full screen at one pixel per unit.
+    if (!ParentRect(parent, scale)) parent = Canvas::ScreenPixelRect();
     return RectIn(parent, scale);
 }
 

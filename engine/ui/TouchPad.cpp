@@ -1,7 +1,5 @@
 #include "engine/ui/TouchPad.hpp"
 
-#include "engine/input/VirtualInput.hpp"
-
 namespace nh {
 
 void TouchPad::OnPointerDown(PointerEventData& e) {
@@ -20,10 +18,7 @@ void TouchPad::OnPointerUp(PointerEventData& e) {
 
 void TouchPad::EndPointerFrame() {
     value_ = moved_ * sensitivity;
-    if (value_ == written_) return;
-    written_ = value_;
-    if (!horizontalAxis.empty()) VirtualInput::SetAxisValue(horizontalAxis, value_.x);
-    if (!verticalAxis.empty()) VirtualInput::SetAxisValue(verticalAxis, value_.y);
+    WriteAxes(value_, written_, horizontalAxis, verticalAxis);
 }
 
 void TouchPad::Release() {

@@ -20,8 +20,6 @@ public:
     void RemoveListener(int id) {
         std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    int listenerCount() const { return int(listeners_.size()); }
 
     void Invoke(Args... args) const {
         // A copy, so a listener may change the list (or destroy the owner's object) safely.

@@ -162,8 +162,6 @@ GameObject* UISystem::RaycastTopmost(Vector2 p) {
     return hits.empty() ? nullptr : hits[0];
 }
 
-bool UISystem::IsPointerOverUI(int pointerId) const { return pointers_->IsOverUI(pointerId); }
-
 // ---- bot input -------------------------------------------------------------------------
 
 void UISystem::ClickAt(Vector2 p) {

@@ -50,8 +50,6 @@ public:
     GameObject* RaycastTopmost(Vector2 screenPoint);
     // Every raycast target under the point, topmost first.
     std::vector<GameObject*> RaycastAll(Vector2 screenPoint);
-    // A pointer is pressed on, or the mouse is over, a UI object that takes pointers.
-    bool IsPointerOverUI(int pointerId = -1) const;
 
     // Test and bot input: real touch events through InputSystem::Inject (fingers numbered
     // from 1000 so they never meet a real one); they take effect at the next frame start.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/input/VirtualInput.hpp"
 
 namespace nh {
 
@@ -53,11 +52,6 @@ void VirtualJoystick::Release() {
     EndPointerFrame();
 }
 
-void VirtualJoystick::EndPointerFrame() {
-    if (value_ == written_) return;
-    written_ = value_;
-    if (!horizontalAxis.empty()) VirtualInput::SetAxisValue(horizontalAxis, value_.x);
-    if (!verticalAxis.empty()) VirtualInput::SetAxisValue(verticalAxis, value_.y);
-}
+void VirtualJoystick::EndPointerFrame() { WriteAxes(value_, written_, horizontalAxis, verticalAxis); }
 
 }  // namespace nh
