@@ -21,17 +21,32 @@ void NavBuildInput::AddMesh(const std::vector<Vector3>& vertices, const std::vec
     ++meshCount_;
 }
 
+void NavBuildInput::BoxMesh(const Vector3& min, const Vector3& max, std::vector<Vector3>& vertices,
+                            std::vector<int>& indices) {
+    vertices = {{min.x, min.y, min.z}, {max.x, min.y, min.z}, {max.x, min.y, max.z}, {min.x, min.y, max.z},
+                {min.x, max.y, min.z}, {max.x, max.y, min.z}, {max.x, max.y, max.z}, {min.x, max.y, max.z}};
+    indices = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
+               1, 2, 6, 1, 6, 5,  2, 3, 7, 2, 7, 6,  3, 0, 4, 3, 4, 7};
+}
+
+void NavBuildInput::QuadMesh(float minX, float minZ, float maxX, float maxZ, float y, std::vector<Vector3>& vertices,
+                             std::vector<int>& indices) {
+    vertices = {{minX, y, minZ}, {maxX, y, minZ}, {maxX, y, maxZ}, {minX, y, maxZ}};
+    indices = {0, 2, 1, 0, 3, 2};
+}
+
 void NavBuildInput::AddBox(const Vector3& min, const Vector3& max, NavArea area) {
-    std::vector<Vector3> v = {{min.x, min.y, min.z}, {max.x, min.y, min.z}, {max.x, min.y, max.z},
-                              {min.x, min.y, max.z}, {min.x, max.y, min.z}, {max.x, max.y, min.z},
-                              {max.x, max.y, max.z}, {min.x, max.y, max.z}};
-    static const std::vector<int> kBoxIndices = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-                                                 1, 2, 6, 1, 6, 5,  2, 3, 7, 2, 7, 6,  3, 0, 4, 3, 4, 7};
-    AddMesh(v, kBoxIndices, area);
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    BoxMesh(min, max, v, idx);
+    AddMesh(v, idx, area);
 }
 
 void NavBuildInput::AddQuad(float minX, float minZ, float maxX, float maxZ, float y, NavArea area) {
-    AddMesh({{minX, y, minZ}, {maxX, y, minZ}, {maxX, y, maxZ}, {minX, y, maxZ}}, {0, 2, 1, 0, 3, 2}, area);
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    QuadMesh(minX, minZ, maxX, maxZ, y, v, idx);
+    AddMesh(v, idx, area);
 }
 
 void NavBuildInput::Clear() {

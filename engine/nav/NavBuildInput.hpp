@@ -24,6 +24,12 @@ public:
     void AddQuad(float minX, float minZ, float maxX, float maxZ, float y, NavArea area);
     void Clear();
 
+    // The triangles AddBox and AddQuad add, for callers that keep the geometry themselves.
+    static void BoxMesh(const Vector3& min, const Vector3& max, std::vector<Vector3>& vertices,
+                        std::vector<int>& indices);
+    static void QuadMesh(float minX, float minZ, float maxX, float maxZ, float y, std::vector<Vector3>& vertices,
+                         std::vector<int>& indices);
+
     size_t triangleCount() const { return areas_.size(); }
     const std::vector<float>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }

@@ -39,6 +39,16 @@ Vector3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 float Dist2D(const float* a, const float* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
 
+// The crowd's idea of an agent's size, derived in one place so placing and updating agree.
+void FillSize(const NavMeshAgent* a, dtCrowdAgentParams& params) {
+    const float r = std::max(a->radius, 0.01f);
+    params.radius = r;
+    params.height = std::max(a->height, 0.01f);
+    params.maxAcceleration = std::max(a->acceleration, 0.0f);
+    params.collisionQueryRange = r * 12;
+    params.pathOptimizationRange = r * 30;
+}
+
 std::unique_ptr<NavCrowd> MakeCrowd(NavMeshData& mesh, int capacity) {
     auto c = std::make_unique<NavCrowd>();
     c->crowd = dtAllocCrowd();
@@ -176,12 +186,8 @@ bool NavSystem::Place(NavMeshAgent* a, const Vector3& pos) {
     if (!d.Nearest(p, ext, nearest)) return false;
     EnsureCapacity(int(agents_.size()));
     dtCrowdAgentParams params{};
-    params.radius = r;
-    params.height = std::max(a->height, 0.01f);
-    params.maxAcceleration = std::max(a->acceleration, 0.0f);
+    FillSize(a, params);
     params.maxSpeed = 0;
-    params.collisionQueryRange = r * 12;
-    params.pathOptimizationRange = r * 30;
     params.separationWeight = 2;
     params.updateFlags = kFullFlags;
     params.userData = a;
@@ -258,28 +264,22 @@ void NavSystem::Serve(NavMeshAgent* a) {
 void NavSystem::ApplyParams(NavMeshAgent* a, bool force) {
     float maxSpeed = a->isStopped ? 0.0f : std::max(a->speed, 0.0f);
     if (a->brakeSpeed_ >= 0) maxSpeed = std::min(maxSpeed, a->brakeSpeed_);
-    const float accel = std::max(a->acceleration, 0.0f);
-    const float r = std::max(a->radius, 0.01f), h = std::max(a->height, 0.01f);
     const dtCrowdAgent* ag = crowd_->crowd->getAgent(a->crowdIndex_);
     // A halted agent needs no velocity sampling; it only yields to others.
     unsigned char flags = kBaseFlags;
     if (ag->nneis > 0) flags |= maxSpeed > 0 ? kCrowdedFlags : kSeparationOnly;
-    if (!force && maxSpeed == a->appliedSpeed_ && accel == a->appliedAccel_ && r == a->appliedRadius_ &&
-        h == a->appliedHeight_ && flags == ag->params.updateFlags)
-        return;
     dtCrowdAgentParams params = ag->params;
+    FillSize(a, params);
+    if (!force && maxSpeed == a->appliedSpeed_ && params.maxAcceleration == a->appliedAccel_ &&
+        params.radius == a->appliedRadius_ && params.height == a->appliedHeight_ && flags == ag->params.updateFlags)
+        return;
     params.maxSpeed = maxSpeed;
-    params.maxAcceleration = accel;
-    params.radius = r;
-    params.height = h;
-    params.collisionQueryRange = r * 12;
-    params.pathOptimizationRange = r * 30;
     params.updateFlags = flags;
     crowd_->crowd->updateAgentParameters(a->crowdIndex_, &params);
     a->appliedSpeed_ = maxSpeed;
-    a->appliedAccel_ = accel;
-    a->appliedRadius_ = r;
-    a->appliedHeight_ = h;
+    a->appliedAccel_ = params.maxAcceleration;
+    a->appliedRadius_ = params.radius;
+    a->appliedHeight_ = params.height;
 }
 
 void NavSystem::ReadBack(NavMeshAgent* a, float dt) {

@@ -40,17 +40,6 @@ bool HitTriggers(QueryTriggerInteraction t) {
     return t == QueryTriggerInteraction::Collide || (t == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
-PhysObject* UserOf(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
-
-// Broadphase-level filter shared by the query callbacks.
-bool Accepts(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    PhysObject* p = UserOf(o);
-    if (!p) return false;
-    if (p->trigger) return triggers && (p->layerBits & mask);
-    return p->collidable && (p->layerBits & mask);
-}
-
 // Ray tests leave static meshes to the Embree scene when it holds them.
 bool AcceptsRay(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
     const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -76,60 +65,61 @@ void FillHit(RaycastHit& hit, ColliderHandle* h, const Vector3& origin, const Ve
     hit.triangleIndex = triangle;
 }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+// What the ray callbacks share: the filter, and the checks and fields every counted hit goes through.
+struct RayFilter : btCollisionWorld::RayResultCallback {
     PhysicsWorldImpl* world;
     uint32_t mask;
     bool triggers;
     float length;
-    ColliderHandle* best = nullptr;
-    Vector3 normal;
-    int triangle = -1;
-    ClosestRay(PhysicsWorldImpl* w, uint32_t m, bool t, float len) : world(w), mask(m), triggers(t), length(len) {
+    RayFilter(PhysicsWorldImpl* w, uint32_t m, bool t, float len) : world(w), mask(m), triggers(t), length(len) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on convex shapes
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override { return AcceptsRay(proxy, mask, triggers); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // The collider a hit counts for, with its world normal and triangle; null for a hit to skip
+    // (another layer of a compound, or a ray that starts inside a solid shape).
+    ColliderHandle* Take(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, Vector3& normal,
+                         int& triangle) {
         const btCollisionObject* o = r.m_collisionObject;
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderHandle* h = Pick(world, o, index, mask);
-        if (!h) return m_closestHitFraction;
-        if (h->convexShape && r.m_hitFraction * length < kInsideEpsilon) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
+        if (!h) return nullptr;
+        if (h->convexShape && r.m_hitFraction * length < kInsideEpsilon) return nullptr;
         m_collisionObject = o;
-        best = h;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         normal = FromBt(n);
         triangle = !h->convexShape && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return h;
+    }
+};
+
+struct ClosestRay : RayFilter {
+    ColliderHandle* best = nullptr;
+    Vector3 normal;
+    int triangle = -1;
+    using RayFilter::RayFilter;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        ColliderHandle* h = Take(r, normalInWorldSpace, normal, triangle);
+        if (!h) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        best = h;
         return r.m_hitFraction;
     }
 };
 
-struct AllRay : btCollisionWorld::RayResultCallback {
+struct AllRay : RayFilter {
     struct Found {
         ColliderHandle* h;
         float distance;
         Vector3 normal;
         int triangle;
     };
-    PhysicsWorldImpl* world;
-    uint32_t mask;
-    bool triggers;
-    float length;
     std::vector<Found> found;
-    AllRay(PhysicsWorldImpl* w, uint32_t m, bool t, float len) : world(w), mask(m), triggers(t), length(len) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return AcceptsRay(proxy, mask, triggers); }
+    using RayFilter::RayFilter;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const btCollisionObject* o = r.m_collisionObject;
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderHandle* h = Pick(world, o, index, mask);
-        if (!h) return m_closestHitFraction;
-        if (h->convexShape && r.m_hitFraction * length < kInsideEpsilon) return m_closestHitFraction;
-        m_collisionObject = o;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        int tri = !h->convexShape && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        found.push_back({h, r.m_hitFraction * length, FromBt(n), tri});
+        Vector3 normal;
+        int triangle = -1;
+        if (ColliderHandle* h = Take(r, normalInWorldSpace, normal, triangle))
+            found.push_back({h, r.m_hitFraction * length, normal, triangle});
         return m_closestHitFraction;  // keep tracing the whole ray
     }
 };

@@ -48,6 +48,16 @@ struct PhysObject {
     bool inRayScene = false;  // rays reach it through the Embree scene, so Bullet's ray tests skip it
 };
 
+inline PhysObject* UserOf(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
+
+// Broadphase-level filter shared by the query callbacks: layers, and triggers only when asked for.
+inline bool Accepts(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
+    const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!p) return false;
+    if (p->trigger) return triggers && (p->layerBits & mask);
+    return p->collidable && (p->layerBits & mask);
+}
+
 struct ColliderHandle {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, cached: it never changes

@@ -115,7 +115,17 @@ void BuildShape(const Collider::Shape& d, const Vector3& scaleIn, std::unique_pt
 }
 
 void SetUser(btCollisionObject* o, PhysObject* p) { o->setUserPointer(p); }
-PhysObject* UserOf(const btCollisionObject* o) { return static_cast<PhysObject*>(o->getUserPointer()); }
+
+// A wheel is never a trigger, whatever its isTrigger says.
+bool WantsTrigger(const ColliderHandle* h) { return h->collider->isTrigger && !h->isWheel; }
+
+// A solid child's pose in its body's (unscaled) frame.
+void RelativePose(const ColliderHandle* h, const Vector3& bodyPos, const Quaternion& invBodyRot, Vector3& relPos,
+                  Quaternion& relRot) {
+    Transform* t = h->collider->transform();
+    relPos = invBodyRot * (t->TransformPoint(h->desc.center) - bodyPos);
+    relRot = (invBodyRot * t->rotation()).normalized();
+}
 
 // Calls fn on every live behaviour of an active object. Index loop: callbacks may add components.
 template <class F>
@@ -340,7 +350,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     Transform* t = c->transform();
     c->Describe(h->desc);
     h->scale = t->lossyScale();
-    h->trigger = c->isTrigger && !h->isWheel;
+    h->trigger = WantsTrigger(h);
     h->layer = LayerOf(c);
     h->version = t->version();
     if (h->desc.kind == Collider::Shape::Kind::Mesh && !h->desc.mesh)
@@ -392,9 +402,7 @@ void PhysicsWorldImpl::RebuildBody(BodyHandle* b) {
     Vector3 weighted;
     uint32_t layerBits = 0;
     for (ColliderHandle* h : solids) {
-        Transform* t = h->collider->transform();
-        h->relPos = invRot * (t->TransformPoint(h->desc.center) - bodyPos);
-        h->relRot = (invRot * t->rotation()).normalized();
+        RelativePose(h, bodyPos, invRot, h->relPos, h->relRot);
         totalVolume += h->volume;
         weighted += h->relPos * h->volume;
         layerBits |= 1u << h->layer;
@@ -526,12 +534,9 @@ void PhysicsWorldImpl::FlushStructure() {
         if (nb != h->body || (!h->object && !h->body)) {
             Detach(h);
             h->body = nb;
-            if (nb) {
-                RemoveBodyFromWorld(nb);
-                nb->structureDirty = true;
-                bool trig = h->collider->isTrigger && !h->isWheel;
-                (h->isWheel ? nb->wheels : trig ? nb->triggers : nb->solids).push_back(h);
-            }
+            // The passes below file it in the body's list and mark the body. It leaves the world now:
+            // Bullet removes by swapping with the last object, so removal order sets the step's order.
+            if (nb) RemoveBodyFromWorld(nb);
         }
         h->shapeDirty = true;
     }
@@ -547,11 +552,10 @@ void PhysicsWorldImpl::FlushStructure() {
         if (!h->shapeDirty) continue;
         // A collider that switched between trigger and solid moves to the other list.
         if (BodyHandle* b = h->body) {
-            bool trig = h->collider->isTrigger && !h->isWheel;
             std::erase(b->solids, h);
             std::erase(b->triggers, h);
             std::erase(b->wheels, h);
-            (h->isWheel ? b->wheels : trig ? b->triggers : b->solids).push_back(h);
+            (h->isWheel ? b->wheels : WantsTrigger(h) ? b->triggers : b->solids).push_back(h);
         }
         RebuildCollider(h);
     }
@@ -579,7 +583,7 @@ void PhysicsWorldImpl::Sync() {
         }
         desc = Collider::Shape{};
         c->Describe(desc);
-        bool changed = !(desc == h->desc) || (c->isTrigger && !h->isWheel) != h->trigger || LayerOf(c) != h->layer;
+        bool changed = !(desc == h->desc) || WantsTrigger(h) != h->trigger || LayerOf(c) != h->layer;
         if (t->version() != h->version) {
             h->version = t->version();
             h->poseDirty = true;
@@ -612,9 +616,9 @@ void PhysicsWorldImpl::Sync() {
             // A solid child moved against its body: the compound must follow.
             BodyHandle* b = h->body;
             Transform* bt = b->rb->transform();
-            Quaternion invRot = Quaternion::Inverse(bt->rotation());
-            Vector3 relPos = invRot * (h->collider->transform()->TransformPoint(h->desc.center) - bt->position());
-            Quaternion relRot = (invRot * h->collider->transform()->rotation()).normalized();
+            Vector3 relPos;
+            Quaternion relRot;
+            RelativePose(h, bt->position(), Quaternion::Inverse(bt->rotation()), relPos, relRot);
             if (!Near(relPos, h->relPos, 1e-4f) || !Near(relRot, h->relRot, 1e-5f)) {
                 b->structureDirty = true;
                 RebuildBody(b);
@@ -973,10 +977,9 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
     const BodyHandle* self;
     uint32_t mask;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        PhysObject* p = UserOf(o);
-        if (!p || p->trigger || !p->collidable || p->body == self) return false;
-        return (p->layerBits & mask) != 0;
+        const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (p && p->body == self) return false;
+        return Accepts(proxy, mask, false);
     }
 };
 
