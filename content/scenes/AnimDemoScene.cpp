@@ -5,6 +5,7 @@
 #include "content/models/HumanClips.hpp"
 #include "content/models/HumanFigure.hpp"
 #include "content/scenes/SceneRegistry.hpp"
+#include "content/scenes/WorldLabels.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/render/Camera.hpp"
@@ -24,27 +25,6 @@ constexpr int kColumns = 5;
 constexpr float kFigureSpacing = 1.2f;
 constexpr float kCellWidth = 5.3f;
 constexpr float kCellHeight = 3.1f;
-
-class AnimDemoLabels : public Behaviour {
-public:
-    struct Label {
-        std::string text;
-        Vector3 world;
-    };
-    std::vector<Label> labels;
-    void OnGUI() override {
-        Camera* cam = Camera::main();
-        auto* rs = Engine::Get().FindSystem<RenderSystem>();
-        if (!cam || !rs)
-            return;
-        float h = float(cam->pixelHeight());
-        for (auto& l : labels) {
-            Vector3 s = cam->WorldToScreenPoint(l.world);
-            float w = Renderer2D::TextWidth(l.text, 2);
-            rs->overlay().DrawText(s.x - w * 0.5f, h - s.y, l.text, {0.08f, 0.08f, 0.12f, 1}, 2);
-        }
-    }
-};
 
 void BuildAnimDemo(Scene&) {
     RenderSettings::Reset();
@@ -74,7 +54,8 @@ void BuildAnimDemo(Scene&) {
 
     auto floorMat = Material::Create({0.55f, 0.56f, 0.58f, 1});
     auto floorMesh = Mesh::Box({kCellWidth - 0.3f, 0.04f, 1.6f});
-    auto* labels = GameObject::Create("Labels")->AddComponent<AnimDemoLabels>();
+    auto* labels = GameObject::Create("Labels")->AddComponent<WorldLabels>();
+    labels->color = {0.08f, 0.08f, 0.12f, 1};
 
     for (size_t i = 0; i < names.size(); ++i) {
         auto clip = HumanClips::Get(names[i]);

@@ -8,6 +8,7 @@
 #include "content/models/PlayerParts.hpp"
 #include "content/models/VehicleParts.hpp"
 #include "content/scenes/SceneRegistry.hpp"
+#include "content/scenes/WorldLabels.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -26,27 +27,6 @@ namespace {
 
 // Line-ups of the game's models for looking at them side by side.
 
-class ModelLabels : public Behaviour {
-public:
-    struct Label {
-        std::string text;
-        Vector3 world;
-    };
-    std::vector<Label> labels;
-    void OnGUI() override {
-        Camera* cam = Camera::main();
-        auto* rs = Engine::Get().FindSystem<RenderSystem>();
-        if (!cam || !rs) return;
-        float h = float(cam->pixelHeight());
-        for (auto& l : labels) {
-            Vector3 s = cam->WorldToScreenPoint(l.world);
-            if (s.z <= 0) continue;
-            float w = Renderer2D::TextWidth(l.text, 2);
-            rs->overlay().DrawText(s.x - w * 0.5f, h - s.y, l.text, {0.06f, 0.06f, 0.1f, 1}, 2);
-        }
-    }
-};
-
 // Spawns its effect again and again, so any frame shows it under way.
 class EffectLooper : public Behaviour {
 public:
@@ -61,7 +41,7 @@ public:
     }
 };
 
-ModelLabels* Stage(const Vector3& eye, const Vector3& target, float fov, float groundSize = 80) {
+WorldLabels* Stage(const Vector3& eye, const Vector3& target, float fov, float groundSize = 80) {
     RenderSettings::Reset();
     RenderSettings::fog = false;
     RenderSettings::ambientIntensity = 1.05f;
@@ -90,24 +70,25 @@ ModelLabels* Stage(const Vector3& eye, const Vector3& target, float fov, float g
     auto* box = ground->AddComponent<BoxCollider>();
     box->center = {0, -0.5f, 0};
     box->size = {groundSize, 1, groundSize};
-    return GameObject::Create("Labels")->AddComponent<ModelLabels>();
+    auto* labels = GameObject::Create("Labels")->AddComponent<WorldLabels>();
+    labels->color = {0.06f, 0.06f, 0.1f, 1};
+    return labels;
 }
 
-GameObject* Show(ModelLabels* labels, const Template& t, const Vector3& pos, float yaw, const std::string& label,
+GameObject* Show(WorldLabels* labels, const Template& t, const Vector3& pos, float yaw, const std::string& label,
                  float labelHeight) {
     GameObject* go = Instantiate(t, pos, Quaternion::Euler(0, yaw, 0));
     labels->labels.push_back({label, pos + Vector3{0, labelHeight, 0}});
     return go;
 }
 
-void Wear(PlayerParts& p, std::vector<Ref<GameObject>>& list, int index) {
+void Wear(std::vector<Ref<GameObject>>& list, int index) {
     for (auto& g : list) g->SetActive(false);
     if (index >= 0 && index < int(list.size())) list[size_t(index)]->SetActive(true);
-    (void)p;
 }
 
 void BuildOutfits(Scene&) {
-    ModelLabels* labels = Stage({0, 1.5f, -10.5f}, {0, 1.0f, 0}, 30);
+    WorldLabels* labels = Stage({0, 1.5f, -10.5f}, {0, 1.0f, 0}, 30);
     // shirt, trousers, skin, jacket, mask, hat, glasses
     const int outfits[8][7] = {{0, 0, 0, -1, -1, -1, -1}, {1, 1, 1, -1, -1, 0, -1}, {2, 2, 2, -1, -1, -1, 0},
                                {3, 3, 0, -1, 0, 1, -1},   {4, 4, 1, 0, -1, -1, 2},  {0, 1, 2, 1, 5, -1, -1},
@@ -118,19 +99,19 @@ void BuildOutfits(Scene&) {
         p->GetComponent<Rigidbody>()->isKinematic = true;
         auto* parts = p->GetComponent<PlayerParts>();
         const int* o = outfits[i];
-        Wear(*parts, parts->shirts, o[0]);
-        Wear(*parts, parts->pents, o[1]);
-        Wear(*parts, parts->faces, o[2]);
-        Wear(*parts, parts->jackets, o[3]);
-        Wear(*parts, parts->masks, o[4]);
-        Wear(*parts, parts->hats, o[5]);
-        Wear(*parts, parts->glasses, o[6]);
+        Wear(parts->shirts, o[0]);
+        Wear(parts->pents, o[1]);
+        Wear(parts->faces, o[2]);
+        Wear(parts->jackets, o[3]);
+        Wear(parts->masks, o[4]);
+        Wear(parts->hats, o[5]);
+        Wear(parts->glasses, o[6]);
     }
 }
 
 void BuildWardrobe(Scene&) {
     // Every piece of the categories that are not worn by default, one figure each.
-    ModelLabels* labels = Stage({0, 2.0f, -7.6f}, {0, 1.65f, 1}, 36);
+    WorldLabels* labels = Stage({0, 2.0f, -7.6f}, {0, 1.65f, 1}, 36);
     GameObject* platform = GameObject::Create("Platform");
     platform->transform()->SetPosition({0, 0.45f, 2.4f});
     platform->AddComponent<MeshRenderer>(Mesh::Box({8, 0.9f, 1}), Material::Create({0.35f, 0.36f, 0.4f, 1}));
@@ -150,12 +131,12 @@ void BuildWardrobe(Scene&) {
             GameObject* p = Show(labels, ModelLibrary::WardrobeModel(), pos, 180, std::string(r.name) + " " + std::to_string(k),
                                  head ? 2.05f : 1.95f);
             auto* parts = p->GetComponent<PlayerParts>();
-            Wear(*parts, parts->*(r.list), k);
+            Wear(parts->*(r.list), k);
         }
 }
 
 void BuildCharacters(Scene&) {
-    ModelLabels* labels = Stage({0, 3.6f, -13}, {0, 1.2f, 2}, 44);
+    WorldLabels* labels = Stage({0, 3.6f, -13}, {0, 1.2f, 2}, 44);
     std::vector<std::pair<const Template*, std::string>> people;
     const char* civilianNames[] = {"Businessman", "Tourist", "Old man", "Dress", "Casual", "Jogger"};
     for (int i = 0; i < 6; ++i) people.push_back({&ModelLibrary::Civilian(i), civilianNames[i]});
@@ -180,7 +161,7 @@ void BuildCharacters(Scene&) {
 }
 
 void BuildWeapons(Scene&) {
-    ModelLabels* labels = Stage({0, 2.6f, -4.3f}, {0, 0.8f, 0}, 42);
+    WorldLabels* labels = Stage({0, 2.6f, -4.3f}, {0, 0.8f, 0}, 42);
     auto stand = Mesh::Box({0.5f, 0.9f, 0.5f});
     auto standMat = Material::Create({0.25f, 0.26f, 0.3f, 1});
     const char* names[] = {"Pistol", "SMG", "Assault rifle", "Minigun", "Rocket launcher"};
@@ -209,7 +190,7 @@ void BuildWeapons(Scene&) {
 }
 
 void BuildVehicles(Scene&) {
-    ModelLabels* labels = Stage({-2, 9, -24}, {0, 1.0f, 2}, 40, 140);
+    WorldLabels* labels = Stage({-2, 9, -24}, {0, 1.0f, 2}, 40, 140);
     struct Entry {
         const Template* t;
         const char* name;
@@ -235,7 +216,7 @@ void BuildVehicles(Scene&) {
 }
 
 void BuildEffects(Scene&) {
-    ModelLabels* labels = Stage({0, 1.9f, -4.2f}, {0, 0.7f, 1.5f}, 62);
+    WorldLabels* labels = Stage({0, 1.9f, -4.2f}, {0, 0.7f, 1.5f}, 62);
     struct Entry {
         const Template* t;
         const char* name;
@@ -267,7 +248,7 @@ void BuildEffects(Scene&) {
 }
 
 void BuildExplosion(Scene&) {
-    ModelLabels* labels = Stage({0, 3.0f, -11}, {0, 2.2f, 0}, 50);
+    WorldLabels* labels = Stage({0, 3.0f, -11}, {0, 2.2f, 0}, 50);
     Instantiate(ModelLibrary::Humvee(), {-4, 0, 3}, Quaternion::Euler(0, 150, 0))->GetComponent<Rigidbody>()->isKinematic = true;
     for (int i = 0; i < 3; ++i) {
         GameObject* spot = GameObject::Create("Explosion");
@@ -282,7 +263,7 @@ void BuildExplosion(Scene&) {
 }
 
 void BuildProps(Scene&) {
-    ModelLabels* labels = Stage({0, 4.5f, -13}, {0, 0.8f, 1.5f}, 42);
+    WorldLabels* labels = Stage({0, 4.5f, -13}, {0, 0.8f, 1.5f}, 42);
     struct Entry {
         const Template* t;
         const char* name;

@@ -1,6 +1,11 @@
 #include "game/menus/ClotheStore.hpp"
 
+#include <type_traits>
+
 namespace nh {
+
+// Callers brace-initialise records field by field.
+static_assert(std::is_aggregate_v<ClotheStore::Record>);
 
 namespace {
 // The record of the last wardrobe after its scene closed.
@@ -17,7 +22,7 @@ ClotheStore::~ClotheStore() {
 ClotheStore::Record ClotheStore::Choice() { return instacne ? instacne->Current() : Kept(); }
 
 ClotheStore::Record ClotheStore::Current() const {
-    return {isShirtTemp, isPentTemp, isFaceTemp, isMaskTemp, isHatTemp, isGlassesTemp};
+    return static_cast<const Record&>(*this);
 }
 
 void ClotheStore::Awake() {

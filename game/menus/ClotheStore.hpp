@@ -3,29 +3,25 @@
 
 namespace nh {
 
-// The wardrobe. Only the outfit choice record that the game scene reads is here so far;
-// the shop itself comes with the wardrobe.
-class ClotheStore : public Behaviour {
-public:
-    // What was tried on last in each category; -1 means nothing chosen.
-    struct Record {
-        int isShirtTemp = 0;
-        int isPentTemp = 0;
-        int isFaceTemp = 0;
-        int isMaskTemp = -1;
-        int isHatTemp = -1;
-        int isGlassesTemp = -1;
-    };
-
-    // The wardrobe created last, while it exists.
-    static inline ClotheStore* instacne = nullptr;
-
+// What was tried on last in each category; -1 means nothing chosen.
+struct ClotheStoreRecord {
     int isShirtTemp = 0;
     int isPentTemp = 0;
     int isFaceTemp = 0;
     int isMaskTemp = -1;
     int isHatTemp = -1;
     int isGlassesTemp = -1;
+};
+
+// The wardrobe. Only the outfit choice record that the game scene reads is here so far;
+// the shop itself comes with the wardrobe.
+class ClotheStore : public Behaviour, public ClotheStoreRecord {
+public:
+    // The inherited fields are the live choice.
+    using Record = ClotheStoreRecord;
+
+    // The wardrobe created last, while it exists.
+    static inline ClotheStore* instacne = nullptr;
 
     ~ClotheStore() override;
 

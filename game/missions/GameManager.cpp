@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/menus/ClotheStore.hpp"
 #include "game/missions/LevelStats.hpp"
+#include "game/missions/MissionsInternal.hpp"
 #include "game/missions/UIManager.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/progress/ProgressKeys.hpp"
@@ -27,9 +28,7 @@ namespace nh {
 
 namespace {
 
-void SetShown(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
+using missions::SetShown;
 
 // Shirts, trousers and faces: piece 0 is simply put on; any other piece replaces the lot.
 void ApplyBasePiece(const std::vector<Ref<GameObject>>& pieces, int c, const char* what) {
@@ -55,8 +54,8 @@ void ApplyOptionalPiece(const std::vector<Ref<GameObject>>& pieces, int c, int a
 
 Animator* AnimatorOf(GameObject* go) {
     if (!go) return nullptr;
-    if (auto* pc = go->GetComponent<PlayerController>(); pc && pc->anim) return pc->anim.get();
-    if (auto* a = go->GetComponent<Animator>()) return a;
+    auto* pc = go->GetComponent<PlayerController>();
+    if (Animator* a = pc ? pc->animator() : go->GetComponent<Animator>()) return a;
     return go->GetComponentInChildren<Animator>(true);
 }
 

@@ -127,13 +127,14 @@ public:
     bool missionRunning() const;
     // The mission object of that number, or null.
     GameObject* MissionObject(int n) const;
+    // Shows or hides the head-up display.
+    void SetHudVisible(bool on);
 
 private:
     void Die(float resultDelay, bool animate);
     void StartResult(bool won, float delay);
     void ShowObjective(int index, bool on);
     void RefreshCountTexts();
-    void SetHudVisible(bool on);
     void SetCameraRig(bool on);
     Routine OpeningView();
     Routine CompleteAfter(float wait, float resultDelay);

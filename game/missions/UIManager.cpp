@@ -12,6 +12,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/LevelStats.hpp"
+#include "game/missions/MissionsInternal.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/progress/ProgressKeys.hpp"
 
@@ -19,12 +20,10 @@ namespace nh {
 
 namespace {
 
-void SetShown(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
+using missions::SetShown;
 
 void SetHud(GameManager* gm, bool on) {
-    if (gm && gm->mainCanvas) gm->mainCanvas->SetEnabled(on);
+    if (gm) gm->SetHudVisible(on);
 }
 
 constexpr int kPhoneCallLayer = 3;
@@ -92,12 +91,6 @@ PlayerController* UIManager::PlayerOnFoot() const {
     return gm->activePlayer->GetComponent<PlayerController>();
 }
 
-Animator* UIManager::PlayerAnimator(PlayerController* pc) const {
-    if (!pc) return nullptr;
-    if (pc->anim) return pc->anim.get();
-    return pc->GetComponent<Animator>();
-}
-
 // ---- pause ----
 
 void UIManager::OnPause() {
@@ -149,7 +142,7 @@ void UIManager::AttendCall() {
     SetShown(landingInstructionPanel, false);
     gm->ActivateBGSFX(1);
     if (PlayerController* pc = PlayerOnFoot()) {
-        if (Animator* a = PlayerAnimator(pc)) {
+        if (Animator* a = pc->animator()) {
             a->SetLayerWeight(kPhoneCallLayer, 1);
             a->SetBool("AttendCall", true);
         }
@@ -196,7 +189,7 @@ Routine UIManager::PlayCallAnim(int levelNum) {
 void UIManager::DropCall() {
     GameManager* gm = GameManager::instance;
     if (PlayerController* pc = PlayerOnFoot()) {
-        if (Animator* a = PlayerAnimator(pc)) {
+        if (Animator* a = pc->animator()) {
             a->SetBool("AttendCall", false);
             a->SetLayerWeight(kPhoneCallLayer, 0);
         }

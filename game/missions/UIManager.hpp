@@ -13,7 +13,6 @@ namespace nh {
 
 class AsyncOperation;
 class AudioSource;
-class Animator;
 class PlayerController;
 class Text;
 
@@ -104,7 +103,6 @@ private:
     void StartLoading(const std::string& scene);
     void Resume(bool click);
     PlayerController* PlayerOnFoot() const;
-    Animator* PlayerAnimator(PlayerController* pc) const;
     AudioSource* RingTone() const;
 };
 

@@ -10,8 +10,13 @@ PlayerController::~PlayerController() {
 
 void PlayerController::Awake() { instance = this; }
 
+Animator* PlayerController::animator() const {
+    if (Animator* a = anim.get()) return a;
+    return GetComponent<Animator>();
+}
+
 void PlayerController::Start() {
-    if (!anim) anim = GetComponent<Animator>();
+    anim = animator();  // keeps an assigned animator, else pins the one on this object
 }
 
 void PlayerController::OnDestroy() {

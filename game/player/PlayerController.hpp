@@ -21,6 +21,9 @@ public:
     // The phone model raised during a mission call.
     Ref<GameObject> mobilePhone;
 
+    // The assigned animator, else the one on this object; null when there is neither.
+    Animator* animator() const;
+
     ~PlayerController() override;
     void Awake() override;
     void Start() override;
