@@ -1,6 +1,7 @@
 #include "game/player/PlayerController.hpp"
 
 #include "engine/anim/Animator.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace nh {
 
@@ -17,6 +18,12 @@ Animator* PlayerController::animator() const {
 
 void PlayerController::Start() {
     anim = animator();  // keeps an assigned animator, else pins the one on this object
+}
+
+void PlayerController::InstantiateCash(Transform* civilianPos) {
+    if (!cashCivilian || !civilianPos)
+        return;
+    Instantiate(*cashCivilian, civilianPos->position(), civilianPos->rotation());
 }
 
 void PlayerController::OnDestroy() {
