@@ -47,12 +47,15 @@ TagDetector::~TagDetector() = default;
 void TagDetector::OnTriggerEnter(Collider* other) {
     if (!other) return;
     GameObject* go = other->gameObject();
+    // Several parts of the player (body, triggers) may touch it in one step: once is enough.
+    if (!go->activeInHierarchy()) return;
     if (go->layer == GameLayers::Civilians) SetCivilianAwake(go, true);
     GameManager* gm = GameManager::instance;
     const std::string& tag = go->tag;
     if (tag == "Water") {
         if (gm) gm->ReducePlayerHealthForWater(200, false);
     } else if (tag == "CashPick") {
+        go->SetActive(false);
         Destroy(go);
         if (gm && gm->uiManRef) gm->uiManRef->AddCivilianKillCashPickup(deadCashAmt);
     } else if (tag == "SafeCivilianIn") {

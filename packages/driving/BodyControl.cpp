@@ -40,7 +40,6 @@ BodyControl PlayerControl::FromDevices() {
     const float steer = Positive("SteerRight") - Positive("SteerLeft");
     const bool handBrake = VirtualInput::GetButton("HandBrake");
     const bool shift = VirtualInput::GetButton("Shift");
-    c.move = {Finite(VirtualInput::GetAxis("HorizontalJoystick")), Finite(VirtualInput::GetAxis("VerticalJoystick"))};
     c.fire = VirtualInput::GetButton("FireBullet");
     if (DrivingInput::touch()) {
         // The bus speaks first; a pad's analog trigger or stick fills in where it is silent.
@@ -53,7 +52,10 @@ BodyControl PlayerControl::FromDevices() {
         c.jump = DrivingInput::jump;
         c.wantsVehicle = DrivingInput::driving;
         c.look = {Finite(VirtualInput::GetAxis("Camera X")), Finite(VirtualInput::GetAxis("Camera Y"))};
+        c.move = {Finite(VirtualInput::GetAxis("HorizontalJoystick")), Finite(VirtualInput::GetAxis("VerticalJoystick"))};
     } else {
+        // The engine's own axes: the keys and pads, never the on-screen stick.
+        c.move = {Finite(Input::GetAxisRaw("Horizontal")), Finite(Input::GetAxisRaw("Vertical"))};
         c.throttle = throttle;
         c.steer = steer;
         c.handBrake = handBrake;
