@@ -122,7 +122,8 @@ void DrivingHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver&
 
     // The prompts the driver shows near a vehicle: the get-in button, and at the door a line
     // that says how to get in from every device.
-    GameObject* getIn = Tap("GetInVehicle", hud, {1, 0.5f}, {-130, 40}, {210, 84}, "GET IN", "G  /  Y", kGreen,
+    // Above the action buttons, clear of the stick and the shooting-mode button.
+    GameObject* getIn = Tap("GetInVehicle", hud, {1, 1}, {-150, -150}, {210, 84}, "GET IN", "G  /  Y", kGreen,
                             [c] { c->GetInVehicle(); });
     getIn->SetActive(false);
     GameObject* atDoor = Node("GetInVehicle1", hud, {0.5f, 0.5f}, {0, 150}, {640, 40});
