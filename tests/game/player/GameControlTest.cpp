@@ -1,4 +1,10 @@
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "engine/input/Input.hpp"
 #include "engine/input/InputBindings.hpp"
+#include "engine/input/InputSdl.hpp"
 #include "engine/input/VirtualInput.hpp"
 #include "game/player/FireChecker.hpp"
 #include "game/player/Gun.hpp"
@@ -221,22 +227,66 @@ TEST_F(GameControlTest, ARemappedThrottleKeyDrivesTheCar) {
     VirtualInput::SetBindings(InputBindings::DefaultControls());
 }
 
-// A pad's right trigger is the throttle, pressed part way or fully; the stick steers.
+// A pad's right trigger is the throttle, pressed part way or fully; the stick steers. The pad is
+// SDL's virtual game controller, so its events take the road a real pad's take (hot-plug,
+// the controller mapping, the axis scaling); where SDL has no joystick support here, the
+// same events are injected one step later on that road.
 TEST_F(GameControlTest, AGamepadTriggerDrivesTheCar) {
     GetInTheCar();
-    Inject(InputEvent::GamepadAdded(7));
-    Inject(InputEvent::PadAxis(7, GamepadAxis::RightTrigger, 0.35f));
-    StepFrames(1);
+    SDL_Joystick* joystick = nullptr;
+    const bool sdl = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (sdl) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        joystick = SDL_JoystickOpen(index);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    } else {
+        std::printf("SDL game controllers unavailable (%s): injecting the pad's events\n", SDL_GetError());
+        Inject(InputEvent::GamepadAdded(7));
+    }
+    auto axis = [&](SDL_GameControllerAxis a, float value) {
+        // A virtual pad's triggers span the whole raw range: released is the bottom of it.
+        const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        if (sdl)
+            SDL_JoystickSetVirtualAxis(joystick, a, Sint16((trigger ? 2 * value - 1 : value) * 32767));
+        else
+            Inject(InputEvent::PadAxis(7, GamepadAxis(a), value));  // the engine's axes are in SDL's order
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            SDL_Event e;
+            while (sdl && SDL_PollEvent(&e)) FeedSdlEvent(e);
+            StepFrames(1);
+        }
+    };
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    frames(2);
+    ASSERT_EQ(Input::gamepadCount(), 1) << "the pad is connected";
+    EXPECT_EQ(PlayerControl::Step().throttle, 0) << "released triggers";
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.35f);
+    frames(2);
     EXPECT_GT(PlayerControl::Step().throttle, 0.2f);
     EXPECT_LT(PlayerControl::Step().throttle, 0.35f) << "analog, after the trigger's dead zone";
-    Inject(InputEvent::PadAxis(7, GamepadAxis::RightTrigger, 1));
-    Inject(InputEvent::PadAxis(7, GamepadAxis::LeftX, 0.6f));
-    Wait(2);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0.6f);
+    frames(100);
     EXPECT_GT(car->ForwardSpeed(), 15);
     EXPECT_GT(car->steer(), 0.2f) << "the stick steers right";
     const float heading = car->transform()->eulerAngles().y;
     EXPECT_GT(heading, 1) << "and the car turned right";
     EXPECT_LT(heading, 180);
+    if (sdl) {
+        CloseSdlGamepads();
+        SDL_JoystickClose(joystick);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
 }
 
 }  // namespace nh::testing
