@@ -135,6 +135,22 @@ TEST_F(GameControlTest, GunVehiclesAreArmedWhileDrivenAndDisarmedOnTheWayOut) {
     EXPECT_FALSE(gun->enabled());
 }
 
+// Killed at the wheel: the car stops taking the player's input, the driver (found under the seat)
+// loses his controls, and nobody gets in or out any more.
+TEST_F(GameControlTest, DeathAtTheWheelStopsTheCarAndKeepsTheDriverInside) {
+    GetInTheCar();
+    Wait(1.2f);
+    gm->ReducePlayerHealth(150, false);
+    EXPECT_TRUE(gm->dead);
+    EXPECT_FALSE(car->playerControlled());
+    EXPECT_FALSE(pc->enabled());
+    control->GetOutVehicle();
+    StepFrames(3);
+    EXPECT_TRUE(GameControl::driving);
+    EXPECT_TRUE(Seated());
+    Time::timeScale = 1;
+}
+
 // Getting in leaves shooting mode first.
 TEST_F(GameControlTest, GettingInLeavesShootingMode) {
     pc->shootModeStatus = true;
