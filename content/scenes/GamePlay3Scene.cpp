@@ -7,6 +7,7 @@
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
+#include "content/scenes/GamePlay3Driving.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/anim/Animator.hpp"
@@ -104,6 +105,7 @@ void GamePlay3Scene::Build(Scene&) {
     GameObject* player = PlacePlayer(*gm, start, yaw, gm->CamersScript->transform());
     MissionHud::Build(*gm, *ui);
     MiniMap(*gm, city);
+    GamePlay3Driving::Build(*gm, city, player);
 
     GameObject* music = GameObject::Create("GamePlay_Bg");
     auto* track = music->AddComponent<AudioSource>();

@@ -197,13 +197,19 @@ InputBindings InputBindings::DefaultControls() {
     b.Add("Horizontal", {B::Keys(K::A, K::D), B::Keys(K::LeftArrow, K::RightArrow), B::Pad(GA::LeftX)});
     b.Add("Vertical", {B::Keys(K::S, K::W), B::Keys(K::DownArrow, K::UpArrow), B::Pad(GA::LeftY)});
     b.Add("Up/Down", {B::Keys(K::LeftShift, K::Space), B::Pads(GB::DpadDown, GB::DpadUp)});
-    // The tank.
+    b.Add("Walk", {B::Key(K::LeftShift)});
+    // Every vehicle: cars, bikes and the tank. Triggers are the pedals on a pad.
     b.Add("SteerRight", {B::Key(K::D), B::Key(K::RightArrow), B::Pad(GB::DpadRight), B::Pad(GA::LeftX)});
     b.Add("SteerLeft", {B::Key(K::A), B::Key(K::LeftArrow), B::Pad(GB::DpadLeft), B::Pad(GA::LeftX, true)});
-    b.Add("Throttle", {B::Key(K::W), B::Key(K::UpArrow), B::Pad(GA::LeftY)});
-    b.Add("Reverse",
-          {B::Key(K::S), B::Key(K::DownArrow), B::Pad(GA::LeftY, true), B::PadDigital(GA::LeftTrigger)});
-    b.Add("FireMissile", {B::Mouse(1), B::Key(K::M), B::PadDigital(GA::RightTrigger)});
+    b.Add("Throttle", {B::Key(K::W), B::Key(K::UpArrow), B::Pad(GA::RightTrigger), B::Pad(GA::LeftY)});
+    b.Add("Reverse", {B::Key(K::S), B::Key(K::DownArrow), B::Pad(GA::LeftTrigger), B::Pad(GA::LeftY, true)});
+    b.Add("HandBrake", {B::Key(K::Space), B::Pad(GB::A)});
+    b.Add("Shift", {B::Key(K::LeftShift), B::Pad(GB::LeftShoulder)});
+    // Get in near a vehicle, get out when in one.
+    b.Add("GetInOut", {B::Key(K::G), B::Pad(GB::Y)});
+    b.Add("CameraSwitch", {B::Key(K::C), B::Pad(GB::Back)});
+    b.Add("VehicleFire", {B::Mouse(0), B::Key(K::LeftControl), B::Pad(GB::RightShoulder)});
+    b.Add("FireMissile", {B::Mouse(1), B::Key(K::M), B::Pad(GB::RightShoulder)});
     return b;
 }
 

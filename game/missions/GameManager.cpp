@@ -239,11 +239,15 @@ void GameManager::Die(float resultDelay, bool animate) {
     if (animate) {
         // While driving, the body in control is the vehicle; the one who dies is the character in it.
         GameObject* character = activePlayer.get();
-        if (character && !character->GetComponent<PlayerController>() && mainPlayers &&
-            !mainPlayers->children().empty()) {
+        if (character && !character->GetComponent<PlayerController>() && mainPlayers) {
             // The car stops taking the player's input and brakes; the driver inside dies.
-            if (auto* vehicle = character->GetComponent<VehicleController>()) vehicle->SetPlayerControlled(false);
-            character = mainPlayers->GetChild(0)->gameObject();
+            auto* vehicle = character->GetComponent<VehicleController>();
+            if (vehicle) vehicle->SetPlayerControlled(false);
+            // Seated, the character hangs under the vehicle's seat rather than under mainPlayers.
+            if (vehicle && vehicle->seatedDriver())
+                character = vehicle->seatedDriver();
+            else if (!mainPlayers->children().empty())
+                character = mainPlayers->GetChild(0)->gameObject();
         }
         if (Animator* a = AnimatorOf(character)) a->SetTrigger("Death");
         if (character)

@@ -26,6 +26,8 @@ void PlayerController::InstantiateCash(Transform* civilianPos) {
     Instantiate(*cashCivilian, civilianPos->position(), civilianPos->rotation());
 }
 
+void PlayerController::ShowShootingMode() { shootModeStatus = !shootModeStatus; }
+
 void PlayerController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }

@@ -35,6 +35,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Toggles shooting mode.
+    void ShowShootingMode();
     // Drops a cash pick-up at `civilianPos` (a dying civilian's own marker).
     void InstantiateCash(Transform* civilianPos);
 };

@@ -6,11 +6,10 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/input/VirtualInput.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "packages/driving/BodyControl.hpp"
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/VehicleDriver.hpp"
 
@@ -65,14 +64,8 @@ void ThirdPersonController::CheckGround() {
 }
 
 Vector3 ThirdPersonController::ReadMove() const {
-    float h, v;
-    if (DrivingInput::touch()) {
-        h = Finite(VirtualInput::GetAxis("HorizontalJoystick"));
-        v = Finite(VirtualInput::GetAxis("VerticalJoystick"));
-    } else {
-        h = (Input::GetKey(KeyCode::D) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::A) ? 1.0f : 0.0f);
-        v = (Input::GetKey(KeyCode::W) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::S) ? 1.0f : 0.0f);
-    }
+    const Vector2 stick = PlayerControl::Step().move;
+    const float h = Finite(stick.x), v = Finite(stick.y);
     Vector3 fwd = Vector3::forward();
     Transform* cam = cameraTransform.get();
     if (!cam) {
@@ -95,12 +88,9 @@ Vector3 ThirdPersonController::ReadMove() const {
 }
 
 bool ThirdPersonController::ConsumeJump() {
-    if (DrivingInput::touch()) {
-        if (!DrivingInput::jump) return false;
-        DrivingInput::jump = false;
-        return true;
-    }
-    return Input::GetKeyDown(KeyCode::Space);
+    if (!PlayerControl::Step().jump) return false;
+    PlayerControl::ConsumeJump();
+    return true;
 }
 
 void ThirdPersonController::StepUp(const Vector3& dir) {
@@ -144,7 +134,7 @@ void ThirdPersonController::FixedUpdate() {
         const float thr = Mathf::Clamp(runThreshold, 0.05f, 0.99f);
         speed_ = mag < thr ? walkSpeed * mag / thr : Mathf::Lerp(walkSpeed, runSpeed, (mag - thr) / (1 - thr));
     } else {
-        speed_ = Input::GetKey(walkKey) ? walkSpeed : runSpeed;
+        speed_ = PlayerControl::Step().walk ? walkSpeed : runSpeed;
     }
     const Vector3 dir = mag >= 0.01f ? move_ / mag : Vector3{};
     const Vector3 wanted = dir * speed_;

@@ -3,7 +3,6 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
-#include "engine/input/KeyCode.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace nh {
@@ -15,11 +14,11 @@ class Transform;
 class VehicleDriver;
 
 // Walks and runs a character built on a rigid body and an upright capsule (rotation
-// frozen), relative to the camera: the joystick axes "HorizontalJoystick" and
-// "VerticalJoystick" in `touch` mode, W/A/S/D in `simple` mode (run by default, walk
-// while `walkKey` is held). It turns toward the way it moves, follows slopes up to
-// `maxSlope`, steps up kerbs up to `stepHeight`, jumps on the bus's jump request (which
-// it clears) or Space in `simple` mode, and feeds the animator's locomotion parameters.
+// frozen), relative to the camera, from the player's control value: its stick (walk to
+// run by deflection in `touch` mode; run, or walk while the walk control is held, in
+// `simple` mode). It turns toward the way it moves, follows slopes up to `maxSlope`,
+// steps up kerbs up to `stepHeight`, takes the value's jump request (clearing it) and
+// feeds the animator's locomotion parameters.
 // It stands aside while its body flies without gravity or its driver sits in a vehicle.
 class ThirdPersonController : public Behaviour {
 public:
@@ -41,7 +40,6 @@ public:
     Ref<Transform> cameraTransform;
     // Null: the first animator on the character or below it.
     Ref<Animator> animator;
-    KeyCode walkKey = KeyCode::LeftShift;
 
     // Animator parameters (floats, then the bool); empty names are not fed.
     std::string forwardParameter = "Forward";

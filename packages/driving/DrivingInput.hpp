@@ -1,11 +1,12 @@
 #pragma once
+#include "packages/driving/BodyControl.hpp"
 #include "packages/driving/ControlMode.hpp"
 
 namespace nh {
 
-// The input bus the on-screen controls write and the vehicles, the driver and the
-// character controller read every physics step. One set for the whole game; the game's
-// own bus can forward to these values or alias them.
+// The input bus the on-screen controls write. It feeds the player's control value
+// (PlayerControl) in `touch` mode; the vehicles, the driver and the character controller
+// read that value, never the bus. One set for the whole game; the game's own bus aliases it.
 struct DrivingInput {
     // Forward throttle: 0 or 1 from keys, any value from a pedal.
     static inline float accelFwd = 0;
@@ -32,6 +33,7 @@ struct DrivingInput {
         accelFwd = accelBack = steerAmount = 0;
         shift = brake = driving = jump = false;
         controlMode = ControlMode::simple;
+        PlayerControl::Invalidate();
     }
 };
 

@@ -5,11 +5,10 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/input/VirtualInput.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "packages/driving/BodyControl.hpp"
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
@@ -75,14 +74,10 @@ void PlayerCamera::LateUpdate() {
     Transform* followed = chasing_ ? vehicle->transform() : t;
 
     // Look input.
-    float lx, ly;
-    if (DrivingInput::touch()) {
-        lx = Finite(VirtualInput::GetAxis("Camera X")) * touchSensitivity;
-        ly = Finite(VirtualInput::GetAxis("Camera Y")) * touchSensitivity;
-    } else {
-        lx = Finite(Input::GetAxis("Mouse X")) * mouseSensitivity;
-        ly = Finite(Input::GetAxis("Mouse Y")) * mouseSensitivity;
-    }
+    const Vector2 look = PlayerControl::Frame().look;
+    const float sensitivity = DrivingInput::touch() ? touchSensitivity : mouseSensitivity;
+    float lx = Finite(look.x) * sensitivity;
+    float ly = Finite(look.y) * sensitivity;
     if (invertY) ly = -ly;
 
     Vector3 wantedPivot;

@@ -10,8 +10,8 @@ class Transform;
 class VehicleController;
 
 // The third-person camera on the player's camera object. It orbits a pivot above its
-// target with look input ("Camera X"/"Camera Y" in `touch` mode, the mouse in `simple`
-// mode), swings back behind the followed body when the player stops looking around, and
+// target with the look of the player's control value ("Camera X"/"Camera Y" in `touch`
+// mode, the mouse in `simple` mode), swings back behind the followed body when the player stops looking around, and
 // chases the vehicle from behind while its target sits in one. Scenery between the pivot
 // and the camera pulls the camera in at once (a sphere cast of the near plane's size); it
 // eases out again when the way is clear, so it never ends inside a wall.

@@ -4,10 +4,9 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/input/Input.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
-#include "packages/driving/DrivingInput.hpp"
+#include "packages/driving/BodyControl.hpp"
 
 namespace nh {
 
@@ -46,20 +45,12 @@ void VehicleController::Move(float throttle, float steerTarget, bool handBrake) 
 }
 
 VehicleController::Controls VehicleController::ReadPlayerControls() const {
+    const BodyControl& in = PlayerControl::Step();
     Controls c;
-    if (DrivingInput::touch()) {
-        c.throttle = Finite(DrivingInput::Throttle());
-        c.steer = Finite(DrivingInput::steerAmount);
-        c.handBrake = DrivingInput::brake;
-        c.shift = DrivingInput::shift;
-    } else {
-        c.throttle = (Input::GetKey(KeyCode::W) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::S) ? 1.0f : 0.0f);
-        c.steer = (Input::GetKey(KeyCode::D) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::A) ? 1.0f : 0.0f);
-        c.handBrake = Input::GetKey(KeyCode::Space);
-        c.shift = Input::GetKey(KeyCode::LeftShift);
-    }
-    c.throttle = Mathf::Clamp(c.throttle, -1.0f, 1.0f);
-    c.steer = Mathf::Clamp(c.steer, -1.0f, 1.0f);
+    c.throttle = Mathf::Clamp(Finite(in.throttle), -1.0f, 1.0f);
+    c.steer = Mathf::Clamp(Finite(in.steer), -1.0f, 1.0f);
+    c.handBrake = in.handBrake;
+    c.shift = in.shift;
     return c;
 }
 

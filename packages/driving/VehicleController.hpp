@@ -45,7 +45,7 @@ public:
     float steer() const { return steer_; }
     const Controls& controls() const { return controls_; }
 
-    // The player drives: controls come from the bus in `touch` mode, the keyboard in `simple` mode.
+    // The player drives: each step's controls are the player's control value (PlayerControl).
     bool playerControlled() const { return playerControlled_; }
     void SetPlayerControlled(bool on);
     // The character seated in it, if any.

@@ -6,10 +6,10 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/input/Input.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "packages/driving/BodyControl.hpp"
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/VehicleController.hpp"
 
@@ -78,14 +78,15 @@ void VehicleDriver::FixedUpdate() {
         saved_.clear();
         SetPose(false);
     }
+    const BodyControl& in = PlayerControl::Step();
     if (DrivingInput::touch()) {
-        const bool request = DrivingInput::driving;
+        const bool request = in.wantsVehicle;
         if (request && !current_) {
             if (VehicleController* v = nearVehicle()) GetIn(v);
         } else if (!request && current_) {
             GetOut();
         }
-    } else if (Input::GetKeyDown(simpleModeKey)) {
+    } else if (in.toggleVehicle) {
         if (current_) GetOut();
         else if (VehicleController* v = nearVehicle()) GetIn(v);
     }

@@ -4,7 +4,6 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
-#include "engine/input/KeyCode.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/ui/UIEvent.hpp"
 
@@ -20,8 +19,8 @@ class VehicleController;
 // and the vehicle it sits in, shows the get-in prompts near a vehicle, and seats the
 // character (attached to the seat, its colliders, body and walking switched off, the
 // seated pose on its animator) or takes it out beside the vehicle on free ground.
-// In `touch` mode the bus's driving request decides; in `simple` mode `simpleModeKey`
-// toggles. Subscribers hear of each change through `onSeated` and `onLeftVehicle`.
+// In `touch` mode the control value's vehicle request decides; in `simple` mode its
+// get-in toggle ("GetInOut", G by default) does. Subscribers hear of each change through `onSeated` and `onLeftVehicle`.
 class VehicleDriver : public Behaviour {
 public:
     // The get-in button, shown while the character stands in an entry trigger.
@@ -37,7 +36,6 @@ public:
     std::string seatedState = "Seated";
     // The state played on getting out when the pose was a played state.
     std::string standState = "Grounded";
-    KeyCode simpleModeKey = KeyCode::G;
     // The character's standing capsule, for the free-ground test on getting out (metres).
     float standRadius = 0.3f;
     float standHeight = 1.8f;

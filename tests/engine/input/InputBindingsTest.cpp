@@ -63,6 +63,11 @@ TEST(InputBindingsTest, EveryGameControlHasAKeyboardAndAGamepadSource) {
                              "SteerLeft",
                              "Throttle",
                              "Reverse",
+                             "HandBrake",
+                             "Shift",
+                             "GetInOut",
+                             "CameraSwitch",
+                             "VehicleFire",
                              "FireMissile"}) {
         const auto* entry = defaults.Find(name);
         ASSERT_TRUE(entry) << name;

@@ -124,10 +124,10 @@ TEST_F(VehicleDriverTest, SimpleModeIgnoresTheRequestAndTogglesWithItsKey) {
     DrivingInput::driving = true;
     StepFrames(5);
     EXPECT_EQ(driver->currentVehicle(), nullptr);
-    TapKey(driver->simpleModeKey);
+    TapKey(KeyCode::G);
     StepFrames(1);
     EXPECT_EQ(driver->currentVehicle(), car);
-    TapKey(driver->simpleModeKey);
+    TapKey(KeyCode::G);
     StepFrames(1);
     EXPECT_EQ(driver->currentVehicle(), nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"seated:Saloon", "left:Saloon"}));

@@ -1,0 +1,265 @@
+#include <cmath>
+
+#include "content/scenes/SceneRegistry.hpp"
+#include "engine/input/KeyCode.hpp"
+#include "engine/ui/UISystem.hpp"
+#include "game/player/GameControl.hpp"
+#include "game/player/TagDetector.hpp"
+#include "packages/driving/GameUiController.hpp"
+#include "packages/driving/VehicleController.hpp"
+#include "packages/driving/VehicleDriver.hpp"
+#include "tests/game/missions/MissionPlayTests.hpp"
+
+namespace nh::testing {
+
+namespace {
+
+struct DrivingWorld {
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+    static constexpr float kCoarseStep = 0.33f;
+    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
+    static std::filesystem::path DataFolder(const std::filesystem::path&) {
+        return std::filesystem::current_path() / "test-cache" / "gameplay3";
+    }
+};
+
+// The player's hands: keys held by name and fingers held on on-screen controls, changed only
+// when the wanted state changes, as a player's would.
+class GamePlay3DrivingTest : public MissionPlayTest<DrivingWorld> {
+protected:
+    // The character, wherever it sits (seated, it hangs under the car's seat).
+    GameObject* Character() {
+        if (!character_) character_ = Player();
+        return character_.get();
+    }
+    VehicleDriver* Driver() { return Character()->GetComponent<VehicleDriver>(); }
+    GameObject* Hud(const char* name) {
+        for (Transform* t : gm().mainCanvas->gameObject()->GetComponentsInChildren<Transform>(true))
+            if (t->gameObject()->name == name) return t->gameObject();
+        return nullptr;
+    }
+    void Key(KeyCode k, bool down) {
+        bool& held = keys_[size_t(k)];
+        if (held == down) return;
+        held = down;
+        Inject(InputEvent::Key(k, down));
+    }
+    void Finger(int finger, GameObject* control, bool down) {
+        bool& held = fingers_[size_t(finger)];
+        if (held == down) return;
+        held = down;
+        ASSERT_TRUE(control && control->activeInHierarchy()) << (control ? control->name : "no control");
+        Touch(finger, UISystem::CentreOf(control), down);
+    }
+    void Tap(GameObject* control) {
+        Finger(9, control, true);
+        StepFrames(2);
+        Finger(9, control, false);
+        StepFrames(2);
+    }
+    void LetGoOfEverything() {
+        for (int k = 0; k < kKeyCodeCount; ++k) Key(KeyCode(k), false);
+        for (auto [finger, name] : {std::pair{1, "Accelerate"}, {2, "SteerLeft"}, {3, "SteerRight"}, {4, "BrakeReverse"}})
+            if (fingers_[size_t(finger)]) Finger(finger, Hud(name), false);
+        StepFrames(2);
+    }
+
+    // Walks with the keys toward `target` until the driver stands in a vehicle's entry trigger.
+    void WalkToAVehicle(const Vector3& target) {
+        Transform* cam = gm().CamersScript->transform();
+        for (int frame = 0; frame < 30 * 30 && !Driver()->nearVehicle(); ++frame) {
+            Vector3 d = target - Character()->transform()->position();
+            d.y = 0;
+            Vector3 f = cam->forward(), r = cam->right();
+            f.y = r.y = 0;
+            const float ahead = Vector3::Dot(d, f.normalized()), side = Vector3::Dot(d, r.normalized());
+            Key(KeyCode::W, ahead > 0.3f);
+            Key(KeyCode::S, ahead < -0.3f);
+            Key(KeyCode::D, side > 0.3f);
+            Key(KeyCode::A, side < -0.3f);
+            StepFrames(1);
+        }
+        LetGoOfEverything();
+        ASSERT_NE(Driver()->nearVehicle(), nullptr) << "never reached a vehicle";
+    }
+
+    // Drives `metres` west along the kerb lane at about `kmh`, by the pedal and steering
+    // buttons (`touch`) or the keys, then brakes to a stop.
+    void DriveWest(VehicleController* car, float metres, float kmh, bool touch) {
+        const Vector3 from = car->transform()->position();
+        const float lane = from.z - 0.65f;  // the middle of the kerb lane, a little out from the parked line
+        auto gas = [&](bool on) { touch ? Finger(1, Hud("Accelerate"), on) : Key(KeyCode::W, on); };
+        auto left = [&](bool on) { touch ? Finger(2, Hud("SteerLeft"), on) : Key(KeyCode::A, on); };
+        auto right = [&](bool on) { touch ? Finger(3, Hud("SteerRight"), on) : Key(KeyCode::D, on); };
+        auto brake = [&](bool on) { touch ? Finger(4, Hud("BrakeReverse"), on) : Key(KeyCode::S, on); };
+        float worst = 0;
+        for (int frame = 0; frame < 30 * 60 && from.x - car->transform()->position().x < metres; ++frame) {
+            const Vector3 p = car->transform()->position();
+            // Heading west the car's right is +z: steer back toward the lane, damped by the heading.
+            const float drift = (p.z - lane) * 0.3f + car->transform()->forward().z * 2.0f;
+            gas(car->CurrentSpeed() < kmh);
+            left(drift > 0.08f);
+            right(drift < -0.08f);
+            worst = std::max(worst, std::fabs(p.z - lane));
+            StepFrames(1);
+        }
+        gas(false);
+        left(false);
+        right(false);
+        EXPECT_GE(from.x - car->transform()->position().x, metres) << "did not get " << metres << " m down the road";
+        EXPECT_LT(worst, 2.0f) << "kept to its lane";
+        brake(true);
+        ASSERT_TRUE(StepUntil([&] { return car->CurrentSpeed() < 1; }, 30 * 10));
+        brake(false);
+        StepFrames(2);
+    }
+
+    Ref<GameObject> character_;
+    std::array<bool, kKeyCodeCount> keys_{};
+    std::array<bool, 16> fingers_{};
+};
+
+}  // namespace
+
+// A player's first drive: walk to the saloon at the kerb, tap GET IN, drive 200 m down the
+// avenue on the on-screen pedal and steering, tap GET OUT; then the same with the keyboard.
+TEST_F(GamePlay3DrivingTest, WalkToACarDriveTwoHundredMetresAndGetOutByTouchThenByKeyboard) {
+    Load();
+    AdvanceTo(0.5);
+    DismissLanding();
+    Character();
+    GameObject* saloon = GameObject::Find("ParkedSaloon");
+    ASSERT_NE(saloon, nullptr);
+    GameObject* prompt = Hud("GetInVehicle");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_FALSE(prompt->activeInHierarchy()) << "no prompt away from vehicles";
+    auto* car = saloon->GetComponent<VehicleController>();
+    ASSERT_NE(car, nullptr);
+    auto* panels = gm().gameUiController.get();
+
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "keyboard");
+        ASSERT_NO_FATAL_FAILURE(WalkToAVehicle(car->door->position()));
+        ASSERT_EQ(Driver()->nearVehicle(), car);
+        StepFrames(1);
+        EXPECT_TRUE(prompt->activeInHierarchy()) << "the get-in prompt";
+        if (touch) {
+            Tap(prompt);
+        } else {
+            Key(KeyCode::G, true);
+            StepFrames(2);
+            Key(KeyCode::G, false);
+        }
+        StepFrames(3);
+        ASSERT_EQ(Driver()->currentVehicle(), car);
+        EXPECT_FALSE(panels->onFootPanelShown()) << "on-foot controls hidden while driving";
+        EXPECT_TRUE(Hud("DrivingControls")->activeInHierarchy());
+        AdvanceFor(2.1, true);
+        EXPECT_EQ(gm().activePlayer.get(), saloon) << "the car is in control two seconds later";
+        EXPECT_NE(saloon->GetComponent<TagDetector>(), nullptr);
+
+        ASSERT_NO_FATAL_FAILURE(DriveWest(car, 200, 55, touch));
+        AdvanceFor(1, true);  // well past the 3 s since getting in
+        if (touch) {
+            Tap(Hud("GetOut"));
+        } else {
+            Key(KeyCode::G, true);
+            StepFrames(2);
+            Key(KeyCode::G, false);
+        }
+        StepFrames(4);
+        EXPECT_EQ(Driver()->currentVehicle(), nullptr) << "out of the car";
+        EXPECT_EQ(gm().activePlayer.get(), Character());
+        EXPECT_EQ(saloon->GetComponent<TagDetector>(), nullptr);
+        EXPECT_TRUE(panels->onFootPanelShown());
+        EXPECT_FALSE(Hud("DrivingControls")->activeInHierarchy());
+        Vector3 beside = Character()->transform()->position() - saloon->transform()->position();
+        beside.y = 0;
+        EXPECT_LT(beside.magnitude(), 4.0f) << "standing beside the car";
+        AdvanceFor(3.2, true);  // the shared timer lets the next entry through
+    }
+}
+
+}  // namespace nh::testing
+
+namespace nh::testing {
+
+// The missions whose last step is a place to reach, played to their wins. The kills before it
+// are counted straight into the game manager: the enemies' health lands with their own work.
+// 1: the briefcase shows after three kills and is walked into; 4: the pier lights up after six,
+// and the van is driven onto it backwards, which also asks the player out of it.
+TEST_F(GamePlay3DrivingTest, TheBriefcaseAndTheVanDropOffAreWonByReachingThem) {
+    Load();
+    AdvanceTo(0.5);
+    DismissLanding();
+    Character();
+
+    RunMission(1);
+    Kills(3);
+    GameObject* briefcase = gm().levelObjectives[0].get();
+    ASSERT_TRUE(briefcase->activeInHierarchy());
+    const Vector3 at = briefcase->transform()->position();
+    Transform* cam = gm().CamersScript->transform();
+    for (int frame = 0; frame < 30 * 40 && briefcase->activeSelf(); ++frame) {
+        Vector3 d = at - Character()->transform()->position();
+        d.y = 0;
+        Vector3 f = cam->forward(), r = cam->right();
+        f.y = r.y = 0;
+        const float ahead = Vector3::Dot(d, f.normalized()), side = Vector3::Dot(d, r.normalized());
+        Key(KeyCode::W, ahead > 0.2f);
+        Key(KeyCode::S, ahead < -0.2f);
+        Key(KeyCode::D, side > 0.2f);
+        Key(KeyCode::A, side < -0.2f);
+        StepFrames(1);
+    }
+    LetGoOfEverything();
+    EXPECT_FALSE(briefcase->activeSelf()) << "picked up";
+    AdvanceFor(3.2, true);
+    ASSERT_TRUE(ResultShown());
+    EXPECT_TRUE(Shown(ui().gameWinScreen));
+    EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 1);
+    ui().OnResume();
+
+    RunMission(4);
+    AdvanceFor(5.5);  // the opening look at the yard
+    GameObject* van = gm().levelObjectives[2].get();
+    GameObject* pier = gm().levelObjectives[1].get();
+    ASSERT_TRUE(van->activeInHierarchy());
+    EXPECT_FALSE(pier->activeInHierarchy());
+    Kills(6);
+    ASSERT_TRUE(pier->activeInHierarchy()) << "the way on after six kills";
+    // The player is brought to the yard (the walk across town is not what is looked at here).
+    auto* vanCar = van->GetComponent<VehicleController>();
+    ASSERT_NE(vanCar, nullptr);
+    Character()->GetComponent<Rigidbody>()->SetPosition(vanCar->door->position() + Vector3{-1.2f, 0.05f, 0});
+    StepFrames(3);
+    ASSERT_NO_FATAL_FAILURE(WalkToAVehicle(vanCar->door->position()));
+    Key(KeyCode::G, true);
+    StepFrames(2);
+    Key(KeyCode::G, false);
+    StepFrames(3);
+    ASSERT_EQ(Driver()->currentVehicle(), vanCar);
+    AdvanceFor(3.2, true);  // made the active player, and the 3 s since getting in are over
+    EXPECT_EQ(gm().activePlayer.get(), van);
+    // Reversing south to the pier, holding the line of the quay.
+    const float lane = pier->transform()->position().x;
+    for (int frame = 0; frame < 30 * 60 && !gm().gameOver; ++frame) {
+        const Vector3 p = van->transform()->position();
+        // Backing up, the tail goes the way the wheel is turned from: right moves it to -x here.
+        const float drift = (p.x - lane) * 0.3f - van->transform()->forward().x * 2.0f;
+        Key(KeyCode::S, vanCar->CurrentSpeed() < 14);
+        Key(KeyCode::D, drift > 0.1f);
+        Key(KeyCode::A, drift < -0.1f);
+        StepFrames(1);
+    }
+    LetGoOfEverything();
+    EXPECT_FALSE(pier->activeSelf()) << "reached the pier";
+    StepFrames(5);
+    EXPECT_EQ(Driver()->currentVehicle(), nullptr) << "the drop-off takes the player out";
+    AdvanceFor(2.2, true);
+    ASSERT_TRUE(ResultShown());
+    EXPECT_TRUE(Shown(ui().gameWinScreen));
+    EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 2);
+}
+
+}  // namespace nh::testing
