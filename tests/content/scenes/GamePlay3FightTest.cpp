@@ -56,7 +56,7 @@ TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
     ASSERT_EQ(pc->weaponsList.size(), 5u);
     DataHolderScript* holder = FindObjectOfType<DataHolderScript>(true);
     ASSERT_NE(holder, nullptr);
-    holder->weaonHolder = {1};  // the sub-machine gun from the shop
+    holder->weaonHolder = {1, 3};  // the sub-machine gun and the minigun from the shop
     auto* hud = FindObjectOfType<FightHud>(true);
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(hud->weaponPanel->activeInHierarchy());
@@ -73,6 +73,8 @@ TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
     TapButton(1, "SwitchWeapon");
     EXPECT_EQ(pc->weaponCounter, 1);
     EXPECT_EQ(hud->weaponName->text, "SUB-MACHINE GUN");
+    TapButton(1, "SwitchWeapon");
+    EXPECT_EQ(pc->weaponCounter, 3);
     TapButton(1, "SwitchWeapon");
     ASSERT_EQ(pc->weaponCounter, 0);
     EXPECT_EQ(hud->weaponName->text, "PISTOL");
@@ -128,6 +130,20 @@ TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
     Touch(2, stick, false);
     StepFrames(2);
     EXPECT_FALSE(pc->firing);
+
+    // The minigun spins down when the fire button is let go (the car out of its way).
+    car->transform()->SetPosition(car->transform()->position() + Vector3{0, 60, 0});
+    TapButton(1, "SwitchWeapon");
+    TapButton(1, "SwitchWeapon");
+    ASSERT_EQ(pc->weaponCounter, 3);
+    Animator* anim = pc->animator();
+    Touch(3, At("FireBullet"), true);
+    StepFrames(6);
+    EXPECT_TRUE(anim->GetBool("MiniGunFire"));
+    Touch(3, At("FireBullet"), false);
+    StepFrames(3);
+    EXPECT_FALSE(anim->GetBool("MiniGunFire"));
+    health = blast->health;
 
     // Back to melee: a click on the street (clear of every control) no longer fires.
     TapButton(1, "ShowShootingMode");

@@ -442,6 +442,33 @@ TEST_F(PlayerFight, RocketLaunchBackBlastAndRemoval) {
     EXPECT_LT(Time::time - secondAt, 1.0f) << "the first shot's routine removed the second rocket";
 }
 
+// The pad reaches the same actions: X punches, LB takes the gun out, RB switches, RT fires.
+TEST_F(PlayerFight, AGamepadPunchesSwitchesAndFires) {
+    Own({1});
+    Target t = MakeTarget(GameLayers::Civilians);
+    Inject(InputEvent::GamepadAdded(1));
+    StepFrames(1);
+    auto tap = [&](GamepadButton b) {
+        Inject(InputEvent::PadButton(1, b, true));
+        StepFrames(1);
+        Inject(InputEvent::PadButton(1, b, false));
+        StepFrames(1);
+    };
+    tap(GamepadButton::X);
+    EXPECT_TRUE(player->GetComponent<PlayerParts>()->punchCollider->activeSelf());
+    tap(GamepadButton::LeftShoulder);
+    EXPECT_TRUE(pc->shootModeStatus);
+    tap(GamepadButton::RightShoulder);
+    EXPECT_EQ(pc->weaponCounter, 1);
+    Inject(InputEvent::PadAxis(1, GamepadAxis::RightTrigger, 1));
+    StepFrames(3);
+    EXPECT_TRUE(pc->firing);
+    EXPECT_FLOAT_EQ(Lost(t, 4), 10);
+    Inject(InputEvent::PadAxis(1, GamepadAxis::RightTrigger, 0));
+    StepFrames(2);
+    EXPECT_FALSE(pc->firing);
+}
+
 // The touch look pitch stays inside its limits whatever the swipe, and turns the aim helper.
 TEST_F(PlayerFight, LookPitchStaysClamped) {
     EnterShootingMode();
