@@ -4,6 +4,7 @@
 
 #include "content/city/CityBuilder.hpp"
 #include "content/city/CityPlaces.hpp"
+#include "content/models/AutoDestroy.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "engine/core/Engine.hpp"
@@ -45,7 +46,14 @@ void BM_HitScanShots(benchmark::State& state) {
             pc->RaycastBullet();
         }
         state.PauseTiming();
-        engine.Step(1.0f / 60);  // the frame's end removes nothing yet; effects live 1.2 s
+        // Each iteration is one such frame in a world at rest: this frame's effects go.
+        int effects = 0;
+        for (AutoDestroy* e : FindObjectsOfType<AutoDestroy>()) {
+            Destroy(e->gameObject());
+            ++effects;
+        }
+        state.counters["effects/frame"] = effects;
+        engine.Step(1.0f / 60);
         state.ResumeTiming();
     }
     state.counters["shots/frame"] = kShots;
