@@ -81,7 +81,7 @@ std::shared_ptr<Sprite> FightHud::WeaponIcon(int weaponIndex) {
         for (const Box& b : Silhouette(i))
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x)
-                    for (int k = 0; k < 4; ++k) rgba[size_t((y * w + x) * 4 + k)] = 255;
+                    for (int k = 0; k < 4; ++k) rgba[size_t(((h - 1 - y) * w + x) * 4 + k)] = 255;  // rows top down
         icons[i] = Sprite::Create(Texture::FromPixels(w, h, rgba.data()));
     }
     return icons[i];
