@@ -2,6 +2,7 @@
 
 #include "content/scenes/GamePlay3Scene.hpp"
 #include "content/scenes/SceneRegistry.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -47,8 +48,18 @@ private:
                 Engine::Get().System<UISystem>().ClickAt(UISystem::CentreOf(play->gameObject()));
         co_await WaitForSeconds(1.0f);
         if (weapon < 0) {
+            // Turned side-on to the camera, so the arm's reach shows.
+            if (PlayerController* p = PlayerController::instance) p->transform()->Rotate(0, 90, 0);
             co_await Press("Punch");
-            co_await WaitForSeconds(0.3f);
+            // Held near the fist's furthest reach, a third of the way through the move.
+            PlayerController* pc = PlayerController::instance;
+            Animator* a = pc ? pc->animator() : nullptr;
+            if (a)
+                co_await WaitUntil([a] {
+                    return a->GetCurrentStateName(1) == "CrossPunch" && a->GetCurrentAnimatorStateInfo(1).normalizedTime >= 0.3f;
+                });
+            // Slow frames overshoot the moment: put the move back on it before holding still.
+            if (a) a->Play("CrossPunch", 1, 0.34f);
             Time::timeScale = 0;
             co_return;
         }
