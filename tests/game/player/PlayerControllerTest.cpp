@@ -6,6 +6,7 @@
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
@@ -146,6 +147,8 @@ TEST_F(PlayerFight, MeleeButtonsStartTheirMoveOnceAndRefuseARepeatWhileItPlays) 
         EXPECT_TRUE(pc->actionInProcess);
         if (c.volume) {
             EXPECT_TRUE(c.volume->activeSelf());
+            // The attack clip's event swings the sound.
+            EXPECT_TRUE(StepUntil([&] { return pc->myAudio && pc->myAudio->isPlaying(); }, 40));
         }
         Press(c.key);  // refused: its state plays
         StepFrames(1);
