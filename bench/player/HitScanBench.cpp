@@ -32,7 +32,8 @@ void BM_HitScanShots(benchmark::State& state) {
     auto* camera = cam->AddComponent<PlayerCamera>();
     GameObject* player = Instantiate(ModelLibrary::Player(), at, {});
     PlayerController* pc = GamePlay3Fight::Arm(*player, camera);
-    if (state.range(0) == 0) pc->ps_Dirt = pc->ps_Wood = pc->ps_Metal = pc->ps_Concrete = {};
+    if (state.range(0) == 0)
+        pc->ps_Dirt = pc->ps_Wood = pc->ps_Metal = pc->ps_Concrete = {};
     for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
 
     constexpr int kShots = 200;
@@ -58,7 +59,14 @@ void BM_HitScanShots(benchmark::State& state) {
     }
     state.counters["shots/frame"] = kShots;
 }
-BENCHMARK(BM_HitScanShots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_HitScanShots)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace nh

@@ -45,13 +45,28 @@ const std::vector<Box>& Silhouette(int weaponIndex) {
         // sub-machine gun
         {{8, 16, 46, 25}, {46, 19, 56, 22}, {18, 5, 24, 16}, {30, 3, 35, 16}, {2, 19, 8, 22}, {1, 13, 3, 22}},
         // assault rifle
-        {{14, 15, 40, 24}, {40, 17, 54, 22}, {54, 19, 63, 21}, {2, 13, 14, 23}, {20, 5, 25, 15}, {30, 4, 36, 15},
+        {{14, 15, 40, 24},
+         {40, 17, 54, 22},
+         {54, 19, 63, 21},
+         {2, 13, 14, 23},
+         {20, 5, 25, 15},
+         {30, 4, 36, 15},
          {22, 25, 38, 28}},
         // minigun
-        {{14, 12, 32, 26}, {32, 21, 62, 24}, {32, 17, 62, 20}, {32, 13, 62, 16}, {6, 14, 14, 24},
-         {18, 26, 28, 29}, {18, 5, 23, 12}},
+        {{14, 12, 32, 26},
+         {32, 21, 62, 24},
+         {32, 17, 62, 20},
+         {32, 13, 62, 16},
+         {6, 14, 14, 24},
+         {18, 26, 28, 29},
+         {18, 5, 23, 12}},
         // rocket launcher
-        {{2, 15, 62, 23}, {54, 13, 63, 25}, {0, 14, 4, 24}, {22, 6, 27, 15}, {36, 8, 40, 15}, {28, 23, 34, 27}},
+        {{2, 15, 62, 23},
+         {54, 13, 63, 25},
+         {0, 14, 4, 24},
+         {22, 6, 27, 15},
+         {36, 8, 40, 15},
+         {28, 23, 34, 27}},
     };
     return shapes[Mathf::Clamp(weaponIndex, 0, 4)];
 }
@@ -67,7 +82,8 @@ Image* Tick(Transform* parent, Vector2 pos, Vector2 size) {
 }  // namespace
 
 std::string FightHud::WeaponName(int weaponIndex) {
-    static const char* names[5] = {"PISTOL", "SUB-MACHINE GUN", "ASSAULT RIFLE", "MINIGUN", "ROCKET LAUNCHER"};
+    static const char* names[5] = {"PISTOL", "SUB-MACHINE GUN", "ASSAULT RIFLE", "MINIGUN",
+                                   "ROCKET LAUNCHER"};
     return names[Mathf::Clamp(weaponIndex, 0, 4)];
 }
 
@@ -81,7 +97,8 @@ std::shared_ptr<Sprite> FightHud::WeaponIcon(int weaponIndex) {
         for (const Box& b : Silhouette(i))
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x)
-                    for (int k = 0; k < 4; ++k) rgba[size_t(((h - 1 - y) * w + x) * 4 + k)] = 255;  // rows top down
+                    for (int k = 0; k < 4; ++k)
+                        rgba[size_t(((h - 1 - y) * w + x) * 4 + k)] = 255;  // rows top down
         icons[i] = Sprite::Create(Texture::FromPixels(w, h, rgba.data()));
     }
     return icons[i];
@@ -135,13 +152,18 @@ FightHud* FightHud::Build(Transform* hud, PlayerController* pc) {
 void FightHud::LateUpdate() {
     PlayerController* pc = player.get();
     const bool on = pc && pc->isActiveAndEnabled() && pc->shootModeStatus;
-    if (GameObject* p = weaponPanel.get(); p && p->activeSelf() != on) p->SetActive(on);
-    if (GameObject* c = crosshair.get(); c && c->activeSelf() != on) c->SetActive(on);
-    if (!on) return;
+    if (GameObject* p = weaponPanel.get(); p && p->activeSelf() != on)
+        p->SetActive(on);
+    if (GameObject* c = crosshair.get(); c && c->activeSelf() != on)
+        c->SetActive(on);
+    if (!on)
+        return;
     if (pc->weaponCounter != shownWeapon_) {
         shownWeapon_ = pc->weaponCounter;
-        if (Image* i = weaponIcon.get()) i->sprite = WeaponIcon(shownWeapon_);
-        if (Text* t = weaponName.get()) t->text = WeaponName(shownWeapon_);
+        if (Image* i = weaponIcon.get())
+            i->sprite = WeaponIcon(shownWeapon_);
+        if (Text* t = weaponName.get())
+            t->text = WeaponName(shownWeapon_);
     }
     // The same line and layers as the shot, so red means a shot now would hurt something.
     onTarget_ = false;
@@ -155,13 +177,17 @@ void FightHud::LateUpdate() {
                 case GameLayers::Enemies:
                 case GameLayers::Runners:
                 case GameLayers::Civilians:
-                case GameLayers::PoliceCars: onTarget_ = true; break;
-                default: break;
+                case GameLayers::PoliceCars:
+                    onTarget_ = true;
+                    break;
+                default:
+                    break;
             }
         }
     }
     for (auto& tick : ticks)
-        if (Image* i = tick.get()) i->color = onTarget_ ? kHot : kWhite;
+        if (Image* i = tick.get())
+            i->color = onTarget_ ? kHot : kWhite;
 }
 
 }  // namespace nh

@@ -30,9 +30,11 @@ public:
 
     void Update() override {
         PlayerController* pc = controller.get();
-        if (!pc) return;
+        if (!pc)
+            return;
         pc->enableShooting = pc->shootModeStatus;
-        if (VirtualInput::GetButtonUp("FireBullet")) pc->StopGatling();
+        if (VirtualInput::GetButtonUp("FireBullet"))
+            pc->StopGatling();
     }
 };
 
@@ -46,9 +48,11 @@ Ref<ParticleSystem> EffectOf(Transform* holder, const Template& effect) {
 
 PlayerController* GamePlay3Fight::Arm(GameObject& player, PlayerCamera* camera) {
     auto* pc = player.GetComponent<PlayerController>();
-    if (!pc) pc = player.AddComponent<PlayerController>();
+    if (!pc)
+        pc = player.AddComponent<PlayerController>();
     pc->mainCharacter = player.transform();
-    if (!pc->myAudio) pc->myAudio = player.GetComponent<AudioSource>();
+    if (!pc->myAudio)
+        pc->myAudio = player.GetComponent<AudioSource>();
     if (auto* parts = player.GetComponent<PlayerParts>()) {
         pc->weaponsList = parts->weapons;
         pc->punchCollider = parts->punchCollider;
@@ -57,7 +61,8 @@ PlayerController* GamePlay3Fight::Arm(GameObject& player, PlayerCamera* camera) 
         pc->dummyUperRotation = parts->dummyUperRotation;
         pc->playerUperBody = parts->upperBody;
         pc->missleSpawnPoint = parts->missleSpawnPoint;
-        if (!pc->mobilePhone) pc->mobilePhone = parts->mobilePhone;
+        if (!pc->mobilePhone)
+            pc->mobilePhone = parts->mobilePhone;
     }
     // The spine bends about its own x axis, like the camera's pitch.
     pc->rotateUpperBody = true;
@@ -89,7 +94,8 @@ PlayerController* GamePlay3Fight::Wire(GameManager& gm, GameObject& player) {
             pc->btnJumpRole = panel->rollJumpButton;
         }
 
-    if (Canvas* hud = gm.mainCanvas.get()) FightHud::Build(hud->transform(), pc);
+    if (Canvas* hud = gm.mainCanvas.get())
+        FightHud::Build(hud->transform(), pc);
     return pc;
 }
 

@@ -49,21 +49,25 @@ private:
         co_await WaitForSeconds(1.0f);
         if (weapon < 0) {
             // Turned side-on to the camera, so the arm's reach shows.
-            if (PlayerController* p = PlayerController::instance) p->transform()->Rotate(0, 90, 0);
+            if (PlayerController* p = PlayerController::instance)
+                p->transform()->Rotate(0, 90, 0);
             co_await Press("Punch");
             // Held near the fist's furthest reach, a third of the way through the move.
             PlayerController* pc = PlayerController::instance;
             Animator* a = pc ? pc->animator() : nullptr;
             if (a)
                 co_await WaitUntil([a] {
-                    return a->GetCurrentStateName(1) == "CrossPunch" && a->GetCurrentAnimatorStateInfo(1).normalizedTime >= 0.3f;
+                    return a->GetCurrentStateName(1) == "CrossPunch" &&
+                           a->GetCurrentAnimatorStateInfo(1).normalizedTime >= 0.3f;
                 });
             // Slow frames overshoot the moment: put the move back on it before holding still.
-            if (a) a->Play("CrossPunch", 1, 0.34f);
+            if (a)
+                a->Play("CrossPunch", 1, 0.34f);
             Time::timeScale = 0;
             co_return;
         }
-        if (auto* holder = FindObjectOfType<DataHolderScript>(true)) holder->weaonHolder = {1, 2, 3, 4};
+        if (auto* holder = FindObjectOfType<DataHolderScript>(true))
+            holder->weaonHolder = {1, 2, 3, 4};
         co_await Press("ShowShootingMode");
         PlayerController* pc = PlayerController::instance;
         for (int i = 0; i < 5 && pc && pc->weaponCounter != weapon; ++i) co_await Press("SwitchWeapon");

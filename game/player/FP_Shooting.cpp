@@ -9,7 +9,8 @@ namespace nh {
 FP_Shooting::~FP_Shooting() = default;
 
 void FP_Shooting::Update() {
-    if (Input::GetMouseButton(0) && !beingHandled) StartRoutine(Spawn());
+    if (Input::GetMouseButton(0) && !beingHandled)
+        StartRoutine(Spawn());
 }
 
 Routine FP_Shooting::Spawn() {

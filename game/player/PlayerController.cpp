@@ -43,18 +43,21 @@ T* Receiver(const RaycastHit& hit) {
 }
 
 void Show(const Ref<GameObject>& go, bool on) {
-    if (GameObject* g = go.get()) g->SetActive(on);
+    if (GameObject* g = go.get())
+        g->SetActive(on);
 }
 
 ParticleSystem* ParticlesOfChild(Transform* t, int index) {
-    if (!t || t->childCount() <= index) return nullptr;
+    if (!t || t->childCount() <= index)
+        return nullptr;
     return t->GetChild(index)->gameObject()->GetComponent<ParticleSystem>();
 }
 
 }  // namespace
 
 PlayerController::~PlayerController() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void PlayerController::Awake() {
@@ -64,17 +67,20 @@ void PlayerController::Awake() {
 }
 
 Animator* PlayerController::animator() const {
-    if (Animator* a = anim.get()) return a;
+    if (Animator* a = anim.get())
+        return a;
     return GetComponent<Animator>();
 }
 
 void PlayerController::Start() {
     anim = animator();  // keeps an assigned animator, else pins the one on this object
-    if (!myAudio) myAudio = GetComponent<AudioSource>();
+    if (!myAudio)
+        myAudio = GetComponent<AudioSource>();
 }
 
 void PlayerController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void PlayerController::Update() { CheckActionInput(); }
@@ -84,7 +90,8 @@ void PlayerController::Update() { CheckActionInput(); }
 void PlayerController::CheckActionInput() {
     ActionButtons();
     FireButton();
-    if (shootModeStatus && !actionInProcess) Aim();
+    if (shootModeStatus && !actionInProcess)
+        Aim();
 }
 
 void PlayerController::ActionButtons() {
@@ -95,24 +102,30 @@ void PlayerController::ActionButtons() {
         bodyEffect = false;
     };
     if (VirtualInput::GetButtonDown("Punch")) {
-        if (refused("CrossPunch")) return;
+        if (refused("CrossPunch"))
+            return;
         begin();
         CheckIsShooting(1);
         Invoke(&PlayerController::DisableCollider, 2);
         Show(punchCollider, true);
-        if (a) a->SetTrigger("Punch");
+        if (a)
+            a->SetTrigger("Punch");
     } else if (VirtualInput::GetButtonDown("Kick")) {
-        if (refused("Mma Kick")) return;
+        if (refused("Mma Kick"))
+            return;
         begin();
         CheckIsShooting(2);
         Invoke(&PlayerController::DisableCollider, 3);
         Show(kickCollider, true);
-        if (a) a->SetTrigger("Kick");
+        if (a)
+            a->SetTrigger("Kick");
     } else if (VirtualInput::GetButtonDown("RollJump")) {
-        if (refused("RollJump")) return;
+        if (refused("RollJump"))
+            return;
         begin();
         CheckIsShooting(2);
-        if (a) a->SetTrigger("RollJump");
+        if (a)
+            a->SetTrigger("RollJump");
     } else if (VirtualInput::GetButtonDown("FlyControlMode")) {
         begin();
     } else if (VirtualInput::GetButtonDown("Jump")) {
@@ -124,7 +137,8 @@ void PlayerController::ActionButtons() {
         ShowShootingMode();
     } else if (VirtualInput::GetButtonDown("SwitchWeapon")) {
         SwitchWeapon();
-        if (weaponCounter != kLauncher && a) a->SetBool("MiniGunFire", false);
+        if (weaponCounter != kLauncher && a)
+            a->SetBool("MiniGunFire", false);
     }
 }
 
@@ -156,8 +170,10 @@ void PlayerController::FireButton() {
         }
         if (Time::time > nextFireTime + fireRate) {
             nextFireTime = Time::time;
-            if (ParticleSystem* m = muzzleParticle.get()) m->Play();
-            if (ParticleSystem* s = bulletShellsParticle.get()) s->Play();
+            if (ParticleSystem* m = muzzleParticle.get())
+                m->Play();
+            if (ParticleSystem* s = bulletShellsParticle.get())
+                s->Play();
             nextFireTime += fireRate;
             RaycastBullet();
         }
@@ -169,8 +185,10 @@ void PlayerController::FireButton() {
 }
 
 void PlayerController::StopFiring() {
-    if (ParticleSystem* m = muzzleParticle.get()) m->Stop();
-    if (ParticleSystem* s = bulletShellsParticle.get()) s->Stop();
+    if (ParticleSystem* m = muzzleParticle.get())
+        m->Stop();
+    if (ParticleSystem* s = bulletShellsParticle.get())
+        s->Stop();
     if (Animator* a = animator()) {
         a->SetBool("Fire", false);
         a->SetBool("MiniGunFire", false);
@@ -180,18 +198,21 @@ void PlayerController::StopFiring() {
 
 void PlayerController::Aim() {
     TouchSwipes();
-    const bool still = VirtualInput::GetAxis("HorizontalJoystick") == 0 && VirtualInput::GetAxis("VerticalJoystick") == 0;
+    const bool still =
+        VirtualInput::GetAxis("HorizontalJoystick") == 0 && VirtualInput::GetAxis("VerticalJoystick") == 0;
     // Moving drops the rifle pose; standing still raises it.
     ShowAimLayer(still ? 1.0f : 0.0f);
     bodyEffect = still;
 }
 
 void PlayerController::ShowAimLayer(float weight) {
-    if (Animator* a = animator(); a && a->layerCount() > kAimLayer) a->SetLayerWeight(kAimLayer, weight);
+    if (Animator* a = animator(); a && a->layerCount() > kAimLayer)
+        a->SetLayerWeight(kAimLayer, weight);
 }
 
 void PlayerController::CheckIsShooting(float delay) {
-    if (!shootModeStatus) return;
+    if (!shootModeStatus)
+        return;
     ShowAimLayer(0);
     // Never cancelled: it still runs if shooting mode was left meanwhile.
     Invoke(&PlayerController::ResetLayerWeight, delay);
@@ -216,7 +237,8 @@ void PlayerController::ShowShootingMode() {
         Show(btnPunch, true);
         Show(btnJumpRole, true);
         shootModeStatus = false;
-        if (a) a->SetBool("ShootingMode", false);
+        if (a)
+            a->SetBool("ShootingMode", false);
         ShowAimLayer(0);
         actionInProcess = true;
         ActivateWeapon(false);
@@ -227,7 +249,8 @@ void PlayerController::ShowShootingMode() {
         Show(btnPunch, false);
         Show(btnJumpRole, false);
         ShowAimLayer(1);
-        if (a) a->SetBool("ShootingMode", true);
+        if (a)
+            a->SetBool("ShootingMode", true);
         actionInProcess = false;
         ActivateWeapon(true);
     }
@@ -247,27 +270,33 @@ void PlayerController::TouchSwipes() {
 
 void PlayerController::LateUpdate() {
     // After the animation, so the aim overrides the animated spine for this frame.
-    if (!bodyEffect || !firing) return;
+    if (!bodyEffect || !firing)
+        return;
     Transform* body = playerUperBody.get();
     Transform* dummy = dummyUperRotation.get();
     PlayerCamera* cam = playerCam.get();
-    if (!body || !dummy || !cam) return;
+    if (!body || !dummy || !cam)
+        return;
     const float p = cam->transform()->eulerAngles().x;
     const float q = dummy->rotation().y;
-    uperBodyRotation = rotateUpperBody ? Vector3{p, q, uperBodyRotation.z} : Vector3{uperBodyRotation.x, q, -p};
+    uperBodyRotation =
+        rotateUpperBody ? Vector3{p, q, uperBodyRotation.z} : Vector3{uperBodyRotation.x, q, -p};
     body->SetLocalEulerAngles(uperBodyRotation);
 }
 
 void PlayerController::PlayMeleeAttackSound() {
-    if (AudioSource* s = myAudio.get(); s && meleeAttackSwap) s->PlayOneShot(meleeAttackSwap);
+    if (AudioSource* s = myAudio.get(); s && meleeAttackSwap)
+        s->PlayOneShot(meleeAttackSwap);
 }
 
 void PlayerController::ResetCam() {
-    if (PlayerCamera* cam = playerCam.get()) cam->SetTarget(mainCharacter.get());
+    if (PlayerCamera* cam = playerCam.get())
+        cam->SetTarget(mainCharacter.get());
 }
 
 void PlayerController::OnTriggerEnter(Collider* other) {
-    if (!other || other->gameObject()->layer != GameLayers::Water) return;
+    if (!other || other->gameObject()->layer != GameLayers::Water)
+        return;
     if (Animator* a = animator()) {
         a->SetBool("Swimming", true);
         a->SetFloat("SwimAnimation", 2);
@@ -275,15 +304,18 @@ void PlayerController::OnTriggerEnter(Collider* other) {
 }
 
 void PlayerController::OnTriggerExit(Collider* other) {
-    if (!other || other->gameObject()->layer != GameLayers::Water) return;
-    if (Animator* a = animator()) a->SetBool("Swimming", false);
+    if (!other || other->gameObject()->layer != GameLayers::Water)
+        return;
+    if (Animator* a = animator())
+        a->SetBool("Swimming", false);
 }
 
 // ---- weapons ----
 
 void PlayerController::SwitchWeapon() {
     DataHolderScript* holder = FindObjectOfType<DataHolderScript>(true);
-    if (!holder) holder = DataHolderScript::Instance;
+    if (!holder)
+        holder = DataHolderScript::Instance;
     const int n = holder ? int(holder->weaonHolder.size()) : 0;
     ++temp;
     if (temp <= n) {
@@ -300,13 +332,17 @@ void PlayerController::SwitchWeapon() {
 
 void PlayerController::ActivateWeapon(bool show) {
     if (!show) {
-        if (Transform* w = activeWeapon.get()) w->gameObject()->SetActive(false);
+        if (Transform* w = activeWeapon.get())
+            w->gameObject()->SetActive(false);
         return;
     }
-    if (Transform* w = activeWeapon.get()) w->gameObject()->SetActive(false);
-    if (weaponCounter < 0 || weaponCounter >= int(weaponsList.size()) || !weaponsList[size_t(weaponCounter)]) {
-        Log::WarningOnce("PlayerController.weaponsList", "PlayerController: weaponsList has no model for weapon ",
-                         weaponCounter, "; give it the five guns in weapon order");
+    if (Transform* w = activeWeapon.get())
+        w->gameObject()->SetActive(false);
+    if (weaponCounter < 0 || weaponCounter >= int(weaponsList.size()) ||
+        !weaponsList[size_t(weaponCounter)]) {
+        Log::WarningOnce("PlayerController.weaponsList",
+                         "PlayerController: weaponsList has no model for weapon ", weaponCounter,
+                         "; give it the five guns in weapon order");
         return;
     }
     Transform* w = weaponsList[size_t(weaponCounter)].get();
@@ -323,20 +359,25 @@ void PlayerController::ActivateWeapon(bool show) {
 
 void PlayerController::bazookaWeapon(bool show) {
     if (!show) {
-        if (Transform* w = activeWeapon.get()) w->gameObject()->SetActive(false);
+        if (Transform* w = activeWeapon.get())
+            w->gameObject()->SetActive(false);
         return;
     }
-    if (Transform* w = activeWeapon.get()) w->gameObject()->SetActive(false);
-    if (weaponCounter < 0 || weaponCounter >= int(weaponsList.size()) || !weaponsList[size_t(weaponCounter)]) {
-        Log::WarningOnce("PlayerController.weaponsList", "PlayerController: weaponsList has no model for weapon ",
-                         weaponCounter, "; give it the five guns in weapon order");
+    if (Transform* w = activeWeapon.get())
+        w->gameObject()->SetActive(false);
+    if (weaponCounter < 0 || weaponCounter >= int(weaponsList.size()) ||
+        !weaponsList[size_t(weaponCounter)]) {
+        Log::WarningOnce("PlayerController.weaponsList",
+                         "PlayerController: weaponsList has no model for weapon ", weaponCounter,
+                         "; give it the five guns in weapon order");
         return;
     }
     Transform* w = weaponsList[size_t(weaponCounter)].get();
     activeWeapon = w;
     w->gameObject()->SetActive(true);
     // The launcher keeps the previous gun's sound and particles.
-    if (auto* stats = w->gameObject()->GetComponent<WeaponStats>()) fireRate = stats->fireRate;
+    if (auto* stats = w->gameObject()->GetComponent<WeaponStats>())
+        fireRate = stats->fireRate;
 }
 
 bool PlayerController::CameraRay(Vector3& origin, Vector3& direction) const {
@@ -352,7 +393,8 @@ bool PlayerController::CameraRay(Vector3& origin, Vector3& direction) const {
 
 void PlayerController::SpawnImpact(const Ref<ParticleSystem>& effect, const Vector3& point) {
     ParticleSystem* ps = effect.get();
-    if (!ps) return;
+    if (!ps)
+        return;
     // The copy is of the effect object kept in the scene (the one built from a template), turned
     // as that object is, not to the surface.
     GameObject* source = ps->gameObject();
@@ -366,7 +408,8 @@ void PlayerController::SpawnImpact(const Ref<ParticleSystem>& effect, const Vect
 
 void PlayerController::RaycastBullet() {
     Vector3 origin, direction;
-    if (!CameraRay(origin, direction)) return;
+    if (!CameraRay(origin, direction))
+        return;
     RaycastHit hit;
     // Trigger volumes (pick-ups, mission zones, water) are not in a bullet's way.
     if (!Physics::Raycast(origin, direction, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
@@ -375,31 +418,46 @@ void PlayerController::RaycastBullet() {
     GameObject* hitObject = hit.collider->gameObject();
     switch (hitObject->layer) {
         case GameLayers::Vehicles:
-            if (auto* b = Receiver<Blast>(hit)) b->GetDamage(10, hitObject);
+            if (auto* b = Receiver<Blast>(hit))
+                b->GetDamage(10, hitObject);
             break;
-        case GameLayers::Dirt: SpawnImpact(ps_Dirt, hit.point); break;
-        case GameLayers::Wood: SpawnImpact(ps_Wood, hit.point); break;
-        case GameLayers::Metal: SpawnImpact(ps_Metal, hit.point); break;
-        case GameLayers::Concrete: SpawnImpact(ps_Concrete, hit.point); break;
+        case GameLayers::Dirt:
+            SpawnImpact(ps_Dirt, hit.point);
+            break;
+        case GameLayers::Wood:
+            SpawnImpact(ps_Wood, hit.point);
+            break;
+        case GameLayers::Metal:
+            SpawnImpact(ps_Metal, hit.point);
+            break;
+        case GameLayers::Concrete:
+            SpawnImpact(ps_Concrete, hit.point);
+            break;
         case GameLayers::Enemies:
-            if (auto* e = Receiver<EnemyFireGroundedRobot>(hit)) e->ReduceEnemyHealth(bulletDamage);
+            if (auto* e = Receiver<EnemyFireGroundedRobot>(hit))
+                e->ReduceEnemyHealth(bulletDamage);
             break;
         case GameLayers::Runners:
-            if (auto* r = Receiver<SpookyRunner>(hit)) r->ReduceEnemyHealth(bulletDamage);
+            if (auto* r = Receiver<SpookyRunner>(hit))
+                r->ReduceEnemyHealth(bulletDamage);
             break;
         case GameLayers::Civilians:
-            if (auto* c = Receiver<CiviliansAI>(hit)) c->GetDamage(10);
+            if (auto* c = Receiver<CiviliansAI>(hit))
+                c->GetDamage(10);
             break;
         case GameLayers::PoliceCars:
-            if (auto* b = Receiver<Blast2>(hit)) b->GetDamage(10, hitObject);
+            if (auto* b = Receiver<Blast2>(hit))
+                b->GetDamage(10, hitObject);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void PlayerController::RaycastBullet1() {
     Vector3 origin, direction;
-    if (!CameraRay(origin, direction)) return;
+    if (!CameraRay(origin, direction))
+        return;
     RaycastHit hit;
     if (!Physics::Raycast(origin, direction, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
                           QueryTriggerInteraction::Ignore))
@@ -407,25 +465,31 @@ void PlayerController::RaycastBullet1() {
     GameObject* hitObject = hit.collider->gameObject();
     switch (hitObject->layer) {
         case GameLayers::Vehicles:
-            if (auto* b = Receiver<Blast>(hit)) b->GetDamage(500, hitObject);
+            if (auto* b = Receiver<Blast>(hit))
+                b->GetDamage(500, hitObject);
             break;
         case GameLayers::Enemies:
-            if (auto* e = Receiver<EnemyFireGroundedRobot>(hit)) e->ReduceEnemyHealth(500);
+            if (auto* e = Receiver<EnemyFireGroundedRobot>(hit))
+                e->ReduceEnemyHealth(500);
             break;
         case GameLayers::Runners:
-            if (auto* r = Receiver<SpookyRunner>(hit)) r->ReduceEnemyHealth(500);
+            if (auto* r = Receiver<SpookyRunner>(hit))
+                r->ReduceEnemyHealth(500);
             break;
         case GameLayers::Civilians:
-            if (auto* c = Receiver<CiviliansAI>(hit)) c->GetDamage(500);
+            if (auto* c = Receiver<CiviliansAI>(hit))
+                c->GetDamage(500);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void PlayerController::PlayBulletAudio() {
     if (Time::time > nextSoundTime + soundRate) {
         nextSoundTime = Time::time;
-        if (AudioSource* s = myAudio.get(); s && bulletsClip) s->PlayOneShot(bulletsClip);
+        if (AudioSource* s = myAudio.get(); s && bulletsClip)
+            s->PlayOneShot(bulletsClip);
         nextSoundTime += soundRate;
     }
 }
@@ -434,11 +498,13 @@ Routine PlayerController::bazookaMissileInstntitate() {
     co_await WaitForSeconds(0.3f);
     if (missile) {
         Transform* at = missleSpawnPoint.get();
-        if (!at) at = transform();
+        if (!at)
+            at = transform();
         GameObject* rocket = Instantiate(*missile, at->position(), at->rotation());
         spawnedMissile = rocket;
         if (auto* rb = rocket->GetComponent<Rigidbody>())
-            rb->AddForce(rocket->transform()->forward() * (-4.0f * missileSpeedAdjustment), ForceMode::Impulse);
+            rb->AddForce(rocket->transform()->forward() * (-4.0f * missileSpeedAdjustment),
+                         ForceMode::Impulse);
     }
     if (Transform* w = activeWeapon.get())
         if (auto* stats = w->gameObject()->GetComponent<WeaponStats>())
@@ -452,16 +518,21 @@ Routine PlayerController::bazookaMissileInstntitate() {
 Routine PlayerController::fleshOff(GameObject* obj) {
     Ref<GameObject> flash = obj;
     co_await WaitForSeconds(0.3f);
-    if (GameObject* f = flash.get()) f->SetActive(false);
+    if (GameObject* f = flash.get())
+        f->SetActive(false);
     co_await WaitForSeconds(1.0f);
     // Whichever rocket is newest by now, as the launcher always did.
-    if (GameObject* r = spawnedMissile.get()) Destroy(r);
+    if (GameObject* r = spawnedMissile.get())
+        Destroy(r);
 }
 
 void PlayerController::StopGatling() {
-    if (Animator* a = animator()) a->SetBool("MiniGunFire", false);
-    if (ParticleSystem* m = muzzleParticle.get()) m->Stop();
-    if (ParticleSystem* s = bulletShellsParticle.get()) s->Stop();
+    if (Animator* a = animator())
+        a->SetBool("MiniGunFire", false);
+    if (ParticleSystem* m = muzzleParticle.get())
+        m->Stop();
+    if (ParticleSystem* s = bulletShellsParticle.get())
+        s->Stop();
 }
 
 void PlayerController::InstantiateCash(Transform* civilianPos) {

@@ -59,7 +59,7 @@ public:
     // Look pitch (degrees), smoothed and target.
     float orbitY = 0, tempY = 0;
     float minOrbitY = 20, maxOrbitY = 80;
-    float lerpSmoothing = 0.2f;   // per second
+    float lerpSmoothing = 0.2f;    // per second
     float touchSmoothing = 0.02f;  // degrees per unit of "Camera Y"
 
     bool bodyEffect = false;

@@ -1,9 +1,9 @@
 #include "content/missions/FightHud.hpp"
 #include "content/scenes/SceneRegistry.hpp"
+#include "engine/input/VirtualInput.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/VirtualJoystick.hpp"
-#include "engine/input/VirtualInput.hpp"
 #include "game/GameLayers.hpp"
 #include "game/combat/Blast.hpp"
 #include "game/missions/DataHolderScript.hpp"
@@ -85,12 +85,15 @@ TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
     ASSERT_NE(traffic, nullptr);
     GameObject* car = nullptr;
     for (auto& v : traffic->vehicles())
-        if (v && v->layer == GameLayers::Vehicles) car = v.get();
+        if (v && v->layer == GameLayers::Vehicles)
+            car = v.get();
     ASSERT_NE(car, nullptr);
     Blast* blast = car->GetComponent<Blast>();
-    if (!blast) blast = car->AddComponent<Blast>();
+    if (!blast)
+        blast = car->AddComponent<Blast>();
     for (auto* d : car->GetComponentsInChildren<TrafficDriver>(true)) d->SetEnabled(false);
-    if (auto* rb = car->GetComponent<Rigidbody>()) rb->isKinematic = true;
+    if (auto* rb = car->GetComponent<Rigidbody>())
+        rb->isKinematic = true;
     auto place = [&] {
         Transform* cam = pc->playerCam->transform();
         car->transform()->SetPositionAndRotation(cam->position() + cam->forward() * 9 - Vector3{0, 0.6f, 0},

@@ -47,7 +47,8 @@ TEST_F(VehicleGun, FiresOneBulletPerRateWhileTheButtonIsHeld) {
     const float firstShot = Time::time;
     ASSERT_TRUE(gun->BulletPrefab);
     EXPECT_EQ(gun->BulletPrefab->transform()->parent(), bullets->transform());
-    EXPECT_NEAR((gun->BulletPrefab->transform()->position() - muzzle->transform()->position()).magnitude(), 0, 0.3f);
+    EXPECT_NEAR((gun->BulletPrefab->transform()->position() - muzzle->transform()->position()).magnitude(), 0,
+                0.3f);
     EXPECT_TRUE(flash->activeSelf());
     AdvanceSeconds(0.55f);
     EXPECT_FALSE(flash->activeSelf()) << "the flash shows for half a second";

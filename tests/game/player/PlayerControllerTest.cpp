@@ -68,9 +68,7 @@ protected:
     }
 
     void Press(KeyCode k) { TapKey(k, 1); }
-    void HoldFire(bool down) {
-        Inject(InputEvent::MouseButton(0, down, {5, 5}));
-    }
+    void HoldFire(bool down) { Inject(InputEvent::MouseButton(0, down, {5, 5})); }
     void EnterShootingMode() {
         Press(kShootingMode);
         StepFrames(1);
@@ -96,27 +94,32 @@ protected:
         t.enemy = t.go->AddComponent<EnemyFireGroundedRobot>();
         t.runner = t.go->AddComponent<SpookyRunner>();
         t.civilian = t.go->AddComponent<CiviliansAI>();
-        t.blast->health = t.blast2->health = t.enemy->enemyHealth = t.runner->enemyHealth = t.civilian->health = 1000;
+        t.blast->health = t.blast2->health = t.enemy->enemyHealth = t.runner->enemyHealth =
+            t.civilian->health = 1000;
         return t;
     }
     static float Lost(const Target& t, int which) {
         switch (which) {
-            case 0: return 1000 - t.blast->health;
-            case 1: return 1000 - t.blast2->health;
-            case 2: return 1000 - t.enemy->enemyHealth;
-            case 3: return 1000 - t.runner->enemyHealth;
-            default: return 1000 - t.civilian->health;
+            case 0:
+                return 1000 - t.blast->health;
+            case 1:
+                return 1000 - t.blast2->health;
+            case 2:
+                return 1000 - t.enemy->enemyHealth;
+            case 3:
+                return 1000 - t.runner->enemyHealth;
+            default:
+                return 1000 - t.civilian->health;
         }
     }
-    static int Live(const Template& effect) {
-        return int(Copies(effect).size());
-    }
+    static int Live(const Template& effect) { return int(Copies(effect).size()); }
     // Live copies of an effect (its particle systems sit on its children).
     static std::vector<GameObject*> Copies(const Template& effect) {
         std::vector<GameObject*> out;
         for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>())
-            if (Transform* p = ps->transform()->parent(); p && p->gameObject()->sourceTemplate() == &effect &&
-                                                          std::find(out.begin(), out.end(), p->gameObject()) == out.end())
+            if (Transform* p = ps->transform()->parent();
+                p && p->gameObject()->sourceTemplate() == &effect &&
+                std::find(out.begin(), out.end(), p->gameObject()) == out.end())
                 out.push_back(p->gameObject());
         return out;
     }
@@ -252,7 +255,8 @@ TEST_F(PlayerFight, WeaponCycleFollowsTheOwnedList) {
         std::vector<int> presses;
     };
     PlayerParts* parts = player->GetComponent<PlayerParts>();
-    for (const Case& c : {Case{{}, {0, 0, 0}}, Case{{1, 3}, {1, 3, 0, 1, 3, 0}}, Case{{2, 3, 4}, {2, 3, 4, 0, 2}}}) {
+    for (const Case& c :
+         {Case{{}, {0, 0, 0}}, Case{{1, 3}, {1, 3, 0, 1, 3, 0}}, Case{{2, 3, 4}, {2, 3, 4, 0, 2}}}) {
         SCOPED_TRACE(::testing::PrintToString(c.owned));
         pc->temp = pc->weaponCounter = 0;
         Own(c.owned);
@@ -263,7 +267,8 @@ TEST_F(PlayerFight, WeaponCycleFollowsTheOwnedList) {
             StepFrames(1);
             ASSERT_EQ(pc->weaponCounter, expected);
             for (int w = 0; w < 5; ++w)
-                EXPECT_EQ(parts->weapons[size_t(w)]->gameObject()->activeSelf(), w == expected) << "model " << w;
+                EXPECT_EQ(parts->weapons[size_t(w)]->gameObject()->activeSelf(), w == expected)
+                    << "model " << w;
             auto* stats = parts->weapons[size_t(expected)]->gameObject()->GetComponent<WeaponStats>();
             EXPECT_FLOAT_EQ(pc->fireRate, stats->fireRate);
             if (expected == 4) {
@@ -292,7 +297,8 @@ TEST_F(PlayerFight, HeldFireShootsThroughTheBasePlusRateGate) {
         StepFrames(1);
         const float now = Lost(t, 4);
         ASSERT_LE(now - lost, 10.0f) << "two shots in one frame";
-        if (now > lost) shots.push_back(Time::time);
+        if (now > lost)
+            shots.push_back(Time::time);
         lost = now;
     }
     EXPECT_TRUE(anim->GetBool("Fire"));
@@ -363,8 +369,8 @@ TEST_F(PlayerFight, ABulletAndARocketOnEachLayerDoWhatItsLayerSays) {
         {21, None, 0, nullptr, None},
         {22, None, 0, nullptr, None},
     };
-    const Template* effects[] = {&ModelLibrary::ImpactDirt(), &ModelLibrary::ImpactWood(), &ModelLibrary::ImpactMetal(),
-                                 &ModelLibrary::ImpactConcrete()};
+    const Template* effects[] = {&ModelLibrary::ImpactDirt(), &ModelLibrary::ImpactWood(),
+                                 &ModelLibrary::ImpactMetal(), &ModelLibrary::ImpactConcrete()};
     Own({4});
     EnterShootingMode();
     for (const Case& c : cases) {
