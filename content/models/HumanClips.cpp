@@ -81,9 +81,10 @@ void Stride(AnimationClip& c, float length, float thigh, float knee, float armSw
 }
 
 Pose RifleArms(float aimPitch = 0) {
-    // Right hand at the grip, left hand forward under the barrel.
-    return {{F::RightUpperArm, {-38 + aimPitch, -10, 22}},
-            {F::RightLowerArm, {-95, 0, 0}},
+    // Right hand at the grip, left hand forward under the barrel; the forearm level, so the gun in
+    // the grip points ahead rather than up.
+    return {{F::RightUpperArm, {-50 + aimPitch, -10, 22}},
+            {F::RightLowerArm, {-40, 0, 0}},
             {F::RightHand, {0, 0, -10}},
             {F::LeftUpperArm, {-72 + aimPitch, 32, -8}},
             {F::LeftLowerArm, {-35, 0, 0}},

@@ -5,6 +5,7 @@
 #include "content/missions/MissionContent.hpp"
 #include "content/missions/MissionHud.hpp"
 #include "content/models/ModelLibrary.hpp"
+#include "content/scenes/GamePlay3Fight.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -104,6 +105,7 @@ void GamePlay3Scene::Build(Scene&) {
     CameraRig(*gm, yaw);
     GameObject* player = PlacePlayer(*gm, start, yaw, gm->CamersScript->transform());
     MissionHud::Build(*gm, *ui);
+    GamePlay3Fight::Wire(*gm, *player);
     MiniMap(*gm, city);
     GamePlay3Driving::Build(*gm, city, player);
 

@@ -1,0 +1,171 @@
+#include "content/missions/FightHud.hpp"
+#include "content/scenes/SceneRegistry.hpp"
+#include "engine/input/VirtualInput.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/VirtualJoystick.hpp"
+#include "game/GameLayers.hpp"
+#include "game/combat/Blast.hpp"
+#include "game/missions/DataHolderScript.hpp"
+#include "packages/driving/GameUiController.hpp"
+#include "packages/driving/OnFootControlPanel.hpp"
+#include "packages/driving/PlayerCamera.hpp"
+#include "packages/driving/TrafficDriver.hpp"
+#include "packages/driving/TrafficManager.hpp"
+#include "tests/game/missions/MissionPlayTests.hpp"
+
+namespace nh::testing {
+
+namespace {
+
+struct RealCity {
+    static constexpr float kFrameTime = 1.0f / 30.0f;
+    static constexpr float kCoarseStep = 0.33f;
+    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
+    static std::filesystem::path DataFolder(const std::filesystem::path&) {
+        return std::filesystem::current_path() / "test-cache" / "gameplay3";
+    }
+};
+
+}  // namespace
+
+class FightInTheCity : public MissionPlayTest<RealCity> {
+protected:
+    OnFootControlPanel& Panel() { return *gm().gameUiController->onFootPanel; }
+    Vector2 At(const char* button) { return UISystem::CentreOf(Panel().Button(button)); }
+    void TapButton(int64_t finger, const char* button) {
+        ASSERT_TRUE(Panel().Button(button)->activeInHierarchy()) << button;
+        Touch(finger, At(button), true);
+        StepFrames(2);
+        Touch(finger, At(button), false);
+        StepFrames(2);
+    }
+};
+
+// A player roaming the open world takes out the pistol on screen and shoots a passing car,
+// firing with a second finger while the first is on the move stick; every hit takes 10 off the
+// car, and nothing counts toward a mission.
+TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
+    Load();
+    AdvanceTo(0.5);
+    DismissLanding();
+    StepFrames(5);
+    auto* pc = Player()->GetComponent<PlayerController>();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_TRUE(pc->playerCam);
+    ASSERT_EQ(pc->weaponsList.size(), 5u);
+    DataHolderScript* holder = FindObjectOfType<DataHolderScript>(true);
+    ASSERT_NE(holder, nullptr);
+    holder->weaonHolder = {1, 3};  // the sub-machine gun and the minigun from the shop
+    auto* hud = FindObjectOfType<FightHud>(true);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->weaponPanel->activeInHierarchy());
+
+    // Out comes the gun: the shooting buttons replace the melee ones; the HUD names the gun.
+    TapButton(1, "ShowShootingMode");
+    ASSERT_TRUE(pc->shootModeStatus);
+    EXPECT_TRUE(Panel().shootingControls->activeInHierarchy());
+    EXPECT_FALSE(Panel().punchButton->activeInHierarchy());
+    EXPECT_FALSE(Panel().kickButton->activeInHierarchy());
+    EXPECT_FALSE(Panel().rollJumpButton->activeInHierarchy());
+    EXPECT_TRUE(hud->weaponPanel->activeInHierarchy());
+    EXPECT_TRUE(hud->crosshair->activeInHierarchy());
+    TapButton(1, "SwitchWeapon");
+    EXPECT_EQ(pc->weaponCounter, 1);
+    EXPECT_EQ(hud->weaponName->text, "SUB-MACHINE GUN");
+    TapButton(1, "SwitchWeapon");
+    EXPECT_EQ(pc->weaponCounter, 3);
+    TapButton(1, "SwitchWeapon");
+    ASSERT_EQ(pc->weaponCounter, 0);
+    EXPECT_EQ(hud->weaponName->text, "PISTOL");
+    EXPECT_TRUE(pc->weaponsList[0]->gameObject()->activeInHierarchy());
+
+    // A traffic car held still across the camera's line.
+    TrafficManager* traffic = FindObjectOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    GameObject* car = nullptr;
+    for (auto& v : traffic->vehicles())
+        if (v && v->layer == GameLayers::Vehicles)
+            car = v.get();
+    ASSERT_NE(car, nullptr);
+    Blast* blast = car->GetComponent<Blast>();
+    if (!blast)
+        blast = car->AddComponent<Blast>();
+    for (auto* d : car->GetComponentsInChildren<TrafficDriver>(true)) d->SetEnabled(false);
+    if (auto* rb = car->GetComponent<Rigidbody>())
+        rb->isKinematic = true;
+    auto place = [&] {
+        Transform* cam = pc->playerCam->transform();
+        car->transform()->SetPositionAndRotation(cam->position() + cam->forward() * 9 - Vector3{0, 0.6f, 0},
+                                                 Quaternion::LookRotation(cam->right()));
+    };
+    place();
+    StepFrames(3);
+    EXPECT_TRUE(hud->onTarget()) << "the crosshair shows the car under it";
+    const int enemies = gm().enemyCount, police = gm().policeCarCount;
+    const int killsBefore = PlayerPrefs::GetInt(K::CashReward);
+
+    // Second finger on fire while the first holds the move stick a little to the side.
+    const Vector2 stick = UISystem::CentreOf(Panel().joystick->gameObject());
+    Touch(2, stick, true);
+    StepFrames(1);
+    Inject(InputEvent::TouchMoved(2, stick + Vector2{40, 0}));
+    Touch(3, At("FireBullet"), true);
+    float health = blast->health;
+    int hits = 0;
+    for (int f = 0; f < 75; ++f) {
+        place();
+        StepFrames(1);
+        if (f > 0) {
+            EXPECT_TRUE(VirtualInput::GetButton("FireBullet")) << "held through the frames";
+        }
+        if (blast->health != health) {
+            EXPECT_FLOAT_EQ(health - blast->health, 10) << "one pistol hit";
+            health = blast->health;
+            ++hits;
+        }
+    }
+    EXPECT_NE(VirtualInput::GetAxis("HorizontalJoystick"), 0) << "the first finger still steers";
+    EXPECT_TRUE(pc->firing);
+    EXPECT_GE(hits, 4);
+    EXPECT_LE(hits, 5) << "2.5 s at just over 0.5 s apart";
+    Touch(3, At("FireBullet"), false);
+    Touch(2, stick, false);
+    StepFrames(2);
+    EXPECT_FALSE(pc->firing);
+
+    // The minigun spins down when the fire button is let go (the car out of its way).
+    car->transform()->SetPosition(car->transform()->position() + Vector3{0, 60, 0});
+    TapButton(1, "SwitchWeapon");
+    TapButton(1, "SwitchWeapon");
+    ASSERT_EQ(pc->weaponCounter, 3);
+    Animator* anim = pc->animator();
+    Touch(3, At("FireBullet"), true);
+    StepFrames(6);
+    EXPECT_TRUE(anim->GetBool("MiniGunFire"));
+    Touch(3, At("FireBullet"), false);
+    StepFrames(3);
+    EXPECT_FALSE(anim->GetBool("MiniGunFire"));
+    health = blast->health;
+
+    // Back to melee: a click on the street (clear of every control) no longer fires.
+    TapButton(1, "ShowShootingMode");
+    ASSERT_FALSE(pc->shootModeStatus);
+    EXPECT_FALSE(hud->weaponPanel->activeInHierarchy());
+    place();
+    Inject(InputEvent::MouseButton(0, true, {450, 500}));
+    for (int f = 0; f < 20; ++f) {
+        place();
+        StepFrames(1);
+    }
+    Inject(InputEvent::MouseButton(0, false, {450, 500}));
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(blast->health, health) << "no gun out, no shot";
+
+    EXPECT_EQ(gm().enemyCount, enemies);
+    EXPECT_EQ(gm().policeCarCount, police);
+    EXPECT_EQ(PlayerPrefs::GetInt(K::CashReward), killsBefore);
+    EXPECT_FALSE(gm().missionRunning());
+}
+
+}  // namespace nh::testing
