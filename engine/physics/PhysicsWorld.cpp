@@ -7,8 +7,10 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/SegmentQuery.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/CollisionMesh.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
@@ -1142,7 +1144,23 @@ void PhysicsWorldImpl::SimulateWheels(BodyHandle* b, float dt) {
 
 // ---- system ----------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {}
+namespace {
+// Particles trace their moves through this; solid colliders only.
+bool ParticleLinecast(const Vector3& from, const Vector3& to, int layerMask, SegmentQuery::Hit& out) {
+    if (!PhysicsWorld::Find()) return false;
+    RaycastHit hit;
+    if (!Physics::Linecast(from, to, hit, layerMask, QueryTriggerInteraction::Ignore) || !hit.collider) return false;
+    out.point = hit.point;
+    out.object = hit.collider->gameObject();
+    Rigidbody* rb = hit.collider->attachedRigidbody();
+    out.body = rb && rb->gameObject() != out.object ? rb->gameObject() : nullptr;
+    return true;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {
+    SegmentQuery::linecast = &ParticleLinecast;
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {
