@@ -111,6 +111,15 @@ private:
     std::vector<Ref<Transform>> lent_;
 };
 
+// The first object of that name anywhere under `t` (muzzles sit deep in the hand's gun).
+Transform* Deep(Transform* t, std::string_view name) {
+    for (Transform* c : t->children()) {
+        if (c->gameObject()->name == name) return c;
+        if (Transform* found = Deep(c, name)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const Template& MissionEnemies::EnemyRound() {
@@ -125,7 +134,10 @@ const Template& MissionEnemies::EnemyRound() {
 
 GameObject* MissionEnemies::Robot(const Vector3& at, const Quaternion& facing, Transform* parent, RobotSpec spec) {
     GameObject* go = Instantiate(spec.airborne ? ModelLibrary::RobotParatrooper() : ModelLibrary::RobotShooter(), at, facing, parent);
-    if (auto* sense = go->GetComponent<SphereCollider>()) sense->radius = 26;
+    if (auto* sense = go->GetComponent<SphereCollider>()) {
+        sense->radius = 26;
+        sense->triggerIgnoresStatic = true;  // it looks for the player, not the city
+    }
     if (auto* agent = go->GetComponent<NavMeshAgent>()) {
         agent->stoppingDistance = 9;
         agent->speed = 2.8f;
@@ -134,14 +146,14 @@ GameObject* MissionEnemies::Robot(const Vector3& at, const Quaternion& facing, T
     mover->maxIdleAnim = AnimatorControllers::kShooterIdleCount;
     auto* brain = go->AddComponent<EnemyRobotShooter>();
     brain->bulletParticle = &EnemyRound();
-    brain->bulletSpawnPoint = go->transform()->Find("BulletSpawnPoint");
+    brain->bulletSpawnPoint = Deep(go->transform(), "BulletSpawnPoint");
     brain->bulletRate = 0.7f;
     brain->gunSound = SoundLibrary::Get("shot_rifle");
     brain->isWalker = spec.walker;
     brain->muzzleFlash = &ModelLibrary::MuzzleFlash();
     auto* health = go->AddComponent<EnemyFireGroundedRobot>();
     health->enemyHealth = spec.health;
-    if (Transform* chute = go->transform()->Find("Parachute")) health->parachute = chute->gameObject();
+    if (Transform* chute = Deep(go->transform(), "Parachute")) health->parachute = chute->gameObject();
     health->hitEffect = &ModelLibrary::HitFlash();
     health->deathSound = SoundLibrary::Get("death");
     HealthBar(*go, spec.health, health->healthSlider, &health->mainCanvas, brain, nullptr);
@@ -152,8 +164,8 @@ GameObject* MissionEnemies::Soldier(const Vector3& at, const Quaternion& facing,
     GameObject* go = Instantiate(ModelLibrary::Soldier(), at, facing, parent);
     auto* s = go->AddComponent<EnemyFireGrounded1>();
     s->bullet = &ModelLibrary::EnemyBullet();
-    s->bulletSpawnLocation = go->transform()->Find("BulletSpawnLocation");
-    s->detectionPt = go->transform()->Find("DetectionPt");
+    s->bulletSpawnLocation = Deep(go->transform(), "BulletSpawnLocation");
+    s->detectionPt = Deep(go->transform(), "DetectionPt");
     s->target = target;
     s->maxRange = 28 * 28;
     s->fireRate = 0.9f;

@@ -185,6 +185,7 @@ bool PhysicsWorldImpl::ShouldPair(const PhysObject* a, const PhysObject* b) {
     if (!(a->layerBits & b->collideBits) || !(b->layerBits & a->collideBits)) return false;
     if (a->trigger || b->trigger) {
         if ((!a->trigger && !a->collidable) || (!b->trigger && !b->collidable)) return false;
+        if ((a->triggerIgnoresStatic && !b->body) || (b->triggerIgnoresStatic && !a->body)) return false;
         return a->body || b->body;
     }
     if (!a->collidable || !b->collidable) return false;
@@ -370,6 +371,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     h->obj.body = h->body;
     h->obj.collider = h;
     h->obj.trigger = h->trigger;
+    h->obj.triggerIgnoresStatic = h->trigger && c->triggerIgnoresStatic;
     h->obj.layerBits = 1u << h->layer;
     h->obj.collideBits = CollideBits(h->obj.layerBits);
     h->object = std::make_unique<btCollisionObject>();
