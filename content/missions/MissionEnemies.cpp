@@ -14,7 +14,10 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "game/GameLayers.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/Slider.hpp"
@@ -111,6 +114,17 @@ private:
     std::vector<Ref<Transform>> lent_;
 };
 
+// The soldier's visible round: flies off the muzzle through everything and is gone in a second
+// (its ray has already decided the hit).
+class Tracer : public Behaviour {
+public:
+    float speed = 70;
+    void Start() override {
+        if (auto* rb = GetComponent<Rigidbody>()) rb->AddForce(transform()->forward() * speed, ForceMode::Impulse);
+        Destroy(gameObject(), 1.0f);
+    }
+};
+
 // The first object of that name anywhere under `t` (muzzles sit deep in the hand's gun).
 Transform* Deep(Transform* t, std::string_view name) {
     for (Transform* c : t->children()) {
@@ -130,6 +144,16 @@ const Template& MissionEnemies::EnemyRound() {
         mover->damage = 4;
     });
     return round;
+}
+
+const Template& MissionEnemies::SoldierTracer() {
+    static const Template tracer("SoldierTracer", [](GameObject& root) {
+        ModelLibrary::EnemyBullet().Build(root);
+        root.layer = GameLayers::EnemyBullets;
+        if (auto* col = root.GetComponent<Collider>()) col->isTrigger = true;
+        root.AddComponent<Tracer>();
+    });
+    return tracer;
 }
 
 GameObject* MissionEnemies::Robot(const Vector3& at, const Quaternion& facing, Transform* parent, RobotSpec spec) {
@@ -163,7 +187,7 @@ GameObject* MissionEnemies::Robot(const Vector3& at, const Quaternion& facing, T
 GameObject* MissionEnemies::Soldier(const Vector3& at, const Quaternion& facing, Transform* parent, Transform* target) {
     GameObject* go = Instantiate(ModelLibrary::Soldier(), at, facing, parent);
     auto* s = go->AddComponent<EnemyFireGrounded1>();
-    s->bullet = &ModelLibrary::EnemyBullet();
+    s->bullet = &SoldierTracer();
     s->bulletSpawnLocation = Deep(go->transform(), "BulletSpawnLocation");
     s->detectionPt = Deep(go->transform(), "DetectionPt");
     s->target = target;

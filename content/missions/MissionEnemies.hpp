@@ -30,6 +30,8 @@ public:
     static GameObject* Soldier(const Vector3& at, const Quaternion& facing, Transform* parent, Transform* target);
     // The enemy round the robots fire: hurts the player, gone on any contact.
     static const Template& EnemyRound();
+    // The standing soldier's round: only seen.
+    static const Template& SoldierTracer();
 
     // Points this mission's robots patrol; lent to the game manager's patrol holder while the
     // mission is switched on.

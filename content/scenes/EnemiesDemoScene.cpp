@@ -62,7 +62,7 @@ void BuildFight(bool drop) {
     cam->AddComponent<AudioListener>();
     if (drop) {
         cam->transform()->SetPosition(at + ahead * 2.0f - right * 4.0f + Vector3{0, 3.0f, 0});
-        cam->transform()->LookAt(at + ahead * 11.0f + right * 2.0f + Vector3{0, 4.5f, 0});
+        cam->transform()->LookAt(at + ahead * 11.0f + right * 2.0f + Vector3{0, 5.5f, 0});
     } else {
         cam->transform()->SetPosition(at - ahead * 3.5f + right * 2.6f + Vector3{0, 2.4f, 0});
         cam->transform()->LookAt(at + ahead * 12.0f + right * 3.5f + Vector3{0, 1.0f, 0});
