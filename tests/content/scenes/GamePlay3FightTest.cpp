@@ -10,6 +10,7 @@
 #include "engine/nav/NavSystem.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/VirtualJoystick.hpp"
+#include "game/combat/EnemyFireGrounded1.hpp"
 #include "game/combat/EnemyFireGroundedRobot.hpp"
 #include "game/combat/EnemyHitReport.hpp"
 #include "packages/driving/GameUiController.hpp"
@@ -136,6 +137,35 @@ protected:
         return n;
     }
 };
+
+// What each fighting mission's rule counts is what it places (walking enemies, which report
+// their kills) and what its call says; mission 8's standing soldiers are the "at least" extra.
+TEST_F(GamePlay3FightTest, FightingMissionsPlaceWhatTheirRuleCountsAndTheCallSaysIt) {
+    Load();
+    struct Case {
+        int mission, counted, standing;
+        const char* word;
+    };
+    for (const Case& c : {Case{3, 6, 0, "Six"}, Case{4, 6, 0, "six"}, Case{5, 7, 0, "Seven"}, Case{8, 7, 5, "Seven"}}) {
+        SCOPED_TRACE("mission " + std::to_string(c.mission));
+        auto* stats = Mission(c.mission)->GetComponent<LevelStats>();
+        int counted = 0, standing = 0;
+        for (auto& e : stats->Enemies) {
+            counted += e->GetComponent<EnemyFireGroundedRobot>() != nullptr;
+            standing += e->GetComponent<EnemyFireGrounded1>() != nullptr;
+        }
+        EXPECT_EQ(counted, c.counted);
+        EXPECT_EQ(standing, c.standing);
+        EXPECT_EQ(int(stats->Enemies.size()), c.counted + c.standing);
+        std::string call;
+        for (auto& line : stats->subtitles) call += line + " ";
+        EXPECT_NE(call.find(c.word), std::string::npos) << call;
+        if (c.standing > 0) {
+            EXPECT_NE(call.find("at least"), std::string::npos) << call;
+        }
+    }
+    EXPECT_EQ(Mission(7)->GetComponent<LevelStats>()->Enemies.size(), 6u);
+}
 
 // Standing in the open in the rail yard, the player is shot from the robots' side until it
 // falls, and the mission is lost.
