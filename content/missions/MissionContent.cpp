@@ -310,6 +310,7 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
     // Patrol points of the walking robots: each mission with robots lends its own while it runs.
     gm.enemyWayPointsLevel1 = GameObject::Create("EnemyWayPoints")->transform();
     MissionEnemies::AddHud();
+    MissionEnemies::PlayerAimPoint(gm);  // what every enemy aims at
     return levels;
 }
 

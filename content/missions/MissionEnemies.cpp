@@ -191,11 +191,11 @@ GameObject* MissionEnemies::Soldier(const Vector3& at, const Quaternion& facing,
     s->bulletSpawnLocation = Deep(go->transform(), "BulletSpawnLocation");
     s->detectionPt = Deep(go->transform(), "DetectionPt");
     s->target = target;
-    s->maxRange = 28 * 28;
+    s->maxRange = 22 * 22;
     s->fireRate = 0.9f;
     s->fireRateSound = 0.9f;
     s->gunSound = SoundLibrary::Get("shot_rifle");
-    s->damageValue = 3;
+    s->damageValue = 2;
     s->enemyHealth = 60;
     s->animLength = 6;
     s->reLoad = s->hide = s->walk = true;

@@ -38,6 +38,11 @@ void BuildFight(bool drop) {
     player->name = "Player";
     player->AddComponent<PlayerController>();
     gm->activePlayer = player;
+    if (auto* parts = player->GetComponent<PlayerParts>()) {
+        gm->_PlayerShirts = parts->shirts;
+        gm->_PlayerPent = parts->pents;
+        gm->_PlayerFace = parts->faces;
+    }
     Transform* aim = MissionEnemies::PlayerAimPoint(*gm);
 
     for (int i = 0; i < 4; ++i) {
