@@ -10,6 +10,7 @@ namespace nh {
 // |  0    | Default       | props and anything unclassified                    |
 // |  2    | IgnoreRaycast | the player's own body, pedestrian waypoints        |
 // |  4    | Water         | the harbour and river volumes (swimming, drowning) |
+// |  9    | EnemyBullets  | enemies' bullets; the soldiers' rays skip it       |
 // | 10    | Vehicles      | cars, bikes and trucks that carry `Blast`          |
 // | 12    | Dirt          | earth, parks, the quay's fill                      |
 // | 13    | Wood          | piers, crates, benches                             |
@@ -27,6 +28,7 @@ struct GameLayers {
     static constexpr int IgnoreRaycast = 2;
     static constexpr int Player = IgnoreRaycast;  // left out of its own camera's hit-scan rays
     static constexpr int Water = 4;
+    static constexpr int EnemyBullets = 9;
     static constexpr int Vehicles = 10;
     static constexpr int Dirt = 12;
     static constexpr int Wood = 13;

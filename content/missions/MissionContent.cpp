@@ -4,6 +4,7 @@
 
 #include "content/city/City.hpp"
 #include "content/city/CityPlaces.hpp"
+#include "content/missions/MissionEnemies.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "engine/core/GameObject.hpp"
@@ -115,6 +116,21 @@ void Enemies(LevelStats& stats, const Template& t, int count, const Site& site, 
             Mark(Spawn(t, site, startDegrees + 360.0f * float(i) / float(count), radius, parent), MapIcon::Enemy, kEnemyMark));
 }
 
+// `count` robot shooters round the site, the first `guards` standing guard, the rest on patrol;
+// the mission lends them patrol points round its site.
+void Robots(LevelStats& stats, const Site& site, int count, float radius, Transform* parent, float startDegrees,
+            int guards) {
+    for (int i = 0; i < count; ++i) {
+        const Vector3 p = site.Around(startDegrees + 360.0f * float(i) / float(count), radius);
+        RobotSpec spec;
+        spec.walker = i >= guards;
+        stats.Enemies.push_back(Mark(MissionEnemies::Robot(p, site.Facing(p), parent, spec), MapIcon::Enemy, kEnemyMark));
+    }
+    std::vector<Vector3> points;
+    for (int i = 0; i < 4; ++i) points.push_back(site.Around(90.0f * float(i) + 45, 22));
+    MissionEnemies::PatrolArea(*parent->gameObject(), points);
+}
+
 }  // namespace
 
 const std::vector<MissionContent::Mission>& MissionContent::Missions() {
@@ -136,11 +152,11 @@ const std::vector<MissionContent::Mission>& MissionContent::Missions() {
          {"Destroy three police cars"}},
         {"Rail Yard Guns", "Industrial", 3000,
          {"The Iron Saints are moving guns through the old rail yard.",
-          "Six of them guard the warehouse. None of them walk out."},
-         {"Eliminate six Saints"}},
+          "Six of their robot shooters guard the warehouse. None of them walk out."},
+         {"Destroy six robot shooters"}},
         {"Precious Cargo", "Harbour", 3500,
          {"Our van got boxed in at the container yard by the docks.",
-          "Clear out the crew sitting on it, then drive it onto the pier.",
+          "Clear out the six robots sitting on it, then drive it onto the pier.",
           "Easy on the paint. What's in the back is worth more than you are."},
          {"Clear the container yard", "Drive the van to the pier"}},
         {"Scrap Metal", "BuildingSite", 4000,
@@ -229,8 +245,8 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
                 }
                 break;
             }
-            case 3:  // Rail yard: soldiers standing guard round the warehouse.
-                Enemies(*stats, ModelLibrary::Soldier(), 7, site, 14, t);
+            case 3:  // Rail yard: robot shooters guarding the warehouse, half of them on patrol.
+                Robots(*stats, site, 6, 14, t, 0, 2);
                 break;
             case 4: {  // The van: opening look, clear the yard, then the pier lights up.
                 objective(View("YardView", c + Vector3{-20, 14, 20}, c, t, true));
@@ -241,12 +257,11 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
                     Mark(Instantiate(ModelLibrary::Van(), site.Around(0, 4), Quaternion(), t), MapIcon::Vehicle, kTargetMark);
                 van->SetActive(false);
                 objective(van);
-                Enemies(*stats, ModelLibrary::RobotShooter(), 4, site, 12, t, 20);
-                Enemies(*stats, ModelLibrary::Soldier(), 4, site, 18, t, 65);
+                Robots(*stats, site, 6, 14, t, 20, 3);
                 break;
             }
             case 5:  // Building site: walking robot shooters.
-                Enemies(*stats, ModelLibrary::RobotShooter(), 8, site, 16, t);
+                Robots(*stats, site, 7, 16, t, 0, 1);
                 break;
             case 6: {  // The park: the runner with the case and the crew covering him.
                 objective(Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 2), Quaternion(), t), MapIcon::Briefcase,
@@ -260,22 +275,27 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
                 Enemies(*stats, ModelLibrary::Gangster(1), 3, site, 20, t, 100);
                 break;
             }
-            case 7:  // Motor pool: seven cruisers in rows.
-                for (int i = 0; i < 7; ++i) {
-                    const Vector3 at = c + Vector3{-12.0f + 4.0f * float(i), 0.1f, 6};
+            case 7:  // Motor pool: six cruisers in a row.
+                for (int i = 0; i < 6; ++i) {
+                    const Vector3 at = c + Vector3{-10.0f + 4.0f * float(i), 0.1f, 6};
                     stats->Enemies.push_back(
                         Mark(Instantiate(ModelLibrary::PoliceCar(), at, Quaternion(), t), MapIcon::PoliceCar, kPoliceMark));
                 }
                 break;
             case 8: {  // The base: soldiers at the gate, robots dropping in.
+                // The gate's standing soldiers come on top of the seven that count.
                 const Site gate(city, "DropOff_BaseGate");
-                Enemies(*stats, ModelLibrary::Soldier(), 5, gate, 10, t);
-                Enemies(*stats, ModelLibrary::RobotShooter(), 3, site, 12, t, 30);
+                Transform* aim = MissionEnemies::PlayerAimPoint(gm);
+                for (int i = 0; i < 5; ++i) {
+                    const Vector3 p = gate.Around(72.0f * float(i), 10);
+                    stats->Enemies.push_back(
+                        Mark(MissionEnemies::Soldier(p, gate.Facing(p), t, aim), MapIcon::Enemy, kEnemyMark));
+                }
+                Robots(*stats, site, 5, 12, t, 30, 2);
                 for (int i = 0; i < 2; ++i) {
-                    GameObject* para =
-                        Mark(Spawn(ModelLibrary::RobotParatrooper(), site, 120.0f * float(i), 8, t), MapIcon::Enemy, kEnemyMark);
-                    para->transform()->SetPosition(para->transform()->position() + Vector3{0, 40, 0});
-                    stats->Enemies.push_back(para);
+                    const Vector3 p = site.Around(120.0f * float(i), 8) + Vector3{0, 40, 0};
+                    stats->Enemies.push_back(Mark(MissionEnemies::Robot(p, site.Facing(p), t, {.airborne = true}),
+                                                  MapIcon::Enemy, kEnemyMark));
                 }
                 break;
             }
@@ -287,16 +307,10 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
         }
     }
 
-    // Patrol points of the walking robots: the spots round each district the robots work.
-    GameObject* points = GameObject::Create("EnemyWayPoints");
-    gm.enemyWayPointsLevel1 = points->transform();
-    for (const char* district : {"BuildingSite", "Harbour", "MilitaryBase"}) {
-        const Site site(city, district);
-        for (int i = 0; i < 4; ++i) {
-            GameObject* p = GameObject::Create(std::string(district) + "Point" + std::to_string(i), points->transform());
-            p->transform()->SetPosition(site.Around(90.0f * float(i) + 45, 20));
-        }
-    }
+    // Patrol points of the walking robots: each mission with robots lends its own while it runs.
+    gm.enemyWayPointsLevel1 = GameObject::Create("EnemyWayPoints")->transform();
+    MissionEnemies::AddHud();
+    MissionEnemies::PlayerAimPoint(gm);  // what every enemy aims at
     return levels;
 }
 

@@ -155,7 +155,7 @@ Ctrl BuildSoldier() {
 Ctrl BuildShooter(const char* name, std::initializer_list<const char*> idles) {
     auto c = std::make_shared<AnimatorController>(name);
     c->AddBool("StartWalk").AddBool("Shoot").AddBool("Reload").AddBool("Electricuted");
-    c->AddFloat("Move").AddFloat("Idle").AddTrigger("Dead");
+    c->AddFloat("Move").AddFloat("Idle").AddTrigger("Dead").AddTrigger("Hit");
     auto& sm = c->AddLayer("Base Layer").stateMachine;
     auto idle = std::make_shared<BlendTree>("Idle");
     float at = 0;
@@ -166,8 +166,14 @@ Ctrl BuildShooter(const char* name, std::initializer_list<const char*> idles) {
     sm.AddState("Reload", Clip("Reload"));
     sm.AddState("Electricuted", Clip("Electrocuted"));
     sm.AddState("Dead", Clip("Death"));
-    const auto alive = {"Idle", "Walk", "Shoot", "Reload", "Electricuted"};
+    // A short jolt on a hit that does not kill.
+    sm.AddState("Flinch", Clip("Electrocuted"));
+    const auto alive = {"Idle", "Walk", "Shoot", "Reload", "Electricuted", "Flinch"};
     From(sm, alive, "Dead", 0.15f, [](AnimatorStateTransition& t) { t.If("Dead"); });
+    From(sm, {"Idle", "Walk", "Shoot", "Reload"}, "Flinch", 0.05f, [](AnimatorStateTransition& t) { t.If("Hit"); });
+    From(sm, {"Flinch"}, "Shoot", 0.15f, [](AnimatorStateTransition& t) { t.If("Shoot").ExitTime(0.25f); });
+    From(sm, {"Flinch"}, "Walk", 0.15f, [](AnimatorStateTransition& t) { t.If("StartWalk").ExitTime(0.25f); });
+    From(sm, {"Flinch"}, "Idle", 0.15f, [](AnimatorStateTransition& t) { t.ExitTime(0.3f); });
     From(sm, alive, "Electricuted", 0.1f, [](AnimatorStateTransition& t) { t.If("Electricuted"); });
     From(sm, {"Electricuted"}, "Idle", 0.3f, [](AnimatorStateTransition& t) { t.IfNot("Electricuted"); });
     From(sm, {"Idle", "Walk", "Shoot"}, "Reload", 0.2f, [](AnimatorStateTransition& t) { t.If("Reload"); });

@@ -14,7 +14,8 @@ public:
     static std::shared_ptr<const AnimatorController> Player();
     // Standing soldier: "Shoot", "Reload", "Hide", "Walk", "Look", trigger "Dead", state "die".
     static std::shared_ptr<const AnimatorController> Soldier();
-    // Walking robot shooter: "StartWalk", "Shoot", "Reload", "Electricuted", "Move", "Idle", "Dead".
+    // Walking robot shooter: "StartWalk", "Shoot", "Reload", "Electricuted", "Move", "Idle", "Dead",
+    // and trigger "Hit" (a flinch).
     static std::shared_ptr<const AnimatorController> RobotShooter();
     // Civilian: "walk", "isRun", "Dead"; walking and running send "LeftFoot"/"RightFoot".
     static std::shared_ptr<const AnimatorController> Civilian();

@@ -13,6 +13,7 @@
 namespace nh {
 
 class Collider;
+class GameObject;
 struct Collision;
 
 // A component that can be switched on and off and receives the engine's callbacks.
@@ -39,6 +40,8 @@ public:
     virtual void OnTriggerEnter(Collider* other) {}
     virtual void OnTriggerExit(Collider* other) {}
     virtual void OnCollisionEnter(const Collision& collision) {}
+    // A colliding particle system's particle met this object, or this object's particles met `other`.
+    virtual void OnParticleCollision(GameObject* other) {}
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
 

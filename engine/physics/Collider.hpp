@@ -19,6 +19,9 @@ public:
 
     // Reports overlaps through OnTriggerEnter/OnTriggerExit instead of colliding.
     bool isTrigger = false;
+    // A trigger that notices only colliders with a rigid body, never static geometry: a wide
+    // sensor then costs nothing against the city. Read when the collider enters the world.
+    bool triggerIgnoresStatic = false;
 
     // The enabled body this collider belongs to, or null for a static collider.
     Rigidbody* attachedRigidbody() const;

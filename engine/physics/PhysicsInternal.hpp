@@ -43,6 +43,7 @@ struct PhysObject {
     uint32_t layerBits = 0;              // layers of the colliders it holds
     uint32_t collideBits = 0;            // layers they collide with
     bool trigger = false;
+    bool triggerIgnoresStatic = false;
     bool dynamic = false;     // a body that is simulated (not kinematic)
     bool collidable = true;   // false for a body with no solid collider
     bool inRayScene = false;  // rays reach it through the Embree scene, so Bullet's ray tests skip it

@@ -7,8 +7,10 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/SegmentQuery.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/CollisionMesh.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
@@ -183,6 +185,7 @@ bool PhysicsWorldImpl::ShouldPair(const PhysObject* a, const PhysObject* b) {
     if (!(a->layerBits & b->collideBits) || !(b->layerBits & a->collideBits)) return false;
     if (a->trigger || b->trigger) {
         if ((!a->trigger && !a->collidable) || (!b->trigger && !b->collidable)) return false;
+        if ((a->triggerIgnoresStatic && !b->body) || (b->triggerIgnoresStatic && !a->body)) return false;
         return a->body || b->body;
     }
     if (!a->collidable || !b->collidable) return false;
@@ -368,6 +371,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     h->obj.body = h->body;
     h->obj.collider = h;
     h->obj.trigger = h->trigger;
+    h->obj.triggerIgnoresStatic = h->trigger && c->triggerIgnoresStatic;
     h->obj.layerBits = 1u << h->layer;
     h->obj.collideBits = CollideBits(h->obj.layerBits);
     h->object = std::make_unique<btCollisionObject>();
@@ -1142,7 +1146,23 @@ void PhysicsWorldImpl::SimulateWheels(BodyHandle* b, float dt) {
 
 // ---- system ----------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {}
+namespace {
+// Particles trace their moves through this; solid colliders only.
+bool ParticleLinecast(const Vector3& from, const Vector3& to, int layerMask, SegmentQuery::Hit& out) {
+    if (!PhysicsWorld::Find()) return false;
+    RaycastHit hit;
+    if (!Physics::Linecast(from, to, hit, layerMask, QueryTriggerInteraction::Ignore) || !hit.collider) return false;
+    out.point = hit.point;
+    out.object = hit.collider->gameObject();
+    Rigidbody* rb = hit.collider->attachedRigidbody();
+    out.body = rb && rb->gameObject() != out.object ? rb->gameObject() : nullptr;
+    return true;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(this)) {
+    SegmentQuery::linecast = &ParticleLinecast;
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {

@@ -2,9 +2,27 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SegmentQuery.hpp"
 #include "engine/render/RenderSystem.hpp"
 
+#include <vector>
+
 namespace nh {
+
+namespace {
+struct PendingCollision {
+    Ref<GameObject> system, object, body;
+};
+std::vector<PendingCollision>& Pending() {
+    static std::vector<PendingCollision> pending;
+    return pending;
+}
+void Tell(GameObject* receiver, GameObject* other) {
+    if (!receiver || receiver->destroyed()) return;
+    for (Behaviour* b : receiver->GetComponents<Behaviour>())
+        if (b->isActiveAndEnabled()) b->OnParticleCollision(other);
+}
+}  // namespace
 
 ParticleSystem::~ParticleSystem() {
     if (Engine* e = Engine::TryGet())
@@ -79,7 +97,12 @@ void ParticleSystem::Simulate(float dt) {
         p.age += dt;
         if (p.age >= p.lifetime) continue;
         p.velocity = (p.velocity + g * dt) * keep;
+        const Vector3 from = p.position;
         p.position += p.velocity * dt;
+        if (collision && SegmentQuery::linecast) {
+            Collide(p, from);
+            if (p.age >= p.lifetime) continue;
+        }
         particles_[w++] = p;
     }
     particles_.resize(w);
@@ -112,6 +135,30 @@ void ParticleSystem::Simulate(float dt) {
     }
     // A finished one-shot stops playing once its last particle is gone.
     if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::Collide(Particle& p, const Vector3& from) {
+    SegmentQuery::Hit hit;
+    if (!SegmentQuery::linecast(from, p.position, collidesWith, hit) || !hit.object) return;
+    if (hit.object == gameObject() || hit.body == gameObject()) return;
+    // The particle dies where it struck.
+    p.position = hit.point;
+    p.age = p.lifetime;
+    Pending().push_back({gameObject(), hit.object, hit.body});
+}
+
+void ParticleSystem::DeliverCollisions() {
+    // Swapped out first: a receiver may make particles of its own.
+    std::vector<PendingCollision> batch;
+    batch.swap(Pending());
+    for (auto& c : batch) {
+        GameObject* system = c.system.get();
+        GameObject* object = c.object.get();
+        if (!system || !object) continue;
+        Tell(system, object);
+        Tell(object, system);
+        if (GameObject* body = c.body.get(); body && body != object) Tell(body, system);
+    }
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

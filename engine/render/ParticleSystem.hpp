@@ -49,6 +49,9 @@ public:
     float shapeRadius = 0.1f;  // metres
     bool additive = true;
     std::shared_ptr<Texture> texture;  // null: a soft disc
+    // Particles stop at solid colliders on these layers and both sides get OnParticleCollision.
+    bool collision = false;
+    int collidesWith = ~0;
 
     void Play();
     // Stops emitting; particles already alive finish unless `clear`.
@@ -64,6 +67,8 @@ public:
     float time() const { return time_; }
     // Advances by `dt` game seconds (the render system calls this every frame).
     void Simulate(float dt);
+    // Delivers the collisions gathered by Simulate (the render system calls this after simulating all).
+    static void DeliverCollisions();
     // Colour and size of a particle now.
     Color ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
@@ -74,6 +79,7 @@ public:
 
 private:
     void EmitOne();
+    void Collide(Particle& p, const Vector3& from);
     std::vector<Particle> particles_;
     bool playing_ = false, emitting_ = false;
     float time_ = 0, emitDebt_ = 0;

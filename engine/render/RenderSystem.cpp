@@ -91,6 +91,7 @@ void RenderSystem::Unregister(ParticleSystem* p) { EraseValue(particles_, p); }
 
 void RenderSystem::OnAnimate(float dt) {
     for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Simulate(dt);
+    ParticleSystem::DeliverCollisions();
 }
 
 void RenderSystem::OnRender() {

@@ -151,5 +151,21 @@ TEST_F(ContactTest, TriggerAttachedToABodyTravelsWithIt) {
     (void)b;
 }
 
+// A sensor that ignores static geometry flies past walls unheard but still notices bodies.
+TEST_F(ContactTest, ASensorIgnoringStaticGeometryHearsOnlyBodies) {
+    Box("wall", {0, 5, 4});
+    Rigidbody* walker = Body("walker", {0, 5, 8});
+    walker->isKinematic = true;
+    Rigidbody* sensor = Body("sensor", {0, 5, 0}, 0.1f, {0.2f, 0.2f, 0.2f});
+    auto* box = sensor->GetComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->triggerIgnoresStatic = true;
+    sensor->useGravity = false;
+    auto* log = sensor->gameObject()->AddComponent<ContactLog>();
+    sensor->SetVelocity({0, 0, 20});
+    StepFrames(40);
+    EXPECT_EQ(log->events, (V{"enter:walker", "exit:walker"}));
+}
+
 }  // namespace
 }  // namespace nh
