@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/CollisionMesh.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
@@ -177,16 +178,39 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (BodyHandle* b : bodies) delete b;
 }
 
+namespace {
+
+// The colliders a Bullet object stands for: its own, or the solids of its body.
+template <class F>
+bool AnyColliderOf(const PhysObject* o, F&& f) {
+    if (o->collider) return f(o->collider->collider);
+    if (o->body)
+        for (const ColliderHandle* h : o->body->solids)
+            if (f(h->collider)) return true;
+    return false;
+}
+
+bool IgnoredPair(const PhysObject* a, const PhysObject* b) {
+    return AnyColliderOf(a, [b](const Collider* ca) {
+        return AnyColliderOf(b, [ca](const Collider* cb) { return Physics::GetIgnoreCollision(ca, cb); });
+    });
+}
+
+}  // namespace
+
 bool PhysicsWorldImpl::ShouldPair(const PhysObject* a, const PhysObject* b) {
     if (!a || !b) return false;
     if (a->body && a->body == b->body) return false;
     if (!(a->layerBits & b->collideBits) || !(b->layerBits & a->collideBits)) return false;
+    bool pair;
     if (a->trigger || b->trigger) {
         if ((!a->trigger && !a->collidable) || (!b->trigger && !b->collidable)) return false;
-        return a->body || b->body;
+        pair = a->body || b->body;
+    } else {
+        if (!a->collidable || !b->collidable) return false;
+        pair = (a->body && a->dynamic) || (b->body && b->dynamic);
     }
-    if (!a->collidable || !b->collidable) return false;
-    return (a->body && a->dynamic) || (b->body && b->dynamic);
+    return pair && !IgnoredPair(a, b);
 }
 
 bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
