@@ -112,27 +112,36 @@ void EffectModels::BuildMuzzleFlash(GameObject& root) {
 
 void EffectModels::BuildExplosion(GameObject& root) {
     root.AddComponent<AutoDestroy>(kExplosionLife);
-    auto* smoke = Burst(root, "Smoke", 22, 3.2f, 2.2f, 1.6f, {0.22f, 0.2f, 0.19f, 0.85f}, {0.35f, 0.34f, 0.33f, 0},
+    // A billowing fireball several metres across: a white-hot core and flash inside rolling
+    // flame, then a dark smoke cloud that rises and spreads after it.
+    auto* smoke = Burst(root, "Smoke", 30, 4.0f, 3.5f, 2.4f, {0.16f, 0.14f, 0.13f, 0.9f}, {0.32f, 0.31f, 0.3f, 0},
                         false);
     smoke->shape = ParticleShape::Sphere;
-    smoke->shapeRadius = 0.9f;
-    smoke->transform()->SetLocalPosition({0, 0.8f, 0});
-    smoke->endSizeFactor = 3.2f;
-    smoke->drag = 1.2f;
-    smoke->gravityModifier = -0.08f;
-    auto* flash = Burst(root, "Flash", 6, 0.22f, 1.5f, 2.6f, {1, 1, 0.85f, 1}, {1, 0.6f, 0.2f, 0}, true);
-    flash->shape = ParticleShape::Sphere;
-    flash->shapeRadius = 0.4f;
-    flash->transform()->SetLocalPosition({0, 0.8f, 0});
-    flash->endSizeFactor = 1.8f;
-    // Alpha-blended so the fireball reads against a bright sky as well as at night.
-    auto* fire = Burst(root, "Fire", 30, 0.9f, 3.5f, 1.4f, {1, 0.62f, 0.16f, 0.95f}, {0.55f, 0.1f, 0.02f, 0}, false);
+    smoke->shapeRadius = 1.2f;
+    smoke->transform()->SetLocalPosition({0, 1.4f, 0});
+    smoke->endSizeFactor = 3.0f;
+    smoke->drag = 1.5f;
+    smoke->gravityModifier = -0.12f;
+    smoke->variation = 0.5f;
+    auto* fire = Burst(root, "Fire", 50, 1.4f, 6, 2.8f, {1, 0.66f, 0.18f, 1}, {0.55f, 0.1f, 0.03f, 0}, false);
     fire->shape = ParticleShape::Sphere;
-    fire->shapeRadius = 0.8f;
-    fire->transform()->SetLocalPosition({0, 0.7f, 0});
-    fire->endSizeFactor = 2.2f;
-    fire->drag = 2.5f;
-    fire->gravityModifier = -0.15f;
+    fire->shapeRadius = 1.0f;
+    fire->transform()->SetLocalPosition({0, 1.2f, 0});
+    fire->endSizeFactor = 2.0f;
+    fire->drag = 3.5f;
+    fire->gravityModifier = -0.25f;
+    fire->variation = 0.5f;
+    auto* core = Burst(root, "Core", 20, 0.45f, 4, 2.2f, {1, 0.95f, 0.6f, 1}, {1, 0.45f, 0.1f, 0}, true);
+    core->shape = ParticleShape::Sphere;
+    core->shapeRadius = 0.7f;
+    core->transform()->SetLocalPosition({0, 1.1f, 0});
+    core->endSizeFactor = 1.6f;
+    core->drag = 3;
+    auto* flash = Burst(root, "Flash", 6, 0.2f, 2, 3.2f, {1, 0.95f, 0.75f, 0.8f}, {1, 0.6f, 0.2f, 0}, true);
+    flash->shape = ParticleShape::Sphere;
+    flash->shapeRadius = 0.6f;
+    flash->transform()->SetLocalPosition({0, 1.1f, 0});
+    flash->endSizeFactor = 1.8f;
     auto* debris = Burst(root, "Debris", 24, 1.6f, 11, 0.14f, Color::FromBytes(40, 36, 32), Color::FromBytes(30, 28, 26),
                          false);
     debris->shapeAngle = 60;
@@ -143,7 +152,7 @@ void EffectModels::BuildExplosion(GameObject& root) {
     embers->shapeAngle = 70;
     embers->gravityModifier = 0.6f;
     embers->variation = 0.7f;
-    Flash(root, {1, 0.6f, 0.25f}, 8, 18, 0.8f);
+    Flash(root, {1, 0.6f, 0.25f}, 12, 26, 0.9f);
     auto* boom = root.AddComponent<AudioSource>();
     boom->clip = SoundLibrary::Get("explosion");
     boom->spatialBlend = 1;
