@@ -827,9 +827,15 @@ void PhysicsWorldImpl::Interpolate() {
         if (rb->interpolation != RigidbodyInterpolation::Interpolate || !b->inWorld || b->kinematic) continue;
         Transform* t = rb->transform();
         if (t->version() != b->version) continue;  // moved by someone this frame: theirs wins
+        // Triggers riding on the body stay where the body is simulated, as its solids do: moving
+        // them to the drawn pose would re-file each in the broadphase, a tree walk, every frame.
+        triggersInStep.clear();
+        for (ColliderHandle* h : b->triggers)
+            if (h->object && h->version == h->transform->version()) triggersInStep.push_back(h);
         t->SetPositionAndRotation(Vector3::LerpUnclamped(b->prevPos, b->curPos, alpha),
                                   Quaternion::Slerp(b->prevRot, b->curRot, alpha));
         b->version = t->version();
+        for (ColliderHandle* h : triggersInStep) h->version = h->transform->version();
     }
 }
 
