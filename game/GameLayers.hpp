@@ -8,7 +8,8 @@ namespace nh {
 // | layer | name          | what lives there                                   |
 // |-------|---------------|----------------------------------------------------|
 // |  0    | Default       | props and anything unclassified                    |
-// |  2    | IgnoreRaycast | the player's own body, pedestrian waypoints        |
+// |  2    | IgnoreRaycast | the player's own body, pedestrian waypoints,       |
+// |       |               | projectiles in flight, vehicles' entry triggers    |
 // |  4    | Water         | the harbour and river volumes (swimming, drowning) |
 // |  9    | EnemyBullets  | enemies' bullets; the soldiers' rays skip it       |
 // | 10    | Vehicles      | cars, bikes and trucks that carry `Blast`          |

@@ -1,9 +1,13 @@
 #include "content/models/EffectModels.hpp"
 
 #include "content/models/AutoDestroy.hpp"
+#include "content/models/ExplosionPush.hpp"
 #include "content/models/LightFade.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ShapeBuilder.hpp"
+#include "content/sounds/SoundLibrary.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/physics/BoxCollider.hpp"
 
 namespace nh {
 
@@ -108,27 +112,36 @@ void EffectModels::BuildMuzzleFlash(GameObject& root) {
 
 void EffectModels::BuildExplosion(GameObject& root) {
     root.AddComponent<AutoDestroy>(kExplosionLife);
-    auto* smoke = Burst(root, "Smoke", 22, 3.2f, 2.2f, 1.6f, {0.22f, 0.2f, 0.19f, 0.85f}, {0.35f, 0.34f, 0.33f, 0},
+    // A billowing fireball several metres across: a white-hot core and flash inside rolling
+    // flame, then a dark smoke cloud that rises and spreads after it.
+    auto* smoke = Burst(root, "Smoke", 30, 4.0f, 3.5f, 2.4f, {0.16f, 0.14f, 0.13f, 0.9f}, {0.32f, 0.31f, 0.3f, 0},
                         false);
     smoke->shape = ParticleShape::Sphere;
-    smoke->shapeRadius = 0.9f;
-    smoke->transform()->SetLocalPosition({0, 0.8f, 0});
-    smoke->endSizeFactor = 3.2f;
-    smoke->drag = 1.2f;
-    smoke->gravityModifier = -0.08f;
-    auto* flash = Burst(root, "Flash", 6, 0.22f, 1.5f, 2.6f, {1, 1, 0.85f, 1}, {1, 0.6f, 0.2f, 0}, true);
-    flash->shape = ParticleShape::Sphere;
-    flash->shapeRadius = 0.4f;
-    flash->transform()->SetLocalPosition({0, 0.8f, 0});
-    flash->endSizeFactor = 1.8f;
-    // Alpha-blended so the fireball reads against a bright sky as well as at night.
-    auto* fire = Burst(root, "Fire", 30, 0.9f, 3.5f, 1.4f, {1, 0.62f, 0.16f, 0.95f}, {0.55f, 0.1f, 0.02f, 0}, false);
+    smoke->shapeRadius = 1.2f;
+    smoke->transform()->SetLocalPosition({0, 1.4f, 0});
+    smoke->endSizeFactor = 3.0f;
+    smoke->drag = 1.5f;
+    smoke->gravityModifier = -0.12f;
+    smoke->variation = 0.5f;
+    auto* fire = Burst(root, "Fire", 50, 1.4f, 6, 2.8f, {1, 0.66f, 0.18f, 1}, {0.55f, 0.1f, 0.03f, 0}, false);
     fire->shape = ParticleShape::Sphere;
-    fire->shapeRadius = 0.8f;
-    fire->transform()->SetLocalPosition({0, 0.7f, 0});
-    fire->endSizeFactor = 2.2f;
-    fire->drag = 2.5f;
-    fire->gravityModifier = -0.15f;
+    fire->shapeRadius = 1.0f;
+    fire->transform()->SetLocalPosition({0, 1.2f, 0});
+    fire->endSizeFactor = 2.0f;
+    fire->drag = 3.5f;
+    fire->gravityModifier = -0.25f;
+    fire->variation = 0.5f;
+    auto* core = Burst(root, "Core", 20, 0.45f, 4, 2.2f, {1, 0.95f, 0.6f, 1}, {1, 0.45f, 0.1f, 0}, true);
+    core->shape = ParticleShape::Sphere;
+    core->shapeRadius = 0.7f;
+    core->transform()->SetLocalPosition({0, 1.1f, 0});
+    core->endSizeFactor = 1.6f;
+    core->drag = 3;
+    auto* flash = Burst(root, "Flash", 6, 0.2f, 2, 3.2f, {1, 0.95f, 0.75f, 0.8f}, {1, 0.6f, 0.2f, 0}, true);
+    flash->shape = ParticleShape::Sphere;
+    flash->shapeRadius = 0.6f;
+    flash->transform()->SetLocalPosition({0, 1.1f, 0});
+    flash->endSizeFactor = 1.8f;
     auto* debris = Burst(root, "Debris", 24, 1.6f, 11, 0.14f, Color::FromBytes(40, 36, 32), Color::FromBytes(30, 28, 26),
                          false);
     debris->shapeAngle = 60;
@@ -139,7 +152,75 @@ void EffectModels::BuildExplosion(GameObject& root) {
     embers->shapeAngle = 70;
     embers->gravityModifier = 0.6f;
     embers->variation = 0.7f;
-    Flash(root, {1, 0.6f, 0.25f}, 8, 18, 0.8f);
+    Flash(root, {1, 0.6f, 0.25f}, 12, 26, 0.9f);
+    auto* boom = root.AddComponent<AudioSource>();
+    boom->clip = SoundLibrary::Get("explosion");
+    boom->spatialBlend = 1;
+    boom->minDistance = 8;
+    boom->maxDistance = 300;
+    root.AddComponent<ExplosionPush>();
+}
+
+void EffectModels::BuildVehicleExplosion(GameObject& root) {
+    static const auto hull = [] {
+        const Color soot = Color::FromBytes(26, 23, 22), rust = Color::FromBytes(74, 44, 28), ash = Color::FromBytes(58, 54, 50);
+        ShapeBuilder b;
+        b.Box({0, 0.62f, 0}, {1.82f, 0.62f, 4.3f}, soot);
+        b.Box({0, 0.95f, 1.45f}, {1.7f, 0.08f, 1.2f}, rust, {4, 0, 0});        // buckled bonnet
+        b.Box({0, 1.2f, -0.3f}, {1.55f, 0.5f, 2.1f}, ash);                     // cabin frame
+        b.Box({0, 1.47f, -0.3f}, {1.45f, 0.05f, 1.9f}, rust, {0, 0, 3});        // sagging roof
+        for (int side = -1; side <= 1; side += 2) {
+            b.Box({side * 0.8f, 1.2f, 0.55f}, {0.06f, 0.5f, 0.08f}, soot, {-20, 0, 0});  // pillars
+            b.Box({side * 0.8f, 1.2f, -1.2f}, {0.06f, 0.5f, 0.08f}, soot, {15, 0, 0});
+            for (float z : {1.3f, -1.3f}) b.Cylinder({side * 0.8f, 0.33f, z}, 0.3f, 0.2f, soot, {0, 0, 90}, 12);
+        }
+        return b.Build();
+    }();
+    root.AddComponent<AutoDestroy>(kVehicleWreckLife);
+    GameObject* blast = ModelKit::Child(root, "Explosion", {0, 0.6f, 0});
+    BuildExplosion(*blast);
+    if (auto* push = blast->GetComponent<ExplosionPush>()) {
+        push->force = 14000;
+        push->radius = 12;
+    }
+    GameObject* wreck = ModelKit::MeshChild(root, "Wreck", hull);
+    wreck->layer = root.layer;
+    auto* solid = wreck->AddComponent<BoxCollider>();
+    solid->center = {0, 0.85f, 0};
+    solid->size = {1.9f, 1.3f, 4.4f};
+    // Flames in the cabin and under the bonnet, a column of smoke above, a fading glow.
+    for (const Vector3& at : {Vector3{0, 1.1f, -0.3f}, Vector3{0, 0.9f, 1.4f}}) {
+        ParticleSystem* fire = ModelKit::Particles(*wreck, "Fire", at, kUp);
+        fire->loop = true;
+        fire->duration = 1;
+        fire->rateOverTime = 28;
+        fire->startLifetime = 0.8f;
+        fire->startSpeed = 1.6f;
+        fire->startSize = 0.9f;
+        fire->endSizeFactor = 0.35f;
+        fire->shape = ParticleShape::Sphere;
+        fire->shapeRadius = 0.5f;
+        fire->startColor = {1, 0.62f, 0.18f, 0.95f};
+        fire->endColor = {0.7f, 0.15f, 0.03f, 0};
+        fire->gravityModifier = -0.25f;
+        fire->additive = false;
+    }
+    ParticleSystem* smoke = ModelKit::Particles(*wreck, "Smoke", {0, 1.8f, 0}, kUp);
+    smoke->loop = true;
+    smoke->duration = 1;
+    smoke->rateOverTime = 9;
+    smoke->startLifetime = 4.5f;
+    smoke->startSpeed = 2.2f;
+    smoke->startSize = 1.2f;
+    smoke->endSizeFactor = 4;
+    smoke->shapeAngle = 12;
+    smoke->drag = 0.4f;
+    smoke->gravityModifier = -0.05f;
+    smoke->startColor = {0.12f, 0.11f, 0.1f, 0.8f};
+    smoke->endColor = {0.3f, 0.3f, 0.3f, 0};
+    smoke->additive = false;
+    Light* glow = ModelKit::PointLight(*wreck, "FireGlow", {0, 1.6f, 0.3f}, {1, 0.5f, 0.15f}, 3.5f, 12);
+    glow->gameObject()->AddComponent<LightFade>()->fadeTime = kVehicleWreckLife;
 }
 
 void EffectModels::BuildHitFlash(GameObject& root) {

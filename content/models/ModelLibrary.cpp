@@ -39,6 +39,7 @@ NH_MODEL(Rocket, "Rocket", &WeaponModels::BuildRocket)
 NH_MODEL(Missile, "Missile", &WeaponModels::BuildMissile)
 NH_MODEL(Bullet, "Bullet", &WeaponModels::BuildBullet)
 NH_MODEL(EnemyBullet, "EnemyBullet", &WeaponModels::BuildEnemyBullet)
+NH_MODEL(GunBullet, "GunBullet", &WeaponModels::BuildGunBullet)
 
 NH_MODEL(ImpactDirt, "ImpactDirt", [](GameObject& g) { E::BuildImpact(g, E::Surface::Dirt); })
 NH_MODEL(ImpactWood, "ImpactWood", [](GameObject& g) { E::BuildImpact(g, E::Surface::Wood); })
@@ -46,6 +47,11 @@ NH_MODEL(ImpactMetal, "ImpactMetal", [](GameObject& g) { E::BuildImpact(g, E::Su
 NH_MODEL(ImpactConcrete, "ImpactConcrete", [](GameObject& g) { E::BuildImpact(g, E::Surface::Concrete); })
 NH_MODEL(MuzzleFlash, "MuzzleFlash", &E::BuildMuzzleFlash)
 NH_MODEL(Explosion, "Explosion", &E::BuildExplosion)
+// On the vehicle layer, so the burning hull is solid to traffic and shots like a car.
+NH_MODEL(VehicleExplosion, "VehicleExplosion", [](GameObject& g) {
+    g.layer = VehicleModels::kVehicleLayer;
+    E::BuildVehicleExplosion(g);
+})
 NH_MODEL(HitFlash, "HitFlash", &E::BuildHitFlash)
 NH_MODEL(CashSparkle, "CashSparkle", &E::BuildCashSparkle)
 
@@ -114,8 +120,9 @@ const std::vector<const Template*>& ModelLibrary::All() {
     static const std::vector<const Template*> all = [] {
         std::vector<const Template*> v;
         for (int i = 0; i < WeaponModels::kWeaponCount; ++i) v.push_back(&Gun(i));
-        for (const Template* t : {&Rocket(), &Missile(), &Bullet(), &EnemyBullet(), &ImpactDirt(), &ImpactWood(),
-                                  &ImpactMetal(), &ImpactConcrete(), &MuzzleFlash(), &Explosion(), &HitFlash(),
+        for (const Template* t : {&Rocket(), &Missile(), &Bullet(), &EnemyBullet(), &GunBullet(), &ImpactDirt(),
+                                  &ImpactWood(), &ImpactMetal(), &ImpactConcrete(), &MuzzleFlash(), &Explosion(),
+                                  &VehicleExplosion(), &HitFlash(),
                                   &CashSparkle(), &Saloon(), &SportsCar(), &Van(), &Humvee(), &PoliceCar(), &Bike(),
                                   &GunTruck(), &Helicopter(), &Tank(), &CashPickup(), &Briefcase(), &TntCrate(),
                                   &AirStrikeMarker(), &Parachute(), &ConcreteBarrier(), &Sandbags(), &OilBarrel(),

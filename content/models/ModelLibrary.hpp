@@ -21,6 +21,8 @@ public:
     static const Template& Missile();
     static const Template& Bullet();
     static const Template& EnemyBullet();
+    // The bullet of the guns mounted on vehicles.
+    static const Template& GunBullet();
 
     // Effects that remove themselves.
     static const Template& ImpactDirt();
@@ -29,6 +31,8 @@ public:
     static const Template& ImpactConcrete();
     static const Template& MuzzleFlash();
     static const Template& Explosion();
+    // A wrecked vehicle: the explosion and the burning hull.
+    static const Template& VehicleExplosion();
     static const Template& HitFlash();
     static const Template& CashSparkle();
 

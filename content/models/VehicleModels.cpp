@@ -10,6 +10,7 @@
 
 #include "content/models/HumanFigure.hpp"
 #include "content/models/ModelKit.hpp"
+#include "content/models/ModelLibrary.hpp"
 #include "content/models/ShapeBuilder.hpp"
 #include "content/models/VehicleParts.hpp"
 #include "content/sounds/SoundLibrary.hpp"
@@ -20,6 +21,8 @@
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/render/Texture.hpp"
+#include "game/combat/Blast.hpp"
+#include "game/combat/Blast2.hpp"
 #include "game/player/FireChecker.hpp"
 #include "packages/driving/BikeController.hpp"
 #include "packages/driving/CarController.hpp"
@@ -176,6 +179,14 @@ AudioSource* EngineSound(GameObject& go, const char* clip) {
     return a;
 }
 
+// Shots wreck it: police cars are counted when they go (`Blast2`), other vehicles just burn.
+void Destructible(GameObject& root) {
+    if (root.layer == VehicleModels::kPoliceLayer)
+        root.AddComponent<Blast2>()->explosion = &ModelLibrary::VehicleExplosion();
+    else
+        root.AddComponent<Blast>()->explosion = &ModelLibrary::VehicleExplosion();
+}
+
 // The rig of the driving package, with the model's wheels as the controller's visuals.
 CarController* RigCar(GameObject& root, const CarTuning& tuning, const Color& rim) {
     auto* parts = Parts(root);
@@ -200,6 +211,7 @@ CarController* RigCar(GameObject& root, const CarTuning& tuning, const Color& ri
     parts->doorLeft = car->door;
     parts->doorRight = ModelKit::Child(root, "DoorRight", {-tuning.doorPosition.x, 0, tuning.doorPosition.z})->transform();
     EngineSound(root, "engine_car");
+    Destructible(root);
     return car;
 }
 
@@ -405,6 +417,7 @@ void VehicleModels::BuildBike(GameObject& root) {
     parts->seat = bike->seat;
     parts->doorLeft = bike->door;
     EngineSound(root, "engine_bike");
+    Destructible(root);
 }
 
 void VehicleModels::BuildGunTruck(GameObject& root) {

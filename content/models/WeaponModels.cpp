@@ -7,8 +7,13 @@
 #include "content/models/ModelKit.hpp"
 #include "content/models/ShapeBuilder.hpp"
 #include "content/sounds/SoundLibrary.hpp"
+#include "content/models/ModelLibrary.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/combat/BulletScript.hpp"
+#include "game/combat/MissileMover.hpp"
+#include "game/combat/MoverBullet.hpp"
 #include "game/player/WeaponStats.hpp"
 
 namespace nh {
@@ -246,6 +251,7 @@ void WeaponModels::BuildGun(GameObject& root, int weaponIndex) {
 namespace {
 
 void Projectile(GameObject& root, float radius, float length, bool trigger) {
+    root.layer = WeaponModels::kProjectileLayer;
     auto* rb = root.AddComponent<Rigidbody>();
     rb->mass = 1;
     rb->useGravity = false;
@@ -287,6 +293,19 @@ void Exhaust(GameObject& root, float z, float scale) {
     ModelKit::PointLight(root, "ExhaustLight", {0, 0, z - 0.2f}, {1, 0.55f, 0.2f}, 2.5f, 5 * scale);
 }
 
+// Flight and impact: launch sound, an explosion where it strikes, gone after `lifetime` seconds.
+void Warhead(GameObject& root, int lifetime) {
+    auto* audio = root.AddComponent<AudioSource>();
+    audio->playOnAwake = false;
+    audio->spatialBlend = 1;
+    audio->minDistance = 3;
+    audio->maxDistance = 120;
+    auto* mover = root.AddComponent<MissileMover>();
+    mover->Lifetime = lifetime;
+    mover->collisionEffect = &ModelLibrary::Explosion();
+    mover->missileSound = SoundLibrary::Get("rocket_launch");
+}
+
 }  // namespace
 
 void WeaponModels::BuildRocket(GameObject& root) {
@@ -303,6 +322,7 @@ void WeaponModels::BuildRocket(GameObject& root) {
     Projectile(root, 0.06f, 0.5f, false);
     ModelKit::MeshChild(root, "Model", mesh);
     Exhaust(root, -0.22f, 1);
+    Warhead(root, 5);
 }
 
 void WeaponModels::BuildMissile(GameObject& root) {
@@ -321,6 +341,7 @@ void WeaponModels::BuildMissile(GameObject& root) {
     Projectile(root, 0.12f, 1.3f, false);
     ModelKit::MeshChild(root, "Model", mesh);
     Exhaust(root, -0.62f, 2.2f);
+    Warhead(root, 8);
 }
 
 void WeaponModels::BuildBullet(GameObject& root) {
@@ -328,6 +349,15 @@ void WeaponModels::BuildBullet(GameObject& root) {
     // A long trigger so a fast bullet still enters what lies between two physics steps.
     Projectile(root, 0.12f, 1.6f, true);
     ModelKit::MeshChild(root, "Tracer", mesh, ModelKit::Glow({1, 0.9f, 0.45f, 1}), {}, {90, 0, 0});
+    root.AddComponent<BulletScript>();
+}
+
+void WeaponModels::BuildGunBullet(GameObject& root) {
+    static const auto mesh = Mesh::Capsule(0.03f, 0.8f, 8);
+    Projectile(root, 0.06f, 0.9f, false);
+    ModelKit::MeshChild(root, "Tracer", mesh, ModelKit::Glow({1, 0.8f, 0.35f, 1}), {}, {90, 0, 0});
+    auto* mover = root.AddComponent<MoverBullet>();
+    mover->Lifetime = 3;
 }
 
 void WeaponModels::BuildEnemyBullet(GameObject& root) {

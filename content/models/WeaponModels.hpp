@@ -18,14 +18,21 @@ public:
     static void BuildMinigun(GameObject& root) { BuildGun(root, 3); }
     static void BuildRocketLauncher(GameObject& root) { BuildGun(root, 4); }
 
-    // The launcher's rocket: solid capsule collider, flame trail.
+    // The launcher's rocket: solid capsule collider, flame trail; flies and strikes by its
+    // `MissileMover`.
     static void BuildRocket(GameObject& root);
-    // The heavier missile of the tank and the air strike.
+    // The heavier missile of the tank and the air strike, also a `MissileMover`.
     static void BuildMissile(GameObject& root);
-    // A player-side tracer with a trigger collider (passes through what it hits).
+    // A player-side tracer with a trigger collider (passes through what it hits) and its
+    // `BulletScript`.
     static void BuildBullet(GameObject& root);
     // An enemy tracer with a solid collider (stops at what it hits).
     static void BuildEnemyBullet(GameObject& root);
+    // The vehicle guns' round: a solid tracer that disappears on contact.
+    static void BuildGunBullet(GameObject& root);
+
+    // Projectiles fly on the layer rays skip, so a shot fired along a rocket's path still hits.
+    static constexpr int kProjectileLayer = 2;
 
     // Seconds between shots and between gun sounds, by weapon index.
     static float FireRate(int weaponIndex);

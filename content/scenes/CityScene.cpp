@@ -2,6 +2,8 @@
 
 #include "content/models/ModelLibrary.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "game/combat/DestroyGameObject.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh::CityScene {
@@ -33,6 +35,20 @@ TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera)
     tm->carTemplates = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van()};
     tm->policeCarTemplates = {&ModelLibrary::PoliceCar()};
     for (int i = 0; i < 6; ++i) tm->pedestrianTemplates.push_back(&ModelLibrary::Civilian(i));
+    // The game's clean-up of far, unseen traffic, at the manager's own distances so that both
+    // agree when one is due; whichever takes it, the manager counts it gone once.
+    auto clearUp = [](GameObject& go, float distance, bool human) {
+        auto* clear = go.AddComponent<DestroyGameObject>();
+        clear->myRoot = &go;
+        Transform* body = go.transform()->Find("Body");
+        clear->myBody = body ? body->gameObject()->GetComponent<MeshRenderer>() : nullptr;
+        if (!clear->myBody) clear->myBody = go.GetComponentInChildren<MeshRenderer>();
+        clear->clearDistance = distance;
+        clear->human = human;
+        clear->vehicle = !human;
+    };
+    tm->onVehicleSpawned.push_back([tm, clearUp](GameObject& car, bool) { clearUp(car, tm->vehicleDespawn, false); });
+    tm->onPedestrianSpawned.push_back([tm, clearUp](GameObject& walker) { clearUp(walker, tm->pedestrianDespawn, true); });
     return tm;
 }
 

@@ -18,6 +18,12 @@ void Collider::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->impl().RemoveCollider(this, true);
 }
 
+bool Collider::IsIgnoring(const Collider* other) const {
+    for (const Ref<Collider>& r : ignoring_)
+        if (r.get() == other) return true;
+    return false;
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     if (handle_ && handle_->body && !handle_->ownerDirty) return handle_->body->rb;
     if (!gameObject()) return nullptr;

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace nh {
@@ -44,10 +47,15 @@ public:
     };
     virtual void Describe(Shape& shape) const = 0;
 
+    // Colliders this one passes through (Physics::IgnoreCollision).
+    bool IsIgnoring(const Collider* other) const;
+
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
+    friend class Physics;
     ColliderHandle* handle_ = nullptr;
+    std::vector<Ref<Collider>> ignoring_;
 };
 
 }  // namespace nh

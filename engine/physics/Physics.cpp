@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -308,6 +309,27 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
         w.matrix[b] |= 1u << a;
     }
     if (before != w.matrix[a]) w.refilterAll = true;
+}
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    const bool before = GetIgnoreCollision(a, b);
+    std::erase_if(a->ignoring_, [b](const Ref<Collider>& r) { return !r || r.get() == b; });
+    std::erase_if(b->ignoring_, [a](const Ref<Collider>& r) { return !r || r.get() == a; });
+    if (ignore) a->ignoring_.push_back(b);
+    if (before == ignore) return;
+    // A pair Bullet already holds is only dropped (or made) when the objects rejoin the world.
+    if (PhysicsWorld* w = PhysicsWorld::Find())
+        for (Collider* c : {a, b})
+            if (ColliderHandle* h = c->handle_) {
+                h->shapeDirty = true;
+                if (h->body) h->body->structureDirty = true;
+                w->impl().structureDirty = true;
+            }
+}
+
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
+    return a && b && (a->IsIgnoring(b) || b->IsIgnoring(a));
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {

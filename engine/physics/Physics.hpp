@@ -64,6 +64,12 @@ public:
     static bool CheckSphere(const Vector3& position, float radius, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // The two colliders pass through each other and raise no events between them (or again
+    // collide, with `ignore` false). Colliders sharing a rigid body are one object to the
+    // simulation: ignoring one of them ignores the whole body, for the other collider's side.
+    static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+    static bool GetIgnoreCollision(const Collider* a, const Collider* b);
+
     // Collision matrix: objects on the two layers pass through each other (and raise no events).
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);

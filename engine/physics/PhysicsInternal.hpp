@@ -175,6 +175,18 @@ private:
     void Fail(const char* what);
 };
 
+// Bullet's tree broadphase, except that a body with no solid collider (a bullet flying on its
+// trigger alone) is not re-filed as it moves: it pairs with nothing, and re-filing a fast body
+// walks the city's tree every step. Its triggers are objects of their own and are filed as usual.
+struct Broadphase : btDbvtBroadphase {
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (p && p->body && !p->trigger && !p->collidable) return;
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    }
+};
+
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(PhysicsWorld* owner);
     ~PhysicsWorldImpl();
@@ -199,7 +211,7 @@ struct PhysicsWorldImpl {
     PhysicsWorld* owner;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PairFilter filter;
@@ -213,6 +225,7 @@ struct PhysicsWorldImpl {
     bool refilterAll = false;
     int querySyncedFrame = -1;
     std::vector<Pair> pairs, current;
+    std::vector<ColliderHandle*> triggersInStep;  // scratch of Interpolate
     std::vector<Event> events;
     RayScene rays;
 

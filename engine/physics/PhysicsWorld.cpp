@@ -179,17 +179,40 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (BodyHandle* b : bodies) delete b;
 }
 
+namespace {
+
+// The colliders a Bullet object stands for: its own, or the solids of its body.
+template <class F>
+bool AnyColliderOf(const PhysObject* o, F&& f) {
+    if (o->collider) return f(o->collider->collider);
+    if (o->body)
+        for (const ColliderHandle* h : o->body->solids)
+            if (f(h->collider)) return true;
+    return false;
+}
+
+bool IgnoredPair(const PhysObject* a, const PhysObject* b) {
+    return AnyColliderOf(a, [b](const Collider* ca) {
+        return AnyColliderOf(b, [ca](const Collider* cb) { return Physics::GetIgnoreCollision(ca, cb); });
+    });
+}
+
+}  // namespace
+
 bool PhysicsWorldImpl::ShouldPair(const PhysObject* a, const PhysObject* b) {
     if (!a || !b) return false;
     if (a->body && a->body == b->body) return false;
     if (!(a->layerBits & b->collideBits) || !(b->layerBits & a->collideBits)) return false;
+    bool pair;
     if (a->trigger || b->trigger) {
         if ((!a->trigger && !a->collidable) || (!b->trigger && !b->collidable)) return false;
         if ((a->triggerIgnoresStatic && !b->body) || (b->triggerIgnoresStatic && !a->body)) return false;
-        return a->body || b->body;
+        pair = a->body || b->body;
+    } else {
+        if (!a->collidable || !b->collidable) return false;
+        pair = (a->body && a->dynamic) || (b->body && b->dynamic);
     }
-    if (!a->collidable || !b->collidable) return false;
-    return (a->body && a->dynamic) || (b->body && b->dynamic);
+    return pair && !IgnoredPair(a, b);
 }
 
 bool PhysicsWorldImpl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -807,9 +830,15 @@ void PhysicsWorldImpl::Interpolate() {
         if (rb->interpolation != RigidbodyInterpolation::Interpolate || !b->inWorld || b->kinematic) continue;
         Transform* t = rb->transform();
         if (t->version() != b->version) continue;  // moved by someone this frame: theirs wins
+        // Triggers riding on the body stay where the body is simulated, as its solids do: moving
+        // them to the drawn pose would re-file each in the broadphase, a tree walk, every frame.
+        triggersInStep.clear();
+        for (ColliderHandle* h : b->triggers)
+            if (h->object && h->version == h->transform->version()) triggersInStep.push_back(h);
         t->SetPositionAndRotation(Vector3::LerpUnclamped(b->prevPos, b->curPos, alpha),
                                   Quaternion::Slerp(b->prevRot, b->curRot, alpha));
         b->version = t->version();
+        for (ColliderHandle* h : triggersInStep) h->version = h->transform->version();
     }
 }
 

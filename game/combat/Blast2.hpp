@@ -6,7 +6,8 @@
 
 namespace nh {
 
-// A police car that can be destroyed (layer 23). Only the damage entry point so far.
+// A police car that can be destroyed (layer 23): when its health runs out it explodes and the
+// game manager counts one more destroyed police car.
 class Blast2 : public Behaviour {
 public:
     ~Blast2() override;
@@ -14,7 +15,13 @@ public:
     const Template* explosion = nullptr;
     float health = 100;
 
+    // `hit`: the object of the collider the weapon hit; it is removed with the car.
     void GetDamage(float damageAmt, GameObject* hit);
+    bool wrecked() const { return wrecked_; }
+
+private:
+    // A car destroyed once is counted once, however many fatal hits arrive before it is gone.
+    bool wrecked_ = false;
 };
 
 }  // namespace nh

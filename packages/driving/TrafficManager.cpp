@@ -118,6 +118,22 @@ int TrafficManager::targetPedestrians() const { return int(std::lround(float(std
 void TrafficManager::OnPedestrianDestroyed() { pedestrianCount = std::max(0, pedestrianCount - 1); }
 void TrafficManager::OnVehicleDestroyed() { vehicleCount = std::max(0, vehicleCount - 1); }
 
+namespace {
+bool Forget(std::vector<Ref<GameObject>>& list, const GameObject* go) {
+    auto it = std::find_if(list.begin(), list.end(), [go](const Ref<GameObject>& r) { return r.get() == go; });
+    if (!go || it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+}  // namespace
+
+void TrafficManager::OnPedestrianDestroyed(GameObject* pedestrian) {
+    if (Forget(pedestrians_, pedestrian)) OnPedestrianDestroyed();
+}
+void TrafficManager::OnVehicleDestroyed(GameObject* vehicle) {
+    if (Forget(vehicles_, vehicle)) OnVehicleDestroyed();
+}
+
 void TrafficManager::UsePaths(Transform* sortPaths) {
     paths.clear();
     if (!sortPaths) return;
@@ -221,6 +237,8 @@ GameObject* TrafficManager::SpawnVehicleAt(Transform* waypoint, bool police) {
     parts->headLightsOn = headLights;
     vehicles_.push_back(go);
     ++vehicleCount;
+    for (const auto& dress : onVehicleSpawned)
+        if (dress) dress(*go, police);
     return go;
 }
 
@@ -239,6 +257,8 @@ GameObject* TrafficManager::SpawnPedestrianAt(Transform* walkPath, int index) {
     walker->SetPath(walkPath, index, rng_.Value() < 0.5f);
     pedestrians_.push_back(go);
     ++pedestrianCount;
+    for (const auto& dress : onPedestrianSpawned)
+        if (dress) dress(*go);
     return go;
 }
 
@@ -293,6 +313,8 @@ void TrafficManager::Despawn(const Vector3& focus) {
         const size_t before = list.size();
         std::erase_if(list, [&](const Ref<GameObject>& r) {
             GameObject* go = r.get();
+            // Removed this frame by someone who did not report it: it is gone all the same.
+            if (go && go->destroyed()) return true;
             if (!go || !drop(go) || InView(go->transform()->position(), viewRadius)) return false;
             Engine::Get().Destroy(go);
             return true;

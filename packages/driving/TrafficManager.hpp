@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -70,9 +71,17 @@ public:
     // Live counts of the traffic's pedestrians and vehicles.
     int pedestrianCount = 0;
     int vehicleCount = 0;
-    // The game removed one of the traffic's pedestrians or vehicles.
+    // The game removed one of the traffic's pedestrians or vehicles (counts only).
     void OnPedestrianDestroyed();
     void OnVehicleDestroyed();
+    // The same naming the object removed: the manager forgets it and lowers its count only while
+    // it still lists it, so one removal lowers the count once whoever reports it (the game's
+    // clean-up, a wreck, or the manager's own despawning). Unlisted objects change nothing.
+    void OnPedestrianDestroyed(GameObject* pedestrian);
+    void OnVehicleDestroyed(GameObject* vehicle);
+    // Run on every car and walker it spawns, once it is set up, so the game can dress them.
+    std::vector<std::function<void(GameObject& car, bool police)>> onVehicleSpawned;
+    std::vector<std::function<void(GameObject& walker)>> onPedestrianSpawned;
     // The player took one of the traffic's cars: it leaves the traffic (and its count).
     void OnTakenByPlayer(GameObject* car);
 

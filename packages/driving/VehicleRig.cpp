@@ -20,8 +20,11 @@ GameObject* Child(GameObject& root, const char* name, const Vector3& local, Tran
 
 // A trigger box round the vehicle that a character walks into to get the prompt. It floats a
 // hand's width above the road: touching the street would make it test the road mesh every step.
+// It sits on the layer rays skip by default, so a shot at the car reaches the body inside it.
 void EntryTriggerBox(GameObject& root, const Vector3& centre, const Vector3& size) {
+    constexpr int kIgnoreRaycastLayer = 2;
     GameObject* t = Child(root, VehicleRig::EntryTrigger, centre);
+    t->layer = kIgnoreRaycastLayer;
     auto* box = t->AddComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = size;

@@ -374,9 +374,11 @@ TEST_F(ModelTemplatesTest, EveryTemplateBuildsAndCopiesUnderItsOwnName) {
         GameObject* copy = Instantiate(go);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->transform()->childCount(), go->transform()->childCount());
+        // Projectiles may already be gone: two copies in one place meet, and that ends them.
+        Ref<GameObject> a = go, b = copy;
         StepFrames(1);
-        Destroy(go);
-        Destroy(copy);
+        if (a) Destroy(a.get());
+        if (b) Destroy(b.get());
         StepFrames(1);
     }
     EXPECT_EQ(ModelLibrary::Find("NoSuchModel"), nullptr);

@@ -135,6 +135,35 @@ TEST_F(ContactTest, IgnoredLayersPassThroughWithoutEvents) {
     EXPECT_EQ(floorLog->events, (V{"hit:solid"}));
 }
 
+// A pair told to ignore each other passes through without events, also when the pair already
+// touched (a resting body falls through once its floor is ignored); the other
+// colliders are unaffected, and undoing it makes them meet again.
+TEST_F(ContactTest, IgnoredColliderPairsPassThroughWithoutEvents) {
+    GameObject* floor = Box("floor", {0, -5, 0}, {20, 1, 20});
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    auto* floorBox = floor->GetComponent<Collider>();
+    Rigidbody* ghost = Body("ghost", {0, -3, 0});
+    Rigidbody* solid = Body("solid", {4, -3, 0});
+    Rigidbody* late = Body("late", {-4, -3, 0});
+    Physics::IgnoreCollision(ghost->GetComponent<Collider>(), floorBox);
+    EXPECT_TRUE(Physics::GetIgnoreCollision(floorBox, ghost->GetComponent<Collider>()));
+    StepFrames(60);
+    EXPECT_LT(ghost->transform()->position().y, -7);
+    EXPECT_NEAR(solid->transform()->position().y, -4, 0.05f);
+    EXPECT_NEAR(late->transform()->position().y, -4, 0.05f);
+    EXPECT_EQ(floorLog->events, (V{"hit:solid", "hit:late"}));
+
+    Physics::IgnoreCollision(late->GetComponent<Collider>(), floorBox);
+    StepFrames(60);
+    EXPECT_LT(late->transform()->position().y, -7) << "a resting pair let go";
+
+    Physics::IgnoreCollision(solid->GetComponent<Collider>(), floorBox);
+    Physics::IgnoreCollision(solid->GetComponent<Collider>(), floorBox, false);
+    StepFrames(20);
+    EXPECT_NEAR(solid->transform()->position().y, -4, 0.05f) << "undone, it still rests";
+    EXPECT_FALSE(Physics::GetIgnoreCollision(floorBox, solid->GetComponent<Collider>()));
+}
+
 TEST_F(ContactTest, TriggerAttachedToABodyTravelsWithIt) {
     // A bullet: a body whose only collider is a trigger, flying through two targets.
     GameObject* a = Box("civilian", {0, 5, 4});

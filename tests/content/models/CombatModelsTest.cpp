@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "content/models/ExplosionPush.hpp"
+#include "content/models/ModelLibrary.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "game/combat/Blast.hpp"
+#include "game/combat/Blast2.hpp"
+#include "game/combat/BulletScript.hpp"
+#include "game/combat/MissileMover.hpp"
+#include "game/combat/MoverBullet.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+namespace nh {
+namespace {
+
+class CombatModelsTest : public testing::EngineFixture {
+protected:
+    Rigidbody* Crate(const Vector3& at, bool kinematic = false) {
+        GameObject* go = Make("Crate");
+        go->transform()->SetPosition(at);
+        go->AddComponent<BoxCollider>();
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->isKinematic = kinematic;
+        rb->mass = 50;
+        return rb;
+    }
+};
+
+// The projectile templates fly by their combat behaviours, on the layer rays skip, on the
+// colliders those behaviours expect (a trigger for the player's bullet, solid for the rest).
+TEST_F(CombatModelsTest, ProjectileTemplatesCarryTheirFlight) {
+    struct Case {
+        const Template* t;
+        bool trigger;
+    };
+    for (const Case& c : {Case{&ModelLibrary::Bullet(), true}, Case{&ModelLibrary::GunBullet(), false},
+                          Case{&ModelLibrary::Rocket(), false}, Case{&ModelLibrary::Missile(), false}}) {
+        SCOPED_TRACE(c.t->name());
+        GameObject* go = Instantiate(*c.t, {0, 50, 0});
+        EXPECT_EQ(go->layer, 2);
+        ASSERT_NE(go->GetComponent<Rigidbody>(), nullptr);
+        ASSERT_NE(go->GetComponent<Collider>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Collider>()->isTrigger, c.trigger);
+        const bool flies = go->GetComponent<BulletScript>() || go->GetComponent<MoverBullet>() ||
+                           go->GetComponent<MissileMover>();
+        EXPECT_TRUE(flies);
+        if (auto* m = go->GetComponent<MissileMover>()) {
+            EXPECT_GT(m->Lifetime, 0);
+            EXPECT_EQ(m->collisionEffect, &ModelLibrary::Explosion());
+        }
+        if (auto* b = go->GetComponent<MoverBullet>()) {
+            EXPECT_GT(b->Lifetime, 0);
+        }
+    }
+    // Cars burn as vehicles, police cars are counted when they go.
+    EXPECT_EQ(Instantiate(ModelLibrary::Saloon())->GetComponent<Blast>()->explosion, &ModelLibrary::VehicleExplosion());
+    EXPECT_EQ(Instantiate(ModelLibrary::PoliceCar())->GetComponent<Blast2>()->explosion,
+              &ModelLibrary::VehicleExplosion());
+}
+
+// An explosion booms and throws the free bodies near it away and upward, harder the nearer;
+// fixed bodies and what lies beyond its reach stay put. A vehicle's leaves a solid hull.
+TEST_F(CombatModelsTest, AnExplosionThrowsWhatIsNearAndBooms) {
+    Rigidbody* near = Crate({3, 0, 0});
+    Rigidbody* farther = Crate({-6, 0, 0});
+    Rigidbody* fixed = Crate({0, 0, 3}, true);
+    Rigidbody* beyond = Crate({30, 0, 0});
+    StepFrames(1);
+    GameObject* blast = Instantiate(ModelLibrary::Explosion(), {0, -0.5f, 0});
+    auto* boom = blast->GetComponent<AudioSource>();
+    ASSERT_NE(boom, nullptr);
+    EXPECT_GT(boom->clip.length(), 0.5f);
+    StepFrames(2);
+    EXPECT_EQ(blast->GetComponent<ExplosionPush>()->bodiesPushed, 2);
+    EXPECT_GT(near->velocity().x, 0.5f);
+    EXPECT_GT(near->velocity().y, 0);
+    EXPECT_LT(farther->velocity().x, 0);
+    EXPECT_GT(near->velocity().magnitude(), farther->velocity().magnitude());
+    EXPECT_EQ(fixed->velocity().magnitude(), 0);
+    EXPECT_EQ(beyond->velocity().magnitude(), 0);
+
+    GameObject* wreck = Instantiate(ModelLibrary::VehicleExplosion(), {0, 0, 40});
+    Transform* hull = wreck->transform()->Find("Wreck");
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->gameObject()->layer, 10);
+    EXPECT_NE(hull->gameObject()->GetComponent<BoxCollider>(), nullptr);
+}
+
+}  // namespace
+}  // namespace nh
