@@ -116,6 +116,13 @@ int TrafficManager::targetVehicles() const { return int(std::lround(float(std::m
 int TrafficManager::targetPedestrians() const { return int(std::lround(float(std::max(0, maxPedestrians)) * density_)); }
 
 void TrafficManager::OnPedestrianDestroyed() { pedestrianCount = std::max(0, pedestrianCount - 1); }
+void TrafficManager::OnPedestrianDied(GameObject* walker) {
+    auto it = std::find_if(pedestrians_.begin(), pedestrians_.end(), [walker](const Ref<GameObject>& r) { return r.get() == walker; });
+    if (it == pedestrians_.end()) return;
+    pedestrians_.erase(it);
+    pedestrianCount = int(pedestrians_.size());
+}
+
 void TrafficManager::OnVehicleDestroyed() { vehicleCount = std::max(0, vehicleCount - 1); }
 
 void TrafficManager::UsePaths(Transform* sortPaths) {
@@ -239,6 +246,7 @@ GameObject* TrafficManager::SpawnPedestrianAt(Transform* walkPath, int index) {
     walker->SetPath(walkPath, index, rng_.Value() < 0.5f);
     pedestrians_.push_back(go);
     ++pedestrianCount;
+    if (onPedestrianSpawned) onPedestrianSpawned(go);
     return go;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // Lane paths (each the parent of its waypoints) and walk paths (parents of walk points).
     std::vector<Ref<Transform>> paths;
     std::vector<Ref<Transform>> walkPaths;
+    // Called with every walker it spawns, once its walker behaviour is set up: the game dresses
+    // its pedestrians with what they need (their hit and death rules).
+    std::function<void(GameObject*)> onPedestrianSpawned;
     // Parent of what it spawns (null: scene root).
     Ref<Transform> spawnParent;
 
@@ -72,6 +76,9 @@ public:
     int vehicleCount = 0;
     // The game removed one of the traffic's pedestrians or vehicles.
     void OnPedestrianDestroyed();
+    // One of its walkers died: it leaves the traffic (and its count) now, once; the body is
+    // the game's to remove.
+    void OnPedestrianDied(GameObject* walker);
     void OnVehicleDestroyed();
     // The player took one of the traffic's cars: it leaves the traffic (and its count).
     void OnTakenByPlayer(GameObject* car);

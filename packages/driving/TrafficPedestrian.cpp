@@ -46,6 +46,30 @@ void TrafficPedestrian::NextPoint() {
     index_ = next;
 }
 
+void TrafficPedestrian::ReleaseAgent() { ownsAgent_ = false; }
+
+void TrafficPedestrian::ReclaimAgent() {
+    if (ownsAgent_) return;
+    ownsAgent_ = true;
+    // Walk on from the point nearest to where the run ended.
+    if (Transform* p = path_.get(); p && p->childCount() > 0) {
+        const Vector3 at = transform()->position();
+        float best = -1;
+        for (int i = 0; i < p->childCount(); ++i) {
+            const float d = (p->GetChild(i)->position() - at).sqrMagnitude();
+            if (best < 0 || d < best) {
+                best = d;
+                index_ = i;
+            }
+        }
+    }
+    sentIndex_ = -1;
+    if (NavMeshAgent* agent = agent_.get()) {
+        agent->speed = walkSpeed;
+        agent->Resume();
+    }
+}
+
 void TrafficPedestrian::Start() {
     collider_ = GetComponent<Collider>();
     colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
@@ -73,6 +97,7 @@ void TrafficPedestrian::Update() {
             if (c->enabled() != near) c->SetEnabled(near);
         }
     }
+    if (!ownsAgent_) return;
     Transform* target = Target();
     if (!target) return;
     Transform* tr = transform();

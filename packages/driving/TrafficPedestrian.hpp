@@ -23,6 +23,12 @@ public:
     // Starts at point `index` of `path` and heads for the next one (the previous with `reverse`).
     void SetPath(Transform* path, int index, bool reverse = false);
 
+    // Another behaviour (a fleeing civilian) steers the agent for a while: the walker stops
+    // steering it until the agent is handed back, then walks on from the nearest point.
+    void ReleaseAgent();
+    void ReclaimAgent();
+    bool ownsAgent() const { return ownsAgent_; }
+
     void Start() override;
     void Update() override;
 
@@ -40,6 +46,7 @@ private:
     bool useAgent_ = false;
     int sentIndex_ = -1;
     float placeTries_ = 0;
+    bool ownsAgent_ = true;
 };
 
 }  // namespace nh
