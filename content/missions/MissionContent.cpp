@@ -4,6 +4,7 @@
 
 #include "content/city/City.hpp"
 #include "content/city/CityPlaces.hpp"
+#include "content/missions/MissionHazards.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "engine/core/GameObject.hpp"
@@ -297,6 +298,7 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
             p->transform()->SetPosition(site.Around(90.0f * float(i) + 45, 20));
         }
     }
+    MissionHazards::Build(gm, city);
     return levels;
 }
 

@@ -4,6 +4,7 @@
 #include "content/models/LightFade.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ShapeBuilder.hpp"
+#include "game/combat/PanicSource.hpp"
 
 namespace nh {
 
@@ -108,6 +109,8 @@ void EffectModels::BuildMuzzleFlash(GameObject& root) {
 
 void EffectModels::BuildExplosion(GameObject& root) {
     root.AddComponent<AutoDestroy>(kExplosionLife);
+    // Whoever stands near a blast runs from it.
+    root.AddComponent<PanicSource>()->radius = 30;
     auto* smoke = Burst(root, "Smoke", 22, 3.2f, 2.2f, 1.6f, {0.22f, 0.2f, 0.19f, 0.85f}, {0.35f, 0.34f, 0.33f, 0},
                         false);
     smoke->shape = ParticleShape::Sphere;

@@ -1,7 +1,9 @@
 #include "content/scenes/CityScene.hpp"
 
 #include "content/models/ModelLibrary.hpp"
+#include "content/sounds/SoundLibrary.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/combat/CiviliansAI.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh::CityScene {
@@ -22,6 +24,15 @@ MiniMapData MiniMap(const CityLayout& plan) {
     return map;
 }
 
+void MakeCivilian(GameObject* walker) {
+    auto* c = walker->AddComponent<CiviliansAI>();
+    c->scream = SoundLibrary::Get("scream");
+    c->death = SoundLibrary::Get("death");
+    // A real run and a walk back to the stroll, in place of the slow placed-civilian speeds.
+    c->runSpeed = 4.5f;
+    c->walkSpeedAfterRun = 1.3f;
+}
+
 TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera) {
     GameObject* go = GameObject::Create("TrafficManager");
     auto* tm = go->AddComponent<TrafficManager>();
@@ -33,6 +44,7 @@ TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera)
     tm->carTemplates = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van()};
     tm->policeCarTemplates = {&ModelLibrary::PoliceCar()};
     for (int i = 0; i < 6; ++i) tm->pedestrianTemplates.push_back(&ModelLibrary::Civilian(i));
+    tm->onPedestrianSpawned = &MakeCivilian;
     return tm;
 }
 
