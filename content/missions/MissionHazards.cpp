@@ -8,6 +8,7 @@
 #include "content/city/CityPlaces.hpp"
 #include "content/models/CharacterModels.hpp"
 #include "content/models/ModelLibrary.hpp"
+#include "content/sounds/SoundLibrary.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -17,8 +18,10 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "game/GameLayers.hpp"
 #include "game/combat/AirStrike.hpp"
+#include "game/combat/CiviliansAI.hpp"
 #include "game/combat/EnemyFireGroundedRobot.hpp"
 #include "game/combat/GangsterInOpenWorld.hpp"
 #include "game/combat/SpookyRunner.hpp"
@@ -115,14 +118,14 @@ void ArmGangsters(Transform* root) {
 }
 
 // An air strike hunting the player while its mission runs: the warning marker is its first child,
-// the missile falls from 60 m straight down on the marked spot.
+// the missile comes straight down from 35 m, so at its launch speed it lands just before the check.
 AirStrike* AddAirStrike(Transform* parent, Transform* player) {
     GameObject* go = GameObject::Create("AirStrike", parent);
     GameObject* marker = Instantiate(ModelLibrary::AirStrikeMarker(), {}, {}, go->transform());
     marker->name = "StrikeWarning";
     marker->SetActive(false);
     GameObject* spawner = GameObject::Create("MissileSpawner", go->transform());
-    spawner->transform()->SetLocalPosition({0, 60, 0});
+    spawner->transform()->SetLocalPosition({0, 35, 0});
     spawner->transform()->SetLocalEulerAngles({90, 0, 0});
     auto* s = go->AddComponent<AirStrike>();
     s->missile = &ModelLibrary::Missile();
@@ -158,6 +161,37 @@ TNT* AddBomb(const City& city, const Vector3& at, Transform* parent, Transform* 
     if (armed)
         if (auto* box = go->GetComponent<BoxCollider>()) box->SetEnabled(false);
     return t;
+}
+
+// Strollers on a loop of waypoints round the park: dormant until the player comes near, then
+// walking the loop, running when hurt.
+void PlaceStrollers(const City& city) {
+    const Vector3 park = PlaceOf(city, "Park");
+    GameObject* group = GameObject::Create("ParkStrollers");
+    GameObject* path = GameObject::Create("ParkLoop", group->transform());
+    const float corners[] = {45, 135, 225, 315};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = GameObject::Create("ParkLoop" + std::to_string(i), path->transform());
+        w->tag = "waypoint";
+        w->layer = GameLayers::IgnoreRaycast;
+        w->transform()->SetPosition(Around(city, park, corners[i], 14));
+        auto* zone = w->AddComponent<SphereCollider>();
+        zone->isTrigger = true;
+        zone->radius = 1.2f;
+        zone->center = {0, 0.9f, 0};
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 at = path->transform()->GetChild(i)->position();
+        GameObject* c = Instantiate(ModelLibrary::Civilian(i * 2 + 1), at, {}, group->transform());
+        auto* ai = c->AddComponent<CiviliansAI>();
+        ai->path = path->transform();
+        ai->startingPoint = (i + 1) % 4;
+        ai->scream = SoundLibrary::Get("scream");
+        ai->death = SoundLibrary::Get("death");
+        ai->runSpeed = 4;
+        ai->walkSpeedAfterRun = 1.2f;
+        ai->SetEnabled(false);  // woken with its agent by the player's detector
+    }
 }
 
 }  // namespace
@@ -202,6 +236,7 @@ void MissionHazards::Build(GameManager& gm, const City& city) {
         const Vector3 at = spot->transform()->position();
         respawner->Watch(Instantiate(StreetGangster(i), at, Facing(at, corner), gang->transform()));
     }
+    PlaceStrollers(city);
 }
 
 }  // namespace nh

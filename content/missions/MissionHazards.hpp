@@ -8,7 +8,8 @@ struct City;
 
 // What makes the missions' runners, gangsters, bombs and air strikes dangerous, and the street
 // gang of the open world: behaviours on the pieces the missions place, the hazards they add,
-// and the gangsters that come back after being cleared. Runs after the missions are built.
+// the gangsters that come back after being cleared, and the park's strollers. Runs after the
+// missions are built.
 class MissionHazards {
 public:
     static void Build(GameManager& gm, const City& city);

@@ -138,6 +138,19 @@ TEST_F(GamePlay3HazardsTest, TheStreetsCiviliansAndTheMissionsHazardsAreArmed) {
     EXPECT_NE(strikes[0]->transform()->GetChild(0)->GetComponent<Animation>(), nullptr) << "the warning marker";
     ASSERT_NE(GangsterInOpenWorld::instance, nullptr);
     EXPECT_EQ(GangsterInOpenWorld::instance->watched().size(), 2u);
+
+    // The park's strollers wait, dormant, for the player on their loop of waypoints.
+    GameObject* strollers = GameObject::Find("ParkStrollers");
+    ASSERT_NE(strollers, nullptr);
+    auto walkers = strollers->GetComponentsInChildren<CiviliansAI>(true);
+    ASSERT_EQ(walkers.size(), 3u);
+    for (CiviliansAI* c : walkers) {
+        EXPECT_FALSE(c->enabled());
+        ASSERT_TRUE(c->path);
+        EXPECT_EQ(c->path->childCount(), 4);
+        for (Transform* p : c->path->children()) EXPECT_TRUE(p->gameObject()->CompareTag("waypoint"));
+        EXPECT_EQ(c->gameObject()->layer, GameLayers::Civilians);
+    }
 }
 
 // Mission 8's air strike marks the ground near the player 10 s after the mission starts and
