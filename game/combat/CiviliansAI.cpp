@@ -124,6 +124,16 @@ void CiviliansAI::Run() {
 
 void CiviliansAI::Flee(const Vector3& threat) {
     if (isDead) return;
+    if (runs_ > 0) {
+        // Already running: a new shot or blast turns it away from the latest threat, without
+        // another scream or a longer run for every shot of a burst.
+        if (steering_ && hasFleePoint_) {
+            Vector3 away = transform()->position() - threat;
+            away.y = 0;
+            if (away.sqrMagnitude() > 1e-4f) fleePoint_ = transform()->position() + away.normalized() * fleeDistance;
+        }
+        return;
+    }
     StartRun(&threat);
 }
 

@@ -74,7 +74,10 @@ void TrafficPedestrian::Start() {
     collider_ = GetComponent<Collider>();
     colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
     if (Animator* a = GetComponent<Animator>())
-        if (a->HasParameter("walk")) a->SetBool("walk", true);
+        if (a->HasParameter("walk")) {
+            a->SetBool("walk", true);
+            animator_ = a;
+        }
     if (auto* agent = GetComponent<NavMeshAgent>()) {
         agent_ = agent;
         agent->speed = walkSpeed;
@@ -123,6 +126,8 @@ void TrafficPedestrian::Update() {
         }
         if (agent->enabled() && placeTries_ >= 1.0f) agent->SetEnabled(false);
     }
+    // Stepped without its agent (switched off by whoever woke it): still a walk, not a glide.
+    if (Animator* a = animator_.get(); a && !a->GetBool("walk")) a->SetBool("walk", true);
     Vector3 pos = tr->position();
     Vector3 d = goal - pos;
     d.y = 0;

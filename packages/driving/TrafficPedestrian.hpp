@@ -5,6 +5,7 @@
 
 namespace nh {
 
+class Animator;
 class Collider;
 class NavMeshAgent;
 
@@ -39,6 +40,7 @@ private:
     Ref<Transform> path_;
     Ref<NavMeshAgent> agent_;
     Ref<Collider> collider_;
+    Ref<Animator> animator_;
     float colliderClock_ = 0;
     int index_ = 0;
     int dir_ = 1;

@@ -242,6 +242,11 @@ TEST_F(CiviliansAITest, PanicScaresTheLivingCiviliansNearThePoint) {
     EXPECT_FALSE(Running(far));
     EXPECT_FALSE(Running(dead));
     EXPECT_EQ(ui->inGameCashCount, 50) << "a scare pays nothing";
+    // A burst of shots is one scare: the run still ends 6 s after the first.
+    AdvanceSeconds(3);
+    EXPECT_EQ(CiviliansAI::PanicAt({0, 0, 0}, 20), 2);
+    AdvanceSeconds(3.1f);
+    EXPECT_FALSE(Running(near));
 }
 
 // A traffic walker strolls with its agent; a civilian hit takes the agent to run from the
