@@ -123,6 +123,8 @@ AirStrike* AddAirStrike(Transform* parent, Transform* player) {
     GameObject* go = GameObject::Create("AirStrike", parent);
     GameObject* marker = Instantiate(ModelLibrary::AirStrikeMarker(), {}, {}, go->transform());
     marker->name = "StrikeWarning";
+    // Just above a pavement's kerb, so the ring on the ground shows wherever the spot falls.
+    marker->transform()->SetLocalPosition({0, 0.2f, 0});
     marker->SetActive(false);
     GameObject* spawner = GameObject::Create("MissileSpawner", go->transform());
     spawner->transform()->SetLocalPosition({0, 35, 0});

@@ -9,6 +9,8 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/math/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/Transform.hpp"
@@ -57,15 +59,18 @@ void BuildGunfire(Scene&) {
     Camera* cam = Eye(kCorner + Vector3{-6, 7, -14}, kCorner + Vector3{0, 0, 4});
     TrafficManager* tm = CityScene::AddTraffic(city, gunman, cam);
     tm->maxVehicles = 6;
-    // A crowd on the pavements round the gunman.
-    int placed = 0;
-    for (const Ref<Transform>& root : city.walkPathRoots)
-        for (Transform* path : root ? root->children() : std::vector<Transform*>{})
-            for (int i = 0; i < path->childCount() && placed < 14; ++i) {
-                Vector3 d = path->GetChild(i)->position() - kCorner;
-                d.y = 0;
-                if (d.magnitude() < 18 && d.magnitude() > 3) placed += tm->SpawnPedestrianAt(path, i) != nullptr;
-            }
+    // A crowd on the pavement round the gunman, each walking the nearest walk path.
+    Transform* nearest = nullptr;
+    float best = 1e9f;
+    for (const Ref<Transform>& walk : city.walkPathRoots)
+        if (Transform* path = walk.get(); path && path->childCount() > 0) {
+            const float d = (path->GetChild(0)->position() - kCorner).magnitude();
+            if (d < best) best = d, nearest = path;
+        }
+    RandomSource rng(5);
+    for (int i = 0; nearest && i < 12; ++i)
+        if (GameObject* w = tm->SpawnPedestrianAt(nearest, 0))
+            w->transform()->SetPosition(kCorner + Vector3{rng.Range(-2.5f, 2.5f), 0, rng.Range(-6.0f, 16.0f)});
     tm->PopulateFirst(20, 8);
 }
 
@@ -101,6 +106,7 @@ void BuildAirStrike(Scene&) {
     if (auto* rb = player->GetComponent<Rigidbody>()) rb->isKinematic = false;
     GameObject* go = GameObject::Create("AirStrike");
     GameObject* marker = Instantiate(ModelLibrary::AirStrikeMarker(), {}, {}, go->transform());
+    marker->transform()->SetLocalPosition({0, 0.2f, 0});
     marker->SetActive(false);
     GameObject* spawner = GameObject::Create("MissileSpawner", go->transform());
     spawner->transform()->SetLocalPosition({0, 35, 0});
