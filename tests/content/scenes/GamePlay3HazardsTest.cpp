@@ -189,6 +189,40 @@ TEST_F(GamePlay3HazardsTest, TheBaseAirStrikeMarksTheGroundAndCatchesAPlayerStan
     EXPECT_EQ(gm().playerHealth, 100) << "the strike throws, it does not hurt";
 }
 
+// Mission 6 on foot: the runner with the case bolts when the player walks up to him and keeps
+// running from the player; his joggers do too, and shots at them would take nothing.
+TEST_F(GamePlay3HazardsTest, TheParkRunnerBoltsWhenThePlayerWalksUp) {
+    AnswerTheCallFor(6);
+    auto* runner = gm().activeObjective->GetComponent<SpookyRunner>();
+    ASSERT_NE(runner, nullptr);
+    Transform* r = runner->transform();
+    EXPECT_FALSE(runner->GetComponent<Animator>()->GetBool("RunNow"));
+    const bool near = Driver().WalkTo(Body(), r->position(), 6, 150, frameTime,
+                                      [&] { return runner->GetComponent<Animator>()->GetBool("RunNow"); });
+    ASSERT_TRUE(near || runner->GetComponent<Animator>()->GetBool("RunNow")) << "the player did not get near";
+    ASSERT_TRUE(StepUntil([&] { return runner->GetComponent<Animator>()->GetBool("RunNow"); }, 30 * 3));
+    const float before = Vector3::Distance(r->position(), Body()->position());
+    AdvanceFor(3, true);
+    EXPECT_GT(Vector3::Distance(r->position(), Body()->position()), before + 4) << "ran from the player";
+    EXPECT_FLOAT_EQ(runner->enemyHealth, 100) << "nothing hurt him on the way";
+}
+
+// Mission 3 on foot: walking up to the armed bomb by the warehouse sets it off; the player,
+// the humvee and the guard are thrown and blackened, and the bomb is gone 4 s later.
+TEST_F(GamePlay3HazardsTest, WalkingUpToTheArmedBombSetsItOff) {
+    AnswerTheCallFor(3);
+    TNT* bomb = InMission<TNT>(Mission(3)).front();
+    Ref<GameObject> bombObject(bomb->gameObject());
+    Driver().WalkTo(Body(), bomb->transform()->position(), 1.0f, 150, frameTime, [&] { return bomb->dead; });
+    ASSERT_TRUE(bomb->dead) << "the player stopped " << Vector3::Distance(Body()->position(), bomb->transform()->position())
+                            << " m from the bomb";
+    EXPECT_FLOAT_EQ(Player()->GetComponent<Rigidbody>()->mass, 500);
+    EXPECT_FALSE(bomb->humVee->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_EQ(Player()->GetComponentInChildren<MeshRenderer>()->materials[0]->color, (Color{0, 0, 0, 1}));
+    AdvanceFor(4.2, true);
+    EXPECT_FALSE(bombObject);
+}
+
 // Mission 0 played: walk to the safe house, then fight the Vipers that come.
 TEST_F(GamePlay3HazardsTest, DISABLED_TheRescueIsWonByReachingTheSafeHouseAndFightingTheGang) {
     // Needs the player's TagDetector (the safe-house trigger) and gunfire, built in parallel.

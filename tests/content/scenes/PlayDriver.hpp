@@ -4,6 +4,8 @@
 // route with W and the mouse, aims with the mouse, shoots with Tab and the left button, punches
 // with Q and taps on-screen buttons.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/input/KeyCode.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/nav/NavMesh.hpp"
+#include "engine/nav/NavMeshHit.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/UISystem.hpp"
@@ -77,23 +80,50 @@ public:
     bool WalkTo(Transform* body, const Vector3& goal, float within, float maxSeconds, float frameTime,
                 const std::function<bool()>& stop = {}) {
         std::vector<Vector3> route;
-        if (NavMesh* mesh = nav_()) mesh->CalculatePath(body->position(), goal, &route);
+        NavMesh* mesh = nav_();
+        // Both ends snapped onto the walkable surface: the goal may stand by a wall or on a prop.
+        auto snap = [&](const Vector3& p) {
+            NavMeshHit hit;
+            return mesh && mesh->SamplePosition(p, 10, &hit) ? hit.position : p;
+        };
+        const bool found = mesh && mesh->CalculatePath(snap(body->position()), snap(goal), &route);
+        if (std::getenv("NH_DRIVER_DEBUG")) std::fprintf(stderr, "mesh=%p found=%d corners=%zu\n", (void*)mesh, found, route.size());
         if (route.empty()) route.push_back(goal);
         size_t next = 0;
         Key(KeyCode::W, true);
         bool arrived = false;
+        // Something the navmesh does not know (a pole, a parked car) can block the way: a player
+        // sidesteps it, one side and then the other.
+        Vector3 lastCheck = body->position();
+        float checkClock = 1, sidestep = 0;
+        int stuckCount = 0;
+        KeyCode side = KeyCode::D;
         for (float t = 0; t < maxSeconds; t += frameTime) {
             if (stop && stop()) break;
             const Vector3 p = body->position();
+            if ((checkClock -= frameTime) <= 0) {
+                checkClock = 1;
+                if (sidestep <= 0 && std::hypot(p.x - lastCheck.x, p.z - lastCheck.z) < 0.5f) {
+                    side = ++stuckCount % 2 ? KeyCode::D : KeyCode::A;
+                    Key(side, true);
+                    sidestep = 0.8f + 0.2f * float(stuckCount % 4);
+                }
+                lastCheck = p;
+            }
+            if (sidestep > 0 && (sidestep -= frameTime) <= 0) Key(side, false);
             if (std::hypot(goal.x - p.x, goal.z - p.z) < within) {
                 arrived = true;
                 break;
             }
             while (next + 1 < route.size() && std::hypot(route[next].x - p.x, route[next].z - p.z) < 1.5f) ++next;
-            LookToward(route[next] + Vector3{0, 1.5f, 0});
+            const float err = LookToward(route[next] + Vector3{0, 1.5f, 0});
+            if (std::getenv("NH_DRIVER_DEBUG") && int(t / frameTime) % 30 == 0)
+                std::fprintf(stderr, "t=%.1f pos=%.1f,%.1f next=%zu/%zu (%.1f,%.1f) err=%.1f\n", t, p.x, p.z, next, route.size(),
+                             route[next].x, route[next].z, err);
             Frame();
         }
         Key(KeyCode::W, false);
+        if (sidestep > 0) Key(side, false);
         Frames(2);
         return arrived;
     }
