@@ -213,7 +213,8 @@ int CiviliansAI::PanicAt(const Vector3& point, float radius) {
     // Flee may not add or remove civilians, but copy anyway: a scream's callbacks are not ours.
     const std::vector<CiviliansAI*> all = Registry();
     for (CiviliansAI* c : all) {
-        if (c->isDead || !c->gameObject()->activeInHierarchy()) continue;
+        // Dormant ones (switched off far from the player) have nobody to run from.
+        if (c->isDead || !c->isActiveAndEnabled()) continue;
         if ((c->transform()->position() - point).sqrMagnitude() > radius * radius) continue;
         c->Flee(point);
         ++scared;

@@ -57,8 +57,8 @@ public:
     void LeftFoot();
     void RightFoot();
 
-    // Something frightening happened at `point` (a shot, a blast, a burning wreck): the living
-    // civilians within `radius` metres run from it. Returns how many were scared.
+    // Something frightening happened at `point` (a shot, a blast, a burning wreck): the living,
+    // awake civilians within `radius` metres run from it. Returns how many were scared.
     static int PanicAt(const Vector3& point, float radius);
     // Runs away from `threat` as after a hit, without the hit.
     void Flee(const Vector3& threat);

@@ -151,6 +151,15 @@ TEST_F(GamePlay3HazardsTest, TheStreetsCiviliansAndTheMissionsHazardsAreArmed) {
         for (Transform* p : c->path->children()) EXPECT_TRUE(p->gameObject()->CompareTag("waypoint"));
         EXPECT_EQ(c->gameObject()->layer, GameLayers::Civilians);
     }
+
+    // Mission 9 has no kill rule: it is won once every informant is down.
+    RunMission(9);
+    auto informants = InMission<SpookyRunner>(Mission(9));
+    for (size_t i = 0; i + 1 < informants.size(); ++i) informants[i]->ReduceEnemyHealth(1000);
+    AdvanceFor(3, true);
+    EXPECT_FALSE(Won()) << "one still stands";
+    informants.back()->ReduceEnemyHealth(1000);
+    EXPECT_TRUE(StepUntil([&] { return Won(); }, 30 * 4));
 }
 
 // Mission 8's air strike marks the ground near the player 10 s after the mission starts and

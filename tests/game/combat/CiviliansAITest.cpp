@@ -234,9 +234,12 @@ TEST_F(CiviliansAITest, PanicScaresTheLivingCiviliansNearThePoint) {
     CiviliansAI* edge = MakeCivilian({0, 0, 19.9f}, nullptr, "Edge");
     CiviliansAI* far = MakeCivilian({30, 0, 0}, nullptr, "Far");
     CiviliansAI* dead = MakeCivilian({2, 0, 0}, nullptr, "Dead");
+    CiviliansAI* dormant = MakeCivilian({1, 0, 1}, nullptr, "Dormant");
+    dormant->SetEnabled(false);
     StepFrames(1);
     dead->GetDamage(100);
     EXPECT_EQ(CiviliansAI::PanicAt({0, 0, 0}, 20), 2);
+    EXPECT_FALSE(Running(dormant));
     EXPECT_TRUE(Running(near));
     EXPECT_TRUE(Running(edge));
     EXPECT_FALSE(Running(far));
