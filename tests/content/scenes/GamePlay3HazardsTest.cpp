@@ -190,6 +190,15 @@ TEST_F(GamePlay3HazardsTest, TheBaseAirStrikeMarksTheGroundAndCatchesAPlayerStan
     }
     ASSERT_TRUE(strike->dead) << "after " << strikes << " strikes";
     EXPECT_FLOAT_EQ(rb->mass, 500);
+    {
+        const Vector3 at = Body()->position();
+        float moved = 0;
+        for (int i = 0; i < 30; ++i) {
+            StepFrames(1);
+            moved = std::max(moved, Vector3::Distance(Body()->position(), at));
+        }
+        EXPECT_GT(moved, 2) << "thrown by the blast";
+    }
     auto* r = Player()->GetComponentInChildren<MeshRenderer>();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->materials[0]->color, (Color{0, 0, 0, 1}));
