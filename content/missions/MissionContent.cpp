@@ -5,6 +5,7 @@
 #include "content/city/City.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/missions/MissionEnemies.hpp"
+#include "content/missions/MissionHazards.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "engine/core/GameObject.hpp"
@@ -311,6 +312,7 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
     gm.enemyWayPointsLevel1 = GameObject::Create("EnemyWayPoints")->transform();
     MissionEnemies::AddHud();
     MissionEnemies::PlayerAimPoint(gm);  // what every enemy aims at
+    MissionHazards::Build(gm, city);
     return levels;
 }
 

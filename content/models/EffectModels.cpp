@@ -8,6 +8,7 @@
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "game/combat/PanicSource.hpp"
 
 namespace nh {
 
@@ -112,6 +113,8 @@ void EffectModels::BuildMuzzleFlash(GameObject& root) {
 
 void EffectModels::BuildExplosion(GameObject& root) {
     root.AddComponent<AutoDestroy>(kExplosionLife);
+    // Whoever stands near a blast runs from it.
+    root.AddComponent<PanicSource>()->radius = 30;
     // A billowing fireball several metres across: a white-hot core and flash inside rolling
     // flame, then a dark smoke cloud that rises and spreads after it.
     auto* smoke = Burst(root, "Smoke", 30, 4.0f, 3.5f, 2.4f, {0.16f, 0.14f, 0.13f, 0.9f}, {0.32f, 0.31f, 0.3f, 0},

@@ -1,9 +1,11 @@
 #include "content/scenes/CityScene.hpp"
 
 #include "content/models/ModelLibrary.hpp"
+#include "content/sounds/SoundLibrary.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/combat/DestroyGameObject.hpp"
+#include "game/combat/CiviliansAI.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh::CityScene {
@@ -22,6 +24,15 @@ MiniMapData MiniMap(const CityLayout& plan) {
     for (const CityRect& b : plan.bridges) rect(b, Color::FromBytes(46, 48, 56));
     for (const Building& b : plan.buildings) rect(b.footprint, Color::FromBytes(150, 152, 166));
     return map;
+}
+
+void MakeCivilian(GameObject* walker) {
+    auto* c = walker->AddComponent<CiviliansAI>();
+    c->scream = SoundLibrary::Get("scream");
+    c->death = SoundLibrary::Get("death");
+    // A real run and a walk back to the stroll, in place of the slow placed-civilian speeds.
+    c->runSpeed = 4.5f;
+    c->walkSpeedAfterRun = 1.3f;
 }
 
 TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera) {
@@ -48,7 +59,10 @@ TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera)
         clear->vehicle = !human;
     };
     tm->onVehicleSpawned.push_back([tm, clearUp](GameObject& car, bool) { clearUp(car, tm->vehicleDespawn, false); });
-    tm->onPedestrianSpawned.push_back([tm, clearUp](GameObject& walker) { clearUp(walker, tm->pedestrianDespawn, true); });
+    tm->onPedestrianSpawned.push_back([tm, clearUp](GameObject& walker) {
+        MakeCivilian(&walker);
+        clearUp(walker, tm->pedestrianDespawn, true);
+    });
     return tm;
 }
 

@@ -15,8 +15,11 @@ namespace CityScene {
 // buildings and water.
 MiniMapData MiniMap(const CityLayout& plan);
 
+// Makes a traffic walker one of the city's civilians: hurt, run over and paid for like them.
+void MakeCivilian(GameObject* walker);
+
 // The city's traffic round `player`: the city's lane and walk paths, its car, police car and
-// civilian models. `camera` is the player camera (also the driving camera until the game has
+// civilian models, every walker a civilian. `camera` is the player camera (also the driving camera until the game has
 // its own).
 TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera);
 

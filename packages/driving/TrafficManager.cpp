@@ -116,6 +116,7 @@ int TrafficManager::targetVehicles() const { return int(std::lround(float(std::m
 int TrafficManager::targetPedestrians() const { return int(std::lround(float(std::max(0, maxPedestrians)) * density_)); }
 
 void TrafficManager::OnPedestrianDestroyed() { pedestrianCount = std::max(0, pedestrianCount - 1); }
+
 void TrafficManager::OnVehicleDestroyed() { vehicleCount = std::max(0, vehicleCount - 1); }
 
 namespace {

@@ -73,6 +73,9 @@ public:
     int vehicleCount = 0;
     // The game removed one of the traffic's pedestrians or vehicles (counts only).
     void OnPedestrianDestroyed();
+    // One of its walkers died: it leaves the traffic (and its count) now, once; the body is
+    // the game's to remove.
+    void OnPedestrianDied(GameObject* walker) { OnPedestrianDestroyed(walker); }
     void OnVehicleDestroyed();
     // The same naming the object removed: the manager forgets it and lowers its count only while
     // it still lists it, so one removal lowers the count once whoever reports it (the game's

@@ -46,11 +46,38 @@ void TrafficPedestrian::NextPoint() {
     index_ = next;
 }
 
+void TrafficPedestrian::ReleaseAgent() { ownsAgent_ = false; }
+
+void TrafficPedestrian::ReclaimAgent() {
+    if (ownsAgent_) return;
+    ownsAgent_ = true;
+    // Walk on from the point nearest to where the run ended.
+    if (Transform* p = path_.get(); p && p->childCount() > 0) {
+        const Vector3 at = transform()->position();
+        float best = -1;
+        for (int i = 0; i < p->childCount(); ++i) {
+            const float d = (p->GetChild(i)->position() - at).sqrMagnitude();
+            if (best < 0 || d < best) {
+                best = d;
+                index_ = i;
+            }
+        }
+    }
+    sentIndex_ = -1;
+    if (NavMeshAgent* agent = agent_.get()) {
+        agent->speed = walkSpeed;
+        agent->Resume();
+    }
+}
+
 void TrafficPedestrian::Start() {
     collider_ = GetComponent<Collider>();
     colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
     if (Animator* a = GetComponent<Animator>())
-        if (a->HasParameter("walk")) a->SetBool("walk", true);
+        if (a->HasParameter("walk")) {
+            a->SetBool("walk", true);
+            animator_ = a;
+        }
     if (auto* agent = GetComponent<NavMeshAgent>()) {
         agent_ = agent;
         agent->speed = walkSpeed;
@@ -73,6 +100,7 @@ void TrafficPedestrian::Update() {
             if (c->enabled() != near) c->SetEnabled(near);
         }
     }
+    if (!ownsAgent_) return;
     Transform* target = Target();
     if (!target) return;
     Transform* tr = transform();
@@ -98,6 +126,8 @@ void TrafficPedestrian::Update() {
         }
         if (agent->enabled() && placeTries_ >= 1.0f) agent->SetEnabled(false);
     }
+    // Stepped without its agent (switched off by whoever woke it): still a walk, not a glide.
+    if (Animator* a = animator_.get(); a && !a->GetBool("walk")) a->SetBool("walk", true);
     Vector3 pos = tr->position();
     Vector3 d = goal - pos;
     d.y = 0;

@@ -5,6 +5,7 @@
 
 namespace nh {
 
+class Animator;
 class Collider;
 class NavMeshAgent;
 
@@ -23,6 +24,12 @@ public:
     // Starts at point `index` of `path` and heads for the next one (the previous with `reverse`).
     void SetPath(Transform* path, int index, bool reverse = false);
 
+    // Another behaviour (a fleeing civilian) steers the agent for a while: the walker stops
+    // steering it until the agent is handed back, then walks on from the nearest point.
+    void ReleaseAgent();
+    void ReclaimAgent();
+    bool ownsAgent() const { return ownsAgent_; }
+
     void Start() override;
     void Update() override;
 
@@ -33,6 +40,7 @@ private:
     Ref<Transform> path_;
     Ref<NavMeshAgent> agent_;
     Ref<Collider> collider_;
+    Ref<Animator> animator_;
     float colliderClock_ = 0;
     int index_ = 0;
     int dir_ = 1;
@@ -40,6 +48,7 @@ private:
     bool useAgent_ = false;
     int sentIndex_ = -1;
     float placeTries_ = 0;
+    bool ownsAgent_ = true;
 };
 
 }  // namespace nh

@@ -130,6 +130,7 @@ TEST_F(ProjectileTest, AMissileActsOnTheTagOfWhatItHitsAndAlwaysLeavesItsEffect)
         GameObject* t = Target("Target", {0, 0, 10}, 0);
         t->tag = c.tag;
         TNT* tnt = c.withTnt ? t->AddComponent<TNT>() : nullptr;
+        Ref<TNT> tntRef = tnt;
         Ref<GameObject> target = t;
         auto* m = Projectile<MissileMover>({0, 0, 0}, false, 0.12f, 1.3f);
         m->Lifetime = 5;
@@ -139,7 +140,7 @@ TEST_F(ProjectileTest, AMissileActsOnTheTagOfWhatItHitsAndAlwaysLeavesItsEffect)
         EXPECT_FALSE(missile);
         EXPECT_EQ(spawned, 1);
         if (tnt) {
-            EXPECT_TRUE(!target || !target->activeSelf()) << "the bomb went off";
+            EXPECT_TRUE(!target || tntRef->dead) << "the bomb went off";
         } else {
             EXPECT_EQ(!target, c.targetRemoved);
         }

@@ -1,4 +1,5 @@
 #include "game/combat/MissileMover.hpp"
+#include "game/missions/GameManager.hpp"
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ protected:
         camera = cam->AddComponent<PlayerCamera>();
         player = Instantiate(ModelLibrary::Player(), {0, 0.02f, 0}, {});
         pc = GamePlay3Fight::Arm(*player, camera);
+        // Runners can be hurt only in the informants' job; the manager itself stays idle.
+        auto* gm = Make("GameManager")->AddComponent<GameManager>();
+        gm->SetEnabled(false);
+        gm->levelNum = 9;
         anim = player->GetComponent<Animator>();
         StepFrames(2);
     }

@@ -222,6 +222,7 @@ TEST_F(PlayerTriggersTest, RamsHurtByTheVehiclesSpeed) {
         target->layer = c.layer;
         auto* soldier = target->AddComponent<EnemyFireGroundedRobot>();
         auto* runner = target->AddComponent<SpookyRunner>();
+        gm->levelNum = 9;  // runners can be hurt only in the informants' job
         Collision hit;
         hit.gameObject = target;
         detector->OnCollisionEnter(hit);
