@@ -20,6 +20,7 @@
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/render/Texture.hpp"
+#include "game/GameLayers.hpp"
 #include "game/player/FireChecker.hpp"
 #include "packages/driving/BikeController.hpp"
 #include "packages/driving/CarController.hpp"
@@ -246,14 +247,14 @@ CarStyle SaloonStyle(const CarTuning& t, const Color& paint) {
 }  // namespace
 
 void VehicleModels::BuildSaloon(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::Saloon();
     CarModel(root, t, SaloonStyle(t, Color::FromBytes(38, 88, 168)));
     RigCar(root, t, kRim);
 }
 
 void VehicleModels::BuildSportsCar(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::SportsCar();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
@@ -278,7 +279,7 @@ void VehicleModels::BuildSportsCar(GameObject& root) {
 }
 
 void VehicleModels::BuildVan(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::Van();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
@@ -305,7 +306,7 @@ void VehicleModels::BuildVan(GameObject& root) {
 }
 
 void VehicleModels::BuildHumvee(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::Humvee();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
@@ -326,7 +327,7 @@ void VehicleModels::BuildHumvee(GameObject& root) {
 }
 
 void VehicleModels::BuildPoliceCar(GameObject& root) {
-    root.layer = kPoliceLayer;
+    root.layer = GameLayers::PoliceCars;
     CarTuning t = CarTuning::PoliceCar();
     const Color black = Color::FromBytes(22, 24, 30);
     CarStyle s = SaloonStyle(t, black);
@@ -367,7 +368,7 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
 }
 
 void VehicleModels::BuildBike(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     static const auto frame = [] {
         const Color paint = Color::FromBytes(20, 190, 170);
         ShapeBuilder b;
@@ -408,7 +409,7 @@ void VehicleModels::BuildBike(GameObject& root) {
 }
 
 void VehicleModels::BuildGunTruck(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::Humvee();
     t.name = "GunTruck";
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f, w = t.bodySize.x;
@@ -479,7 +480,7 @@ void VehicleModels::BuildGunTruck(GameObject& root) {
 }
 
 void VehicleModels::BuildHelicopter(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     root.tag = "heli";
     const Color paint = Color::FromBytes(58, 74, 96);
     const Color accent = Color::FromBytes(255, 196, 0);
@@ -607,7 +608,7 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
 }
 
 void VehicleModels::BuildTank(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     const Color hullPaint = Color::FromBytes(78, 88, 56);
     const Color dark = Color::FromBytes(40, 44, 32);
     static const auto hullMesh = [hullPaint, dark] {

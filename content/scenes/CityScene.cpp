@@ -2,6 +2,7 @@
 
 #include "content/models/ModelLibrary.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/GameLayers.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh::CityScene {
@@ -32,6 +33,9 @@ TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera)
     tm->UseWalkPaths(city.walkPathRoots);
     tm->carTemplates = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van()};
     tm->policeCarTemplates = {&ModelLibrary::PoliceCar()};
+    tm->vehicleLayer = GameLayers::Vehicles;
+    tm->policeLayer = GameLayers::PoliceCars;
+    tm->pedestrianLayer = GameLayers::Civilians;
     for (int i = 0; i < 6; ++i) tm->pedestrianTemplates.push_back(&ModelLibrary::Civilian(i));
     return tm;
 }
