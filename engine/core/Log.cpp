@@ -38,6 +38,12 @@ void Log::Write(LogLevel level, const std::string& message) {
 }
 
 void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
+
+void Log::ForgetOnce() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.once.clear();
+}
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 
 bool Log::FirstTime(std::string_view key) {

@@ -1,0 +1,55 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/math/Random.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/prefs/DataFolder.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "tests/support/StaticReset.hpp"
+
+namespace nh::testing {
+
+namespace {
+
+// A data folder of this process's own, so that no test writes where the player's progress is.
+struct ScratchData {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("nh-test-data-" + std::to_string(getpid()));
+    ~ScratchData() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const StaticReset kClock([] { Time::Reset(); });
+const StaticReset kRandom = StaticReset::Keep(Random::Source());
+const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers);
+const StaticReset kLook([] { RenderSettings::Reset(); });
+const StaticReset kLog([] {
+    Log::ForgetOnce();
+    Log::SetQuiet(false);
+    Log::SetStderrLevel(LogLevel::Info);
+});
+const StaticReset kScenes([start = std::optional<std::vector<SceneEntry>>()]() mutable {
+    if (!start)
+        start = SceneManager::BuildList();
+    else
+        SceneManager::SetBuildList(*start);
+});
+const StaticReset kData([] {
+    static const ScratchData scratch;
+    PlayerPrefs::Close();
+    DataFolder::Override(scratch.path);
+});
+
+}  // namespace
+
+}  // namespace nh::testing
