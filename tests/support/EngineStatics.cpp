@@ -1,11 +1,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
+#include "engine/core/AppIdentity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
@@ -38,12 +37,8 @@ const StaticReset kLog([] {
     Log::SetQuiet(false);
     Log::SetStderrLevel(LogLevel::Info);
 });
-const StaticReset kScenes([start = std::optional<std::vector<SceneEntry>>()]() mutable {
-    if (!start)
-        start = SceneManager::BuildList();
-    else
-        SceneManager::SetBuildList(*start);
-});
+const StaticReset kScenes = StaticReset::KeepThrough(SceneManager::BuildList, SceneManager::SetBuildList);
+const StaticReset kIdentity = StaticReset::KeepThrough(AppIdentity::Current, AppIdentity::Set);
 const StaticReset kData([] {
     static const ScratchData scratch;
     PlayerPrefs::Close();

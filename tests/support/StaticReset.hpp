@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 
 namespace nh::testing {
 
@@ -23,6 +24,17 @@ public:
                 start->emplace(vars...);
             else
                 std::tie(vars...) = **start;
+        });
+    }
+    // The same for state read by `get` and written by `set`.
+    template <class Get, class Set>
+    static StaticReset KeepThrough(Get get, Set set) {
+        auto start = std::make_shared<std::optional<std::decay_t<decltype(get())>>>();
+        return StaticReset([get, set, start] {
+            if (!*start)
+                *start = get();
+            else
+                set(**start);
         });
     }
 };
