@@ -12,6 +12,7 @@
 #include "content/models/ModelKit.hpp"
 #include "content/models/ShapeBuilder.hpp"
 #include "content/models/VehicleParts.hpp"
+#include "content/models/VehicleTunings.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -307,7 +308,7 @@ void VehicleModels::BuildVan(GameObject& root) {
 
 void VehicleModels::BuildHumvee(GameObject& root) {
     root.layer = GameLayers::Vehicles;
-    CarTuning t = CarTuning::Humvee();
+    CarTuning t = VehicleTunings::Humvee();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
     s.paint = Color::FromBytes(150, 136, 96);
@@ -328,7 +329,7 @@ void VehicleModels::BuildHumvee(GameObject& root) {
 
 void VehicleModels::BuildPoliceCar(GameObject& root) {
     root.layer = GameLayers::PoliceCars;
-    CarTuning t = CarTuning::PoliceCar();
+    CarTuning t = VehicleTunings::PoliceCar();
     const Color black = Color::FromBytes(22, 24, 30);
     CarStyle s = SaloonStyle(t, black);
     CarModel(root, t, s);
@@ -410,7 +411,7 @@ void VehicleModels::BuildBike(GameObject& root) {
 
 void VehicleModels::BuildGunTruck(GameObject& root) {
     root.layer = GameLayers::Vehicles;
-    CarTuning t = CarTuning::Humvee();
+    CarTuning t = VehicleTunings::Humvee();
     t.name = "GunTruck";
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f, w = t.bodySize.x;
     CarStyle s;
