@@ -564,12 +564,9 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
         ps->playOnAwake = false;
         ps->loop = false;
         ps->rateOverTime = 0;
-        ps->startLifetime = 0.12f;
-        ps->startSpeed = 2;
-        ps->startSize = std::string_view(p.name) == "GunPivot" ? 0.6f : 1.1f;
+        ModelKit::SetPuff(*ps, {.life = 0.12f, .speed = 2, .size = std::string_view(p.name) == "GunPivot" ? 0.6f : 1.1f,
+                                .from = {1, 0.9f, 0.55f, 1}, .to = {1, 0.35f, 0.05f, 0}});
         ps->variation = 0.2f;
-        ps->startColor = {1, 0.9f, 0.55f, 1};
-        ps->endColor = {1, 0.35f, 0.05f, 0};
         parts->weaponPivots.push_back(go);
     }
     ModelKit::Child(root, "Weapons");
