@@ -731,85 +731,99 @@ struct Builder {
         bool fed = false;
     };
 
+    // Per junction and arm, the lanes that leave (or arrive) by it, by lane number.
+    using ArmLanes = std::vector<std::array<std::vector<int>, 4>>;
+
     void Traffic() {
         city.paths = GameObject::Create("SortPaths", city.root->transform());
         city.paths->AddComponent<SortPaths>();
         city.ways = GameObject::Create("SortWays", city.root->transform());
         city.ways->AddComponent<SortWays>();
         std::vector<Lane> lanes;
-        // lanesAt[junction][arm] -> outgoing lane indices by lane number
-        std::vector<std::array<std::vector<int>, 4>> outgoing(L.junctions.size());
-        std::vector<std::array<std::vector<int>, 4>> incoming(L.junctions.size());
-
+        ArmLanes outgoing(L.junctions.size()), incoming(L.junctions.size());
         for (size_t si = 0; si < L.segments.size(); ++si) {
             const RoadSegment& s = L.segments[si];
-            for (int dir = 0; dir < 2; ++dir) {
-                bool fwd = dir == 0;
-                int ja = fwd ? s.from : s.to, jb = fwd ? s.to : s.from;
-                const Junction& A = L.junctions[size_t(ja)];
-                const Junction& B = L.junctions[size_t(jb)];
-                Vector2 d = (B.position - A.position).normalized();
-                Vector2 right{d.y, -d.x};  // right-hand traffic keeps to this side
-                float halfA = s.alongX ? A.halfX : A.halfZ, halfB = s.alongX ? B.halfX : B.halfZ;
-                Vector2 p0 = A.position + d * (halfA + 5), p1 = B.position - d * (halfB + 5);
-                float len = (p1 - p0).magnitude();
-                int count = std::max(2, int(std::ceil(len / 20)) + 1);
+            for (int dir = 0; dir < 2; ++dir)
                 for (int k = 0; k < s.lanesPerSide; ++k) {
-                    Lane ln;
-                    ln.segment = int(si);
-                    ln.forward = fwd;
-                    ln.lane = k;
-                    ln.startJunction = ja;
-                    ln.endJunction = jb;
-                    ln.leaveArm = s.alongX ? (fwd ? East : West) : (fwd ? North : South);
-                    ln.arriveArm = (ln.leaveArm + 2) % 4;
-                    std::string name = "Path_" + std::to_string(si) + (fwd ? "_F_" : "_B_") + std::to_string(k);
-                    GameObject* pgo = GameObject::Create(name, city.paths->transform());
-                    Vector2 off = right * ((float(k) + 0.5f) * kLane);
-                    pgo->transform()->SetPosition(V3(p0 + off, 0));
-                    ln.path = pgo->transform();
-                    for (int n = 0; n < count; ++n) {
-                        Vector2 p = p0 + (p1 - p0) * (float(n) / float(count - 1)) + off;
-                        GameObject* ngo = GameObject::Create("Node_" + std::to_string(n), pgo->transform());
-                        ngo->transform()->SetPosition(V3(p, 0));
-                        ngo->transform()->SetRotation(Quaternion::LookRotation(V3(d, 0)));
-                        auto* node = ngo->AddComponent<Node>();
-                        node->widthDistance = kLane;
-                        node->parentPath = name;
-                        node->firistNode = n == 0;
-                        node->lastNode = n == count - 1;
-                        node->trafficNode = node->lastNode && B.signals;
-                        ln.nodes.push_back(node);
-                        city.nodes.push_back(node);
-                    }
-                    for (int n = 0; n + 1 < count; ++n) {
-                        ln.nodes[size_t(n)]->nextNode = ln.nodes[size_t(n + 1)]->transform();
-                        ln.nodes[size_t(n + 1)]->previousNode = ln.nodes[size_t(n)]->transform();
-                    }
-                    GameObject* wgo = GameObject::Create("Way_" + name, city.ways->transform());
-                    wgo->transform()->SetPosition(V3(p1 + off, 0));
-                    ln.way = wgo->AddComponent<WayController>();
-                    ln.way->path = ln.path;
-                    ln.nodes.back()->nextNode = wgo->transform();
-                    city.wayControllers.push_back(ln.way);
+                    Lane ln = LanePath(int(si), dir == 0, k);
                     int idx = int(lanes.size());
-                    outgoing[size_t(ja)][size_t(ln.leaveArm)].push_back(idx);
-                    incoming[size_t(jb)][size_t(ln.arriveArm)].push_back(idx);
+                    outgoing[size_t(ln.startJunction)][size_t(ln.leaveArm)].push_back(idx);
+                    incoming[size_t(ln.endJunction)][size_t(ln.arriveArm)].push_back(idx);
                     lanes.push_back(std::move(ln));
                 }
-            }
         }
-        // Where each lane may go at the junction it reaches.
-        auto link = [&](Lane& from, int to) {
-            for (auto& p : from.way->nextPaths)
-                if (p.get() == lanes[size_t(to)].path) return;
-            from.way->nextPaths.push_back(lanes[size_t(to)].path);
-            Lane& t = lanes[size_t(to)];
-            if (!t.fed) {
-                t.fed = true;
-                t.nodes.front()->previousNode = from.way->transform();
-            }
-        };
+        TurnChoices(lanes, outgoing);
+        FeedUnfedLanes(lanes, incoming);
+        TrafficLights(lanes, incoming);
+    }
+
+    // Lane `k` of segment `si` in one direction: its path of nodes from kerb to kerb of the two
+    // junctions, and the way controller at its end.
+    Lane LanePath(int si, bool fwd, int k) {
+        const RoadSegment& s = L.segments[size_t(si)];
+        int ja = fwd ? s.from : s.to, jb = fwd ? s.to : s.from;
+        const Junction& A = L.junctions[size_t(ja)];
+        const Junction& B = L.junctions[size_t(jb)];
+        Vector2 d = (B.position - A.position).normalized();
+        Vector2 right{d.y, -d.x};  // right-hand traffic keeps to this side
+        float halfA = s.alongX ? A.halfX : A.halfZ, halfB = s.alongX ? B.halfX : B.halfZ;
+        Vector2 p0 = A.position + d * (halfA + 5), p1 = B.position - d * (halfB + 5);
+        float len = (p1 - p0).magnitude();
+        int count = std::max(2, int(std::ceil(len / 20)) + 1);
+        Lane ln;
+        ln.segment = si;
+        ln.forward = fwd;
+        ln.lane = k;
+        ln.startJunction = ja;
+        ln.endJunction = jb;
+        ln.leaveArm = s.alongX ? (fwd ? East : West) : (fwd ? North : South);
+        ln.arriveArm = (ln.leaveArm + 2) % 4;
+        std::string name = "Path_" + std::to_string(si) + (fwd ? "_F_" : "_B_") + std::to_string(k);
+        GameObject* pgo = GameObject::Create(name, city.paths->transform());
+        Vector2 off = right * ((float(k) + 0.5f) * kLane);
+        pgo->transform()->SetPosition(V3(p0 + off, 0));
+        ln.path = pgo->transform();
+        for (int n = 0; n < count; ++n) {
+            Vector2 p = p0 + (p1 - p0) * (float(n) / float(count - 1)) + off;
+            GameObject* ngo = GameObject::Create("Node_" + std::to_string(n), pgo->transform());
+            ngo->transform()->SetPosition(V3(p, 0));
+            ngo->transform()->SetRotation(Quaternion::LookRotation(V3(d, 0)));
+            auto* node = ngo->AddComponent<Node>();
+            node->widthDistance = kLane;
+            node->parentPath = name;
+            node->firistNode = n == 0;
+            node->lastNode = n == count - 1;
+            node->trafficNode = node->lastNode && B.signals;
+            ln.nodes.push_back(node);
+            city.nodes.push_back(node);
+        }
+        for (int n = 0; n + 1 < count; ++n) {
+            ln.nodes[size_t(n)]->nextNode = ln.nodes[size_t(n + 1)]->transform();
+            ln.nodes[size_t(n + 1)]->previousNode = ln.nodes[size_t(n)]->transform();
+        }
+        GameObject* wgo = GameObject::Create("Way_" + name, city.ways->transform());
+        wgo->transform()->SetPosition(V3(p1 + off, 0));
+        ln.way = wgo->AddComponent<WayController>();
+        ln.way->path = ln.path;
+        ln.nodes.back()->nextNode = wgo->transform();
+        city.wayControllers.push_back(ln.way);
+        return ln;
+    }
+
+    // Links `from`'s way to lane `to`, once; the first lane to feed `to` becomes its previous node.
+    static void Link(std::vector<Lane>& lanes, Lane& from, int to) {
+        for (auto& p : from.way->nextPaths)
+            if (p.get() == lanes[size_t(to)].path) return;
+        from.way->nextPaths.push_back(lanes[size_t(to)].path);
+        Lane& t = lanes[size_t(to)];
+        if (!t.fed) {
+            t.fed = true;
+            t.nodes.front()->previousNode = from.way->transform();
+        }
+    }
+
+    // Where each lane may go at the junction it reaches.
+    void TurnChoices(std::vector<Lane>& lanes, const ArmLanes& outgoing) {
         for (auto& ln : lanes) {
             const auto& out = outgoing[size_t(ln.endJunction)];
             int a = ln.arriveArm;
@@ -841,23 +855,25 @@ struct Builder {
                 int u = pick(a, 0);
                 if (u >= 0) choices.push_back(u);
             }
-            for (int c : choices) link(ln, c);
+            for (int c : choices) Link(lanes, ln, c);
         }
-        // Any lane nobody leads into yet is offered by a lane arriving at its junction.
+    }
+
+    // Any lane nobody leads into yet is offered by a lane arriving at its junction.
+    static void FeedUnfedLanes(std::vector<Lane>& lanes, const ArmLanes& incoming) {
         for (size_t i = 0; i < lanes.size(); ++i) {
             if (lanes[i].fed) continue;
             const auto& in = incoming[size_t(lanes[i].startJunction)];
             for (int arm = 0; arm < 4 && !lanes[i].fed; ++arm)
                 if (arm != lanes[i].leaveArm)
                     for (int from : in[size_t(arm)])
-                        if (!lanes[i].fed) link(lanes[size_t(from)], int(i));
+                        if (!lanes[i].fed) Link(lanes, lanes[size_t(from)], int(i));
             for (int arm = 0; arm < 4 && !lanes[i].fed; ++arm)
-                for (int from : in[size_t(arm)]) link(lanes[size_t(from)], int(i));
+                for (int from : in[size_t(arm)]) Link(lanes, lanes[size_t(from)], int(i));
         }
-        TrafficLights(lanes, incoming);
     }
 
-    void TrafficLights(const std::vector<Lane>& lanes, const std::vector<std::array<std::vector<int>, 4>>& incoming) {
+    void TrafficLights(const std::vector<Lane>& lanes, const ArmLanes& incoming) {
         GameObject* root = GameObject::Create("TrafficLights", city.root->transform());
         int count = 0;
         for (size_t ji = 0; ji < L.junctions.size(); ++ji) {
