@@ -351,8 +351,8 @@ void CityGenerator::Downtown(const CityBlock& b, const CityRect& in) {
             AddProp(PropKind::Fountain, c.x, kKerb, c.y, 0, {7, 1.2f, 7}, Color{0.75f, 0.74f, 0.70f, 1});
             for (int t = 0; t < 4; ++t)
                 AddProp(PropKind::Tree, c.x + (t & 1 ? 11.0f : -11.0f), kKerb,
-                          c.y + (t & 2 ? 11.0f : -11.0f), R(0, 360), {3.2f, 8, 3.2f},
-                          Color{0.30f, 0.52f, 0.22f, 1});
+                        c.y + (t & 2 ? 11.0f : -11.0f), R(0, 360), {3.2f, 8, 3.2f},
+                        Color{0.30f, 0.52f, 0.22f, 1});
             AddProp(PropKind::Bench, c.x, kKerb, c.y - 7, 0);
             continue;
         }
@@ -362,15 +362,15 @@ void CityGenerator::Downtown(const CityBlock& b, const CityRect& in) {
         float h = std::clamp(165.0f - d * 0.55f, 45.0f, 165.0f) * R(0.6f, 1.1f);
         int floors = std::max(8, int(std::round((h - 4.5f) / 3.5f)) + 1);
         Color glass = Pick({Color{0.78f, 0.86f, 0.95f, 1}, Color{0.72f, 0.82f, 0.80f, 1},
-                              Color{0.90f, 0.84f, 0.74f, 1}, Color{0.82f, 0.82f, 0.86f, 1},
-                              Color{0.66f, 0.74f, 0.88f, 1}});
+                            Color{0.90f, 0.84f, 0.74f, 1}, Color{0.82f, 0.82f, 0.86f, 1},
+                            Color{0.66f, 0.74f, 0.88f, 1}});
         int style = Chance(0.55f) ? 0 : 1;
         if (helipad) {
             floors = 17;
             style = 1;
         }
         Building& bd = AddBuilding(fp, FloorsHeight(floors), style, 6, glass, District::Downtown,
-                                     helipad ? RoofKind::Helipad : RoofKind::Flat);
+                                   helipad ? RoofKind::Helipad : RoofKind::Flat);
         if (!helipad && floors > 18 && fp.width() > 24 && fp.depth() > 24) {
             bd.hasTower = true;
             bd.towerHeight = bd.height;
@@ -408,8 +408,8 @@ void CityGenerator::Midtown(const CityRect& in) {
             int floors = RI(3, 13);
             int style = RI(1, 4);
             Color tint = Pick({Color{0.92f, 0.88f, 0.80f, 1}, Color{0.85f, 0.78f, 0.70f, 1},
-                                 Color{0.80f, 0.84f, 0.88f, 1}, Color{0.95f, 0.93f, 0.88f, 1},
-                                 Color{0.78f, 0.66f, 0.58f, 1}});
+                               Color{0.80f, 0.84f, 0.88f, 1}, Color{0.95f, 0.93f, 0.88f, 1},
+                               Color{0.78f, 0.66f, 0.58f, 1}});
             Building& bd = AddBuilding(fp, FloorsHeight(floors), style, 5, tint, District::Midtown);
             RoofUnits(bd.footprint, bd.height);
         }
@@ -440,11 +440,11 @@ void CityGenerator::Residential(const CityRect& in) {
             CityRect fp = alongX ? CityRect{a0, sl.minZ, a1, sl.maxZ} : CityRect{sl.minX, a0, sl.maxX, a1};
             if (fp.width() < 6 || fp.depth() < 6) continue;
             Color tint = Pick({Color{0.78f, 0.46f, 0.38f, 1}, Color{0.93f, 0.86f, 0.72f, 1},
-                                 Color{0.86f, 0.90f, 0.80f, 1}, Color{0.95f, 0.80f, 0.62f, 1},
-                                 Color{0.70f, 0.56f, 0.48f, 1}, Color{0.90f, 0.92f, 0.94f, 1}});
+                               Color{0.86f, 0.90f, 0.80f, 1}, Color{0.95f, 0.80f, 0.62f, 1},
+                               Color{0.70f, 0.56f, 0.48f, 1}, Color{0.90f, 0.92f, 0.94f, 1}});
             int style = Chance(0.5f) ? 2 : 3;
             AddBuilding(fp, FloorsHeight(RI(3, 8)), style, 6, tint, District::Residential,
-                          Chance(0.25f) ? RoofKind::Pitched : RoofKind::Flat);
+                        Chance(0.25f) ? RoofKind::Pitched : RoofKind::Flat);
         }
     }
 }
@@ -457,17 +457,17 @@ void CityGenerator::Suburb(const CityRect& in) {
         for (int iz = 0; iz < nz; ++iz) {
             if (ix > 0 && ix < nx - 1 && iz > 0 && iz < nz - 1) {
                 Trees({in.minX + lw * float(ix), in.minZ + ld * float(iz), in.minX + lw * float(ix + 1),
-                         in.minZ + ld * float(iz + 1)},
-                        3, 2.0f);
+                       in.minZ + ld * float(iz + 1)},
+                      3, 2.0f);
                 continue;
             }
             Vector2 c{in.minX + lw * (float(ix) + 0.5f), in.minZ + ld * (float(iz) + 0.5f)};
             float hw = R(4.0f, 5.5f), hd = R(3.8f, 5.0f);
             Color tint = Pick({Color{0.96f, 0.92f, 0.80f, 1}, Color{0.80f, 0.88f, 0.94f, 1},
-                                 Color{0.94f, 0.80f, 0.74f, 1}, Color{0.86f, 0.92f, 0.80f, 1},
-                                 Color{0.98f, 0.96f, 0.94f, 1}});
+                               Color{0.94f, 0.80f, 0.74f, 1}, Color{0.86f, 0.92f, 0.80f, 1},
+                               Color{0.98f, 0.96f, 0.94f, 1}});
             AddBuilding({c.x - hw, c.y - hd, c.x + hw, c.y + hd}, FloorsHeight(RI(1, 3)), 3, 6, tint,
-                          District::Suburb, RoofKind::Pitched);
+                        District::Suburb, RoofKind::Pitched);
             Trees({c.x - lw * 0.5f, c.y - ld * 0.5f, c.x + lw * 0.5f, c.y + ld * 0.5f}, 1, 1.0f);
         }
 }
@@ -490,7 +490,7 @@ void CityGenerator::Park(const CityRect& k, const CityRect& in) {
                              : Color::Lerp(Color{0.25f, 0.48f, 0.19f, 1}, Color{0.50f, 0.60f, 0.22f, 1},
                                            R(0, 1));
         AddProp(conifer ? PropKind::Conifer : PropKind::Tree, x, kKerb, z, R(0, 360),
-                  {h * 0.4f, h, h * 0.4f}, leaf);
+                {h * 0.4f, h, h * 0.4f}, leaf);
         ++i;
     }
     for (int i = 0; i < 3; ++i) {
@@ -513,9 +513,9 @@ void CityGenerator::Yard(District district, const CityRect& in) {
         yard.maxZ = cut - 3;
     }
     Color tint = Pick({Color{0.72f, 0.74f, 0.76f, 1}, Color{0.80f, 0.72f, 0.60f, 1},
-                         Color{0.62f, 0.68f, 0.72f, 1}, Color{0.84f, 0.82f, 0.76f, 1}});
+                       Color{0.62f, 0.68f, 0.72f, 1}, Color{0.84f, 0.82f, 0.76f, 1}});
     Building& shed = AddBuilding(a.Inset(2), FloorsHeight(RI(2, 4)), 4, 7, tint, district,
-                                   Chance(0.5f) ? RoofKind::Sawtooth : RoofKind::Flat);
+                                 Chance(0.5f) ? RoofKind::Sawtooth : RoofKind::Flat);
     if (shed.roof == RoofKind::Flat) {
         CityRect top = shed.footprint;
         float y0 = shed.height;
@@ -523,7 +523,7 @@ void CityGenerator::Yard(District district, const CityRect& in) {
         // Rows of skylights break up the big flat roofs.
         for (float x = top.minX + 4; x + 2 < top.maxX - 2; x += 8)
             AddProp(PropKind::RoofUnit, x + 1, y0, top.center().y, 0, {2, 0.5f, top.depth() * 0.7f},
-                      Color{0.55f, 0.62f, 0.68f, 1});
+                    Color{0.55f, 0.62f, 0.68f, 1});
     }
     // Container stacks in rows across the yard.
     CityRect y = yard.Inset(3);
@@ -533,14 +533,14 @@ void CityGenerator::Yard(District district, const CityRect& in) {
             int stack = RI(1, 4);
             for (int s = 0; s < stack; ++s)
                 AddProp(PropKind::Container, x + 3, kKerb + 2.6f * float(s), z + 1.25f, 90.0f * 0,
-                          {12.2f, 2.6f, 2.45f},
-                          Pick({Color{0.75f, 0.22f, 0.16f, 1}, Color{0.16f, 0.38f, 0.62f, 1},
-                                  Color{0.20f, 0.52f, 0.30f, 1}, Color{0.86f, 0.62f, 0.16f, 1},
-                                  Color{0.55f, 0.56f, 0.58f, 1}, Color{0.92f, 0.92f, 0.90f, 1}}));
+                        {12.2f, 2.6f, 2.45f},
+                        Pick({Color{0.75f, 0.22f, 0.16f, 1}, Color{0.16f, 0.38f, 0.62f, 1},
+                              Color{0.20f, 0.52f, 0.30f, 1}, Color{0.86f, 0.62f, 0.16f, 1},
+                              Color{0.55f, 0.56f, 0.58f, 1}, Color{0.92f, 0.92f, 0.90f, 1}}));
         }
     for (int i = 0; i < 4; ++i)
         AddProp(PropKind::Crate, R(y.minX, y.maxX), kKerb, R(y.minZ, y.maxZ), R(0, 90),
-                  {1.4f, 1.2f, 1.4f}, Color{0.62f, 0.46f, 0.28f, 1});
+                {1.4f, 1.2f, 1.4f}, Color{0.62f, 0.46f, 0.28f, 1});
 }
 
 void CityGenerator::BuildingSite(const CityRect& in) {
@@ -551,13 +551,13 @@ void CityGenerator::BuildingSite(const CityRect& in) {
     AddProp(PropKind::Crane, c.x + 22, kKerb, c.y + 18, 30, {1, 42, 1}, Color{0.95f, 0.75f, 0.10f, 1});
     for (int i = 0; i < 8; ++i)
         AddProp(PropKind::Crate, R(in.minX + 2, in.maxX - 2), kKerb, R(in.minZ + 2, c.y - 14),
-                  R(0, 90), {1.4f, 1.1f, 1.4f}, Color{0.62f, 0.46f, 0.28f, 1});
+                R(0, 90), {1.4f, 1.1f, 1.4f}, Color{0.62f, 0.46f, 0.28f, 1});
     for (int i = 0; i < 5; ++i)
         AddProp(PropKind::Pallet, R(in.minX + 2, in.maxX - 2), kKerb, R(c.y + 14, in.maxZ - 2),
-                  R(0, 90), {1.2f, 0.15f, 1.0f}, Color{0.70f, 0.55f, 0.35f, 1});
+                R(0, 90), {1.2f, 0.15f, 1.0f}, Color{0.70f, 0.55f, 0.35f, 1});
     for (float x = in.minX + 2; x < in.maxX - 2; x += 3)
         AddProp(PropKind::Barrier, x + 1.5f, kKerb, in.minZ + 1, 0, {2.8f, 1.0f, 0.4f},
-                  Color{0.95f, 0.55f, 0.15f, 1});
+                Color{0.95f, 0.55f, 0.15f, 1});
     Place("BuildingSite", PlaceKind::District, {c.x, kKerb, in.minZ + 4});
 }
 
@@ -572,7 +572,7 @@ void CityGenerator::PoliceStation(const CityRect& in) {
         L.markings.push_back({{x - 2.75f - 0.06f, lot.maxZ - 11, x - 2.75f + 0.06f, lot.maxZ - 1},
                               kKerb + 0.02f});
         Place("PoliceCarSpot_" + std::to_string(policeSpots++), PlaceKind::PoliceCarSpot,
-                {x, kKerb + 0.01f, lot.maxZ - 6}, 180);
+              {x, kKerb + 0.01f, lot.maxZ - 6}, 180);
     }
     Place("DropOff_PoliceStation", PlaceKind::DropOff, {station.center().x, kKerb, station.minZ - 3});
 }
@@ -586,14 +586,14 @@ void CityGenerator::ParkingLot(const CityRect& in) {
             L.markings.push_back({{x - 0.06f, z0, x + 0.06f, z0 + 6}, kKerb + 0.02f});
             if (x + 6 < lot.maxX - 8 && int((x - lot.minX) / 3) % 2 == 0 && carSpots < 40)
                 Place("CarSpot_" + std::to_string(carSpots++), PlaceKind::CarSpot,
-                        {x + 1.5f, kKerb + 0.01f, z0 + 3}, rowi == 0 ? 0.0f : 180.0f);
+                      {x + 1.5f, kKerb + 0.01f, z0 + 3}, rowi == 0 ? 0.0f : 180.0f);
         }
     }
     for (int i = 0; i < 6; ++i)
         Place("BikeSpot_" + std::to_string(bikeSpots++), PlaceKind::BikeSpot,
-                {lot.maxX - 3, kKerb + 0.01f, lot.center().y - 7.5f + 3.0f * float(i)}, 270);
+              {lot.maxX - 3, kKerb + 0.01f, lot.center().y - 7.5f + 3.0f * float(i)}, 270);
     AddBuilding({lot.maxX - 6, lot.maxZ - 16, lot.maxX, lot.maxZ - 10}, 4.5f, 5, 5,
-                  Color{0.95f, 0.90f, 0.70f, 1}, District::Parking);
+                Color{0.95f, 0.90f, 0.70f, 1}, District::Parking);
 }
 
 void CityGenerator::RiverBanks(const CityRect& in) {
@@ -612,11 +612,11 @@ void CityGenerator::RiverBanks(const CityRect& in) {
         for (float z = bank.minZ + 8; z < bank.maxZ - 6; z += 14)
             if (lawn.width() > 7 && std::fabs(z) > 18)
                 AddProp(PropKind::Tree, tx, kKerb, z, R(0, 360), {3.4f, R(7, 10), 3.4f},
-                          Color{0.30f, 0.52f, 0.22f, 1});
+                        Color{0.30f, 0.52f, 0.22f, 1});
         for (float z = bank.minZ + 15; z < bank.maxZ - 6; z += 40)
             if (std::fabs(z) > 18)
                 AddProp(PropKind::Bench, isWest ? prom.minX + 1 : prom.maxX - 1, kKerb, z,
-                          isWest ? 90.0f : 270.0f);
+                        isWest ? 90.0f : 270.0f);
     }
 }
 
@@ -626,16 +626,16 @@ void CityGenerator::Harbour() {
     for (float x = 250; x < 490; x += 13.5f)
         for (int s = 0, n = RI(1, 4); s < n; ++s)
             AddProp(PropKind::Container, x, kKerb + 2.6f * float(s), -418, 0, {12.2f, 2.6f, 2.45f},
-                      Pick({Color{0.75f, 0.22f, 0.16f, 1}, Color{0.16f, 0.38f, 0.62f, 1},
-                              Color{0.20f, 0.52f, 0.30f, 1}, Color{0.86f, 0.62f, 0.16f, 1}}));
+                    Pick({Color{0.75f, 0.22f, 0.16f, 1}, Color{0.16f, 0.38f, 0.62f, 1},
+                          Color{0.20f, 0.52f, 0.30f, 1}, Color{0.86f, 0.62f, 0.16f, 1}}));
     for (float x = -490; x < 495; x += 12)
         if (x < kRiverMinX - 1 || x > kRiverMaxX + 1) AddProp(PropKind::Bollard, x, kKerb, kSeaMaxZ + 0.8f);
     for (const CityRect& p : L.piers) {
         Patch(p, Surface::Wood, 0.3f);
         AddProp(PropKind::Crate, p.center().x - 2, 0.3f, p.minZ + 6, 15, {1.4f, 1.2f, 1.4f},
-                  Color{0.62f, 0.46f, 0.28f, 1});
+                Color{0.62f, 0.46f, 0.28f, 1});
         AddProp(PropKind::Crate, p.center().x + 2, 0.3f, p.minZ + 9, 40, {1.4f, 1.2f, 1.4f},
-                  Color{0.58f, 0.42f, 0.26f, 1});
+                Color{0.58f, 0.42f, 0.26f, 1});
     }
     Place("DropOff_Pier", PlaceKind::DropOff, {20, 0.3f, -488});
     Place("Harbour", PlaceKind::District, {20, kKerb, -430});
@@ -652,20 +652,20 @@ void CityGenerator::MilitaryBase() {
     for (int i = 0; i < 3; ++i) {
         float z = 380 + float(i) * 30 - 60;
         AddBuilding({-480, z, -440, z + 16}, FloorsHeight(2), 4, 6, Color{0.62f, 0.66f, 0.52f, 1},
-                      District::Military, RoofKind::Pitched);
+                    District::Military, RoofKind::Pitched);
     }
     AddBuilding({-420, 400, -370, 450}, FloorsHeight(4), 4, 7, Color{0.58f, 0.62f, 0.54f, 1},
-                  District::Military, RoofKind::Sawtooth);
+                District::Military, RoofKind::Sawtooth);
     for (Vector2 c : {Vector2{base.minX + 4, base.minZ + 4}, Vector2{base.maxX - 4, base.minZ + 4},
                       Vector2{base.minX + 4, base.maxZ - 4}, Vector2{base.maxX - 4, base.maxZ - 4}})
         AddProp(PropKind::Watchtower, c.x, kKerb, c.y, 0, {3, 9, 3}, Color{0.50f, 0.52f, 0.44f, 1});
     for (int i = 0; i < 6; ++i)
         AddProp(PropKind::Sandbags, -372 + float(i % 3) * 5 - 5, kKerb, 150 + float(i / 3) * 3, 0,
-                  {4, 1.1f, 1.2f}, Color{0.66f, 0.60f, 0.44f, 1});
+                {4, 1.1f, 1.2f}, Color{0.66f, 0.60f, 0.44f, 1});
     AddProp(PropKind::Barrier, -375, kKerb, base.minZ - 1, 0, {16, 1.1f, 0.4f}, Color{0.9f, 0.2f, 0.15f, 1});
     for (int i = 0; i < 4; ++i)
         AddProp(PropKind::Container, -360, kKerb, 300 + float(i) * 5, 0, {12.2f, 2.6f, 2.45f},
-                  Color{0.38f, 0.44f, 0.30f, 1});
+                Color{0.38f, 0.44f, 0.30f, 1});
     Place("TankSpot", PlaceKind::TankSpot, {-395, kKerb, 230}, 180);
     Place("MilitaryBase", PlaceKind::District, {-375, kKerb, 180});
     Place("DropOff_BaseGate", PlaceKind::DropOff, {-375, kKerb, 104});
@@ -736,72 +736,73 @@ void CityGenerator::PlayerStart() {
 }
 
 void CityGenerator::KeepRegion(CityLayout& L, const CityRect& region) {
-    if (region.minX <= kCityMin && region.minZ <= kCityMin && region.maxX >= kCityMax && region.maxZ >= kCityMax) return;
-L.bounds = L.bounds.Intersect(region);
-auto in = [&](float x, float z) { return region.Contains(x, z); };
-std::vector<int> remap(L.junctions.size(), -1);
-std::vector<Junction> js;
-for (size_t i = 0; i < L.junctions.size(); ++i)
-    if (in(L.junctions[i].position.x, L.junctions[i].position.y)) {
-        remap[i] = int(js.size());
-        js.push_back(L.junctions[i]);
-        for (int& a : js.back().arm) a = -1;
+    if (region.minX <= kCityMin && region.minZ <= kCityMin && region.maxX >= kCityMax && region.maxZ >= kCityMax)
+        return;
+    L.bounds = L.bounds.Intersect(region);
+    auto in = [&](float x, float z) { return region.Contains(x, z); };
+    std::vector<int> remap(L.junctions.size(), -1);
+    std::vector<Junction> js;
+    for (size_t i = 0; i < L.junctions.size(); ++i)
+        if (in(L.junctions[i].position.x, L.junctions[i].position.y)) {
+            remap[i] = int(js.size());
+            js.push_back(L.junctions[i]);
+            for (int& a : js.back().arm) a = -1;
+        }
+    std::vector<RoadSegment> ss;
+    for (const auto& s : L.segments)
+        if (remap[size_t(s.from)] >= 0 && remap[size_t(s.to)] >= 0) {
+            RoadSegment n = s;
+            n.from = remap[size_t(s.from)];
+            n.to = remap[size_t(s.to)];
+            int si = int(ss.size());
+            ss.push_back(n);
+            js[size_t(n.from)].arm[n.alongX ? East : North] = si;
+            js[size_t(n.to)].arm[n.alongX ? West : South] = si;
+        }
+    std::vector<Junction> kept;
+    std::vector<int> remap2(js.size(), -1);
+    for (size_t i = 0; i < js.size(); ++i)
+        if (js[i].armCount() > 0) {
+            remap2[i] = int(kept.size());
+            kept.push_back(js[i]);
+        }
+    for (auto& s : ss) {
+        s.from = remap2[size_t(s.from)];
+        s.to = remap2[size_t(s.to)];
     }
-std::vector<RoadSegment> ss;
-for (const auto& s : L.segments)
-    if (remap[size_t(s.from)] >= 0 && remap[size_t(s.to)] >= 0) {
-        RoadSegment n = s;
-        n.from = remap[size_t(s.from)];
-        n.to = remap[size_t(s.to)];
-        int si = int(ss.size());
-        ss.push_back(n);
-        js[size_t(n.from)].arm[n.alongX ? East : North] = si;
-        js[size_t(n.to)].arm[n.alongX ? West : South] = si;
-    }
-std::vector<Junction> kept;
-std::vector<int> remap2(js.size(), -1);
-for (size_t i = 0; i < js.size(); ++i)
-    if (js[i].armCount() > 0) {
-        remap2[i] = int(kept.size());
-        kept.push_back(js[i]);
-    }
-for (auto& s : ss) {
-    s.from = remap2[size_t(s.from)];
-    s.to = remap2[size_t(s.to)];
-}
-L.junctions = std::move(kept);
-L.segments = std::move(ss);
-auto filter = [&](auto& vec, auto pos) {
-    vec.erase(std::remove_if(vec.begin(), vec.end(),
-                             [&](const auto& e) {
-                                 Vector2 p = pos(e);
-                                 return !in(p.x, p.y);
-                             }),
-              vec.end());
-};
-filter(L.blocks, [](const CityBlock& b) { return b.kerb.center(); });
-filter(L.ground, [](const GroundPatch& p) { return p.rect.center(); });
-filter(L.buildings, [](const Building& b) { return b.footprint.center(); });
-filter(L.props, [](const Prop& p) { return Vector2{p.position.x, p.position.z}; });
-filter(L.markings, [](const Marking& m) { return m.rect.center(); });
-filter(L.places, [](const CityPlace& p) { return Vector2{p.position.x, p.position.z}; });
-filter(L.fences, [](const Fence& f) { return (f.a + f.b) * 0.5f; });
-auto clip = [&](std::vector<CityRect>& rs, std::vector<float>* beds) {
-    std::vector<CityRect> out;
-    std::vector<float> outBeds;
-    for (size_t i = 0; i < rs.size(); ++i) {
-        CityRect c = rs[i].Intersect(region);
-        if (!c.valid()) continue;
-        out.push_back(c);
-        if (beds) outBeds.push_back((*beds)[i]);
-    }
-    rs = std::move(out);
-    if (beds) *beds = std::move(outBeds);
-};
-clip(L.water, &L.waterBed);
-clip(L.channels, nullptr);
-clip(L.piers, nullptr);
-clip(L.bridges, nullptr);
+    L.junctions = std::move(kept);
+    L.segments = std::move(ss);
+    auto filter = [&](auto& vec, auto pos) {
+        vec.erase(std::remove_if(vec.begin(), vec.end(),
+                                 [&](const auto& e) {
+                                     Vector2 p = pos(e);
+                                     return !in(p.x, p.y);
+                                 }),
+                  vec.end());
+    };
+    filter(L.blocks, [](const CityBlock& b) { return b.kerb.center(); });
+    filter(L.ground, [](const GroundPatch& p) { return p.rect.center(); });
+    filter(L.buildings, [](const Building& b) { return b.footprint.center(); });
+    filter(L.props, [](const Prop& p) { return Vector2{p.position.x, p.position.z}; });
+    filter(L.markings, [](const Marking& m) { return m.rect.center(); });
+    filter(L.places, [](const CityPlace& p) { return Vector2{p.position.x, p.position.z}; });
+    filter(L.fences, [](const Fence& f) { return (f.a + f.b) * 0.5f; });
+    auto clip = [&](std::vector<CityRect>& rs, std::vector<float>* beds) {
+        std::vector<CityRect> out;
+        std::vector<float> outBeds;
+        for (size_t i = 0; i < rs.size(); ++i) {
+            CityRect c = rs[i].Intersect(region);
+            if (!c.valid()) continue;
+            out.push_back(c);
+            if (beds) outBeds.push_back((*beds)[i]);
+        }
+        rs = std::move(out);
+        if (beds) *beds = std::move(outBeds);
+    };
+    clip(L.water, &L.waterBed);
+    clip(L.channels, nullptr);
+    clip(L.piers, nullptr);
+    clip(L.bridges, nullptr);
 }
 
 
