@@ -3,7 +3,9 @@
 
 int main(int argc, char** argv) {
     // The data folder's names are those the stored progress already lives under.
-    const nh::AppIdentity game{.title = "Neon Harbor", .command = "neonharbor", .organization = "NeonHarbor",
+    const nh::AppIdentity game{.title = "Neon Harbor",
+                               .command = "neonharbor",
+                               .organization = "NeonHarbor",
                                .folder = "NeonHarbor"};
     return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
 }

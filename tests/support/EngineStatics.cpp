@@ -21,7 +21,8 @@ namespace {
 
 // A data folder of this process's own, so that no test writes where the player's progress is.
 struct ScratchData {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("nh-test-data-" + std::to_string(getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("nh-test-data-" + std::to_string(getpid()));
     ~ScratchData() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);

@@ -16,7 +16,8 @@ TEST(CityGeneratorTest, RoadsAloneMakeAConsistentGridWithSignalsAtCrossings) {
     for (size_t j = 0; j < L.junctions.size(); ++j) {
         const Junction& jn = L.junctions[j];
         for (int a : jn.arm) {
-            if (a < 0) continue;
+            if (a < 0)
+                continue;
             EXPECT_TRUE(L.segments[size_t(a)].from == int(j) || L.segments[size_t(a)].to == int(j));
         }
         if (jn.armCount() == 4) {
