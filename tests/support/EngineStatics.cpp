@@ -4,12 +4,14 @@
 #include <string>
 #include <system_error>
 
+#include "engine/audio/SpeechSynth.hpp"
 #include "engine/core/AppIdentity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/physics/PhysicsInternal.hpp"
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/RenderSettings.hpp"
@@ -31,8 +33,9 @@ struct ScratchData {
 
 const StaticReset kClock([] { Time::Reset(); });
 const StaticReset kRandom = StaticReset::Keep(Random::Source());
-const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers);
+const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers, RayScene::deviceConfig);
 const StaticReset kLook([] { RenderSettings::Reset(); });
+const StaticReset kSpeech([] { SpeechSynth::ClearMemoryCache(); });
 const StaticReset kLog([] {
     Log::ForgetOnce();
     Log::SetQuiet(false);
