@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Random.hpp"
+#include "engine/physics/LayerMask.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/prefs/DataFolder.hpp"
@@ -34,6 +36,15 @@ struct ScratchData {
 const StaticReset kClock([] { Time::Reset(); });
 const StaticReset kRandom = StaticReset::Keep(Random::Source());
 const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers, RayScene::deviceConfig);
+const StaticReset kLayerNames = StaticReset::KeepThrough(
+    [] {
+        std::array<std::string, 32> names;
+        for (int i = 0; i < 32; ++i) names[size_t(i)] = LayerMask::LayerToName(i);
+        return names;
+    },
+    [](const std::array<std::string, 32>& names) {
+        for (int i = 0; i < 32; ++i) LayerMask::SetLayerName(i, names[size_t(i)]);
+    });
 const StaticReset kLook([] { RenderSettings::Reset(); });
 const StaticReset kSpeech([] { SpeechSynth::ClearMemoryCache(); });
 const StaticReset kLog([] {

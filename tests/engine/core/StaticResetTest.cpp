@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Random.hpp"
+#include "engine/physics/LayerMask.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/render/RenderSettings.hpp"
@@ -17,6 +18,7 @@ TEST(StaticResetTest, PutsBackWhatATestChanged) {
     Random::InitState(99);
     Time::timeScale = 0;
     Physics::queriesHitTriggers = false;
+    LayerMask::SetLayerName(0, "Renamed");
     RenderSettings::fog = false;
     DataFolder::Override(DataFolder::Get() / "elsewhere");
     Log::Capture log;
@@ -27,6 +29,7 @@ TEST(StaticResetTest, PutsBackWhatATestChanged) {
     EXPECT_TRUE(log.Contains("again")) << "once-only warnings speak again";
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_TRUE(Physics::queriesHitTriggers);
+    EXPECT_EQ(LayerMask::LayerToName(0), "Default");
     EXPECT_TRUE(RenderSettings::fog);
     EXPECT_NE(DataFolder::Get().filename(), "elsewhere");
     EXPECT_NE(DataFolder::Get().string().find("nh-test-data-"), std::string::npos)
