@@ -1,4 +1,11 @@
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
 
-int main(int argc, char** argv) { return nh::RunApp(argc, argv, nh::RegisteredScenes()); }
+int main(int argc, char** argv) {
+    // The data folder's names are those the stored progress already lives under.
+    const nh::AppIdentity game{.title = "Neon Harbor",
+                               .command = "neonharbor",
+                               .organization = "NeonHarbor",
+                               .folder = "NeonHarbor"};
+    return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
+}

@@ -39,6 +39,9 @@ struct GameLayers {
     static constexpr int Runners = 17;
     static constexpr int Civilians = 19;
     static constexpr int PoliceCars = 23;
+
+    // What stops the follow camera: the ground and the walls, never a passing car or person.
+    static constexpr int CameraObstacles = (1 << Default) | (1 << Dirt) | (1 << Wood) | (1 << Metal) | (1 << Concrete);
 };
 
 }  // namespace nh

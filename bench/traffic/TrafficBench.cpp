@@ -6,6 +6,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/math/Random.hpp"
+#include "game/GameLayers.hpp"
 #include "packages/driving/TrafficDriver.hpp"
 #include "packages/driving/TrafficManager.hpp"
 #include "packages/driving/TrafficPedestrian.hpp"
@@ -25,6 +26,9 @@ void BM_TrafficFrame(benchmark::State& state) {
     player->transform()->SetPosition({49.5f, 40, -30});
     auto* tm = GameObject::Create("Traffic")->AddComponent<TrafficManager>();
     tm->player = player;
+    tm->vehicleLayer = GameLayers::Vehicles;
+    tm->policeLayer = GameLayers::PoliceCars;
+    tm->pedestrianLayer = GameLayers::Civilians;
     tm->UsePaths(city.paths->transform());
     tm->UseWalkPaths(city.walkPathRoots);
     tm->maxVehicles = 100;

@@ -7,7 +7,6 @@
 #include <string>
 #include <tuple>
 
-#include "content/city/CityLayers.hpp"
 #include "content/city/CityMeshBuffer.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/city/CityTextures.hpp"
@@ -25,6 +24,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "game/GameLayers.hpp"
 #include "game/vehicles/Node.hpp"
 #include "game/vehicles/SortPaths.hpp"
 #include "game/vehicles/SortWays.hpp"
@@ -91,9 +91,9 @@ struct Builder {
     static int SurfaceLayer(Surface s) {
         switch (s) {
             case Surface::Grass:
-            case Surface::Dirt: return CityLayers::Dirt;
-            case Surface::Wood: return CityLayers::Wood;
-            default: return CityLayers::Concrete;
+            case Surface::Dirt: return GameLayers::Dirt;
+            case Surface::Wood: return GameLayers::Wood;
+            default: return GameLayers::Concrete;
         }
     }
     static Color SurfaceColor(Surface s) {
@@ -138,7 +138,7 @@ struct Builder {
                 for (float z = r.minZ; z < r.maxZ; z += kChunk) {
                     CityRect c{x, z, std::min(r.maxX, x + kChunk), std::min(r.maxZ, z + kChunk)};
                     G(c.center().x, c.center().y).Flat(c.minX, c.minZ, c.maxX, c.maxZ, baseY, kGrass * 0.8f);
-                    C(c.center().x, c.center().y, CityLayers::Dirt, true)
+                    C(c.center().x, c.center().y, GameLayers::Dirt, true)
                         .Flat(c.minX, c.minZ, c.maxX, c.maxZ, baseY, kGrass);
                 }
         }
@@ -171,7 +171,7 @@ struct Builder {
                 for (float z = r.minZ + 2; z < r.maxZ; z += 6)
                     for (float x : {r.minX + 0.4f, r.maxX - 0.4f})
                         G(x, z).Box({x - 0.2f, -5, z - 0.2f}, {x + 0.2f, p.y - 0.3f, z + 0.2f}, kWood * 0.7f);
-                C(c.x, c.y, CityLayers::Wood, false).Box({r.minX, bottom, r.minZ}, {r.maxX, p.y, r.maxZ}, col);
+                C(c.x, c.y, GameLayers::Wood, false).Box({r.minX, bottom, r.minZ}, {r.maxX, p.y, r.maxZ}, col);
             }
         }
         for (const Marking& m : L.markings) {
@@ -200,7 +200,7 @@ struct Builder {
         for (const Junction& j : L.junctions) {
             Vector2 p = j.position;
             G(p.x, p.y).Flat(p.x - j.halfX, p.y - j.halfZ, p.x + j.halfX, p.y + j.halfZ, 0, kAsphalt, 8);
-            C(p.x, p.y, CityLayers::Concrete, true)
+            C(p.x, p.y, GameLayers::Concrete, true)
                 .Flat(p.x - j.halfX, p.y - j.halfZ, p.x + j.halfX, p.y + j.halfZ, 0, kAsphalt);
         }
         for (size_t si = 0; si < L.segments.size(); ++si) {
@@ -217,7 +217,7 @@ struct Builder {
                 CityRect r = s.alongX ? CityRect{a, c - hw, b, c + hw} : CityRect{c - hw, a, c + hw, b};
                 Vector2 m = r.center();
                 G(m.x, m.y).Flat(r.minX, r.minZ, r.maxX, r.maxZ, 0, kAsphalt, 8);
-                C(m.x, m.y, CityLayers::Concrete, true).Flat(r.minX, r.minZ, r.maxX, r.maxZ, 0, kAsphalt);
+                C(m.x, m.y, GameLayers::Concrete, true).Flat(r.minX, r.minZ, r.maxX, r.maxZ, 0, kAsphalt);
             }
             // Markings between the crossings.
             float m0 = a0 + 4.5f, m1 = a1 - 4.5f;
@@ -279,11 +279,11 @@ struct Builder {
             for (int side = -1; side <= 1; side += 2) {
                 float z0 = side < 0 ? br.minZ : c + hw, z1 = side < 0 ? c - hw : br.maxZ;
                 G(br.center().x, c).Box({x0 + 2, 0, z0}, {x1 - 2, kKerb, z1}, kPaving);
-                C(br.center().x, c, CityLayers::Concrete, true).Flat(x0 + 2, z0, x1 - 2, z1, kKerb, kPaving);
+                C(br.center().x, c, GameLayers::Concrete, true).Flat(x0 + 2, z0, x1 - 2, z1, kKerb, kPaving);
                 Walkable({x0 + 2, z0, x1 - 2, z1}, kKerb);
                 float rz = side < 0 ? br.minZ + 0.15f : br.maxZ - 0.15f;
                 G(br.center().x, c).Box({x0, kKerb, rz - 0.15f}, {x1, 1.2f, rz + 0.15f}, kConcrete * 1.1f);
-                C(br.center().x, c, CityLayers::Concrete, false).Box({x0, kKerb, rz - 0.15f}, {x1, 1.2f, rz + 0.15f}, kConcrete);
+                C(br.center().x, c, GameLayers::Concrete, false).Box({x0, kKerb, rz - 0.15f}, {x1, 1.2f, rz + 0.15f}, kConcrete);
             }
             for (float px : {br.center().x - 8, br.center().x + 8})
                 G(px, c).Box({px - 1.2f, -5, c - 5}, {px + 1.2f, -0.9f, c + 5}, kConcrete * 0.9f);
@@ -298,11 +298,11 @@ struct Builder {
                 float z1 = std::min(ch.maxZ, z + kChunk * 0.5f);
                 float mx = ch.center().x, mz = (z + z1) * 0.5f;
                 G(mx, mz).Flat(ch.minX, z, ch.maxX, z1, -4.5f, kDirt * 0.7f);
-                C(mx, mz, CityLayers::Dirt, true).Flat(ch.minX, z, ch.maxX, z1, -4.5f, kDirt);
+                C(mx, mz, GameLayers::Dirt, true).Flat(ch.minX, z, ch.maxX, z1, -4.5f, kDirt);
                 G(mx, mz).Wall({ch.minX, z}, {ch.minX, z1}, -4.5f, kKerb, Vector3::right(), kConcrete * 0.85f);
                 G(mx, mz).Wall({ch.maxX, z1}, {ch.maxX, z}, -4.5f, kKerb, Vector3::left(), kConcrete * 0.85f);
-                C(mx, mz, CityLayers::Concrete, false).Wall({ch.minX, z}, {ch.minX, z1}, -4.5f, kKerb, Vector3::right(), kConcrete);
-                C(mx, mz, CityLayers::Concrete, false).Wall({ch.maxX, z1}, {ch.maxX, z}, -4.5f, kKerb, Vector3::left(), kConcrete);
+                C(mx, mz, GameLayers::Concrete, false).Wall({ch.minX, z}, {ch.minX, z1}, -4.5f, kKerb, Vector3::right(), kConcrete);
+                C(mx, mz, GameLayers::Concrete, false).Wall({ch.maxX, z1}, {ch.maxX, z}, -4.5f, kKerb, Vector3::left(), kConcrete);
             }
         }
         // The quay wall above the harbour basin, and its bed.
@@ -313,12 +313,12 @@ struct Builder {
                 float x1 = std::min(std::min(CL::kCityMax, L.bounds.maxX), x + kChunk * 0.5f);
                 float lo = std::max(CL::kCityMin, L.bounds.minZ);
                 G((x + x1) * 0.5f, quayMid).Flat(x, lo, x1, sea, -8, kDirt * 0.6f);
-                C((x + x1) * 0.5f, quayMid, CityLayers::Dirt, true).Flat(x, lo, x1, sea, -8, kDirt);
+                C((x + x1) * 0.5f, quayMid, GameLayers::Dirt, true).Flat(x, lo, x1, sea, -8, kDirt);
                 // The river mouth leaves a gap in the wall.
                 for (auto [a, b] : {std::pair{x, std::min(x1, CL::kRiverMinX)}, std::pair{std::max(x, CL::kRiverMaxX), x1}}) {
                     if (b <= a) continue;
                     G((a + b) * 0.5f, sea).Wall({b, sea}, {a, sea}, -8, kKerb, Vector3::back(), kConcrete * 0.8f);
-                    C((a + b) * 0.5f, sea, CityLayers::Concrete, false)
+                    C((a + b) * 0.5f, sea, GameLayers::Concrete, false)
                         .Wall({b, sea}, {a, sea}, -8, kKerb, Vector3::back(), kConcrete);
                 }
             }
@@ -330,7 +330,7 @@ struct Builder {
             float bed = L.waterBed[i];
             GameObject* go = GameObject::Create(i == 0 && w.width() < 100 ? "River" : "HarbourWater",
                                                 city.water->transform());
-            go->layer = CityLayers::Water;
+            go->layer = GameLayers::Water;
             go->tag = "Water";
             Vector2 c = w.center();
             go->transform()->SetPosition({c.x, CityLayout::kWaterLevel, c.y});
@@ -396,8 +396,8 @@ struct Builder {
             float top = base + b.height;
             FacadeBox(f, fp, base, top, b.groundStyle, b.style, b.tint, true);
             Color roof = b.district == District::Downtown ? Color{0.40f, 0.41f, 0.43f, 1} : Color{0.48f, 0.47f, 0.46f, 1};
-            CityMeshBuffer& wallsC = C(c.x, c.y, CityLayers::Concrete, false);
-            CityMeshBuffer& roofC = C(c.x, c.y, CityLayers::Concrete, true);
+            CityMeshBuffer& wallsC = C(c.x, c.y, GameLayers::Concrete, false);
+            CityMeshBuffer& roofC = C(c.x, c.y, GameLayers::Concrete, true);
             auto solid = [&](const CityRect& r, float y0, float y1) {
                 wallsC.Wall({r.minX, r.minZ}, {r.maxX, r.minZ}, y0, y1, Vector3::back(), roof);
                 wallsC.Wall({r.maxX, r.minZ}, {r.maxX, r.maxZ}, y0, y1, Vector3::right(), roof);
@@ -545,7 +545,7 @@ struct Builder {
                     Matrix4x4 m = Matrix4x4::TRS(b + Vector3{0, h * 0.62f, 0}, Quaternion::Euler(0, p.yaw, 0),
                                                  Vector3{r * 2, h * 0.62f, r * 2});
                     g.Append(*unitSphere, m, p.color);
-                    C(b.x, b.z, CityLayers::Wood, false)
+                    C(b.x, b.z, GameLayers::Wood, false)
                         .Box(b - Vector3{0.2f, 0, 0.2f}, b + Vector3{0.2f, h * 0.45f, 0.2f}, kTrunk);
                     break;
                 }
@@ -554,7 +554,7 @@ struct Builder {
                     g.TurnedBox(b, {0.3f, h * 0.25f, 0.3f}, p.yaw, kTrunk);
                     Cone(g, b + Vector3{0, h * 0.18f, 0}, r * 1.1f, h * 0.5f, p.color);
                     Cone(g, b + Vector3{0, h * 0.45f, 0}, r * 0.8f, h * 0.55f, p.color * 1.08f);
-                    C(b.x, b.z, CityLayers::Wood, false)
+                    C(b.x, b.z, GameLayers::Wood, false)
                         .Box(b - Vector3{0.2f, 0, 0.2f}, b + Vector3{0.2f, h * 0.5f, 0.2f}, kTrunk);
                     break;
                 }
@@ -567,7 +567,7 @@ struct Builder {
                     g.TurnedBox(b + out * 1.5f + Vector3{0, 6.7f, 0}, {0.45f, 0.18f, 0.7f}, p.yaw, kDarkMetal);
                     glow[ChunkOf(b.x, b.z)].TurnedBox(b + out * 1.5f + Vector3{0, 6.62f, 0}, {0.36f, 0.08f, 0.6f},
                                                       p.yaw, Color::white());
-                    C(b.x, b.z, CityLayers::Metal, false)
+                    C(b.x, b.z, GameLayers::Metal, false)
                         .Box(b - Vector3{0.1f, 0, 0.1f}, b + Vector3{0.1f, 7.0f, 0.1f}, kDarkMetal);
                     if (opt.dusk) {
                         GameObject* l = GameObject::Create("StreetLight", city.geometry->transform());
@@ -585,7 +585,7 @@ struct Builder {
                     g.TurnedBox(b + q * Vector3{0, 0.5f, -0.22f}, {1.8f, 0.45f, 0.06f}, p.yaw, kWood);
                     g.TurnedBox(b + q * Vector3{-0.75f, 0, 0}, {0.08f, 0.42f, 0.4f}, p.yaw, kDarkMetal);
                     g.TurnedBox(b + q * Vector3{0.75f, 0, 0}, {0.08f, 0.42f, 0.4f}, p.yaw, kDarkMetal);
-                    C(b.x, b.z, CityLayers::Wood, false).TurnedBox(b, {1.8f, 0.9f, 0.5f}, p.yaw, kWood);
+                    C(b.x, b.z, GameLayers::Wood, false).TurnedBox(b, {1.8f, 0.9f, 0.5f}, p.yaw, kWood);
                     break;
                 }
                 case PropKind::Container: {
@@ -595,7 +595,7 @@ struct Builder {
                     for (int i = -2; i <= 2; ++i)
                         g.TurnedBox(b + q * Vector3{float(i) * p.size.x * 0.2f, 0.05f, 0},
                                     {0.12f, p.size.y - 0.1f, p.size.z + 0.04f}, p.yaw, p.color * 0.8f);
-                    C(b.x, b.z, CityLayers::Metal, false).TurnedBox(b, p.size, p.yaw, p.color);
+                    C(b.x, b.z, GameLayers::Metal, false).TurnedBox(b, p.size, p.yaw, p.color);
                     Obstacle(b - Vector3{p.size.x * 0.5f, 0, p.size.z * 0.5f} - Vector3{0, b.y, 0},
                              b + Vector3{p.size.x * 0.5f, p.size.y, p.size.z * 0.5f});
                     break;
@@ -603,11 +603,11 @@ struct Builder {
                 case PropKind::Crate:
                 case PropKind::Pallet:
                     g.TurnedBox(b, p.size, p.yaw, p.color);
-                    C(b.x, b.z, CityLayers::Wood, false).TurnedBox(b, p.size, p.yaw, p.color);
+                    C(b.x, b.z, GameLayers::Wood, false).TurnedBox(b, p.size, p.yaw, p.color);
                     break;
                 case PropKind::Bollard:
                     g.TurnedBox(b, {0.35f, 0.7f, 0.35f}, 45, kDarkMetal);
-                    C(b.x, b.z, CityLayers::Metal, false).TurnedBox(b, {0.35f, 0.7f, 0.35f}, 45, kDarkMetal);
+                    C(b.x, b.z, GameLayers::Metal, false).TurnedBox(b, {0.35f, 0.7f, 0.35f}, 45, kDarkMetal);
                     break;
                 case PropKind::Crane: Crane(p); break;
                 case PropKind::Fountain: {
@@ -616,40 +616,40 @@ struct Builder {
                     g.Flat(b.x - r + 0.4f, b.z - r + 0.4f, b.x + r - 0.4f, b.z + r - 0.4f, b.y + 0.62f,
                            Color{0.35f, 0.55f, 0.70f, 1});
                     g.Box(b + Vector3{-0.6f, 0, -0.6f}, b + Vector3{0.6f, p.size.y + 1.2f, 0.6f}, p.color);
-                    C(b.x, b.z, CityLayers::Concrete, false).Box(b + Vector3{-r, 0, -r}, b + Vector3{r, 0.6f, r}, p.color);
+                    C(b.x, b.z, GameLayers::Concrete, false).Box(b + Vector3{-r, 0, -r}, b + Vector3{r, 0.6f, r}, p.color);
                     Obstacle(b + Vector3{-r, -b.y, -r}, b + Vector3{r, 0.8f, r});
                     break;
                 }
                 case PropKind::Sandbags:
                     g.TurnedBox(b, p.size, p.yaw, p.color);
-                    C(b.x, b.z, CityLayers::Dirt, false).TurnedBox(b, p.size, p.yaw, p.color);
+                    C(b.x, b.z, GameLayers::Dirt, false).TurnedBox(b, p.size, p.yaw, p.color);
                     break;
                 case PropKind::Watchtower: {
                     float h = p.size.y, w = p.size.x * 0.5f;
                     for (int i = 0; i < 4; ++i) {
                         Vector3 leg = b + Vector3{(i & 1) ? w : -w, 0, (i & 2) ? w : -w};
                         g.Box(leg - Vector3{0.15f, 0, 0.15f}, leg + Vector3{0.15f, h, 0.15f}, kMetal);
-                        C(leg.x, leg.z, CityLayers::Metal, false)
+                        C(leg.x, leg.z, GameLayers::Metal, false)
                             .Box(leg - Vector3{0.15f, 0, 0.15f}, leg + Vector3{0.15f, h, 0.15f}, kMetal);
                     }
                     g.Box(b + Vector3{-w - 0.3f, h, -w - 0.3f}, b + Vector3{w + 0.3f, h + 2.2f, w + 0.3f}, p.color);
                     g.Box(b + Vector3{-w - 0.6f, h + 2.2f, -w - 0.6f}, b + Vector3{w + 0.6f, h + 2.5f, w + 0.6f},
                           p.color * 0.7f);
-                    C(b.x, b.z, CityLayers::Metal, false)
+                    C(b.x, b.z, GameLayers::Metal, false)
                         .Box(b + Vector3{-w - 0.3f, h, -w - 0.3f}, b + Vector3{w + 0.3f, h + 2.5f, w + 0.3f}, p.color);
                     break;
                 }
                 case PropKind::RoofUnit:
                     g.Box(b - Vector3{p.size.x * 0.5f, 0, p.size.z * 0.5f},
                           b + Vector3{p.size.x * 0.5f, p.size.y, p.size.z * 0.5f}, p.color);
-                    C(b.x, b.z, CityLayers::Metal, false)
+                    C(b.x, b.z, GameLayers::Metal, false)
                         .Box(b - Vector3{p.size.x * 0.5f, 0, p.size.z * 0.5f},
                              b + Vector3{p.size.x * 0.5f, p.size.y, p.size.z * 0.5f}, p.color);
                     break;
                 case PropKind::Hedge:
                 case PropKind::Barrier:
                     g.TurnedBox(b, p.size, p.yaw, p.color);
-                    C(b.x, b.z, CityLayers::Concrete, false).TurnedBox(b, p.size, p.yaw, p.color);
+                    C(b.x, b.z, GameLayers::Concrete, false).TurnedBox(b, p.size, p.yaw, p.color);
                     break;
             }
         }
@@ -658,7 +658,7 @@ struct Builder {
     void Crane(const Prop& p) {
         const Vector3& b = p.position;
         CityMeshBuffer& g = G(b.x, b.z);
-        CityMeshBuffer& c = C(b.x, b.z, CityLayers::Metal, false);
+        CityMeshBuffer& c = C(b.x, b.z, GameLayers::Metal, false);
         float h = p.size.y;
         Quaternion q = Quaternion::Euler(0, p.yaw, 0);
         if (b.z < -400) {
@@ -695,7 +695,7 @@ struct Builder {
                     float b = std::min(len, a + kChunk * 0.5f);
                     Vector2 m = f.a + u * ((a + b) * 0.5f);
                     G(m.x, m.y).TurnedBox(V3(m, -0.5f), {0.8f, f.height + 0.5f, b - a}, yaw, kConcrete * 0.95f);
-                    C(m.x, m.y, CityLayers::Concrete, false)
+                    C(m.x, m.y, GameLayers::Concrete, false)
                         .TurnedBox(V3(m, -0.5f), {0.8f, f.height + 0.5f, b - a}, yaw, kConcrete);
                 }
                 continue;
@@ -709,7 +709,7 @@ struct Builder {
             // The mesh: a thin dark panel reads as chain link from a distance.
             G(mid.x, mid.y).TurnedBox(V3(mid, kKerb + 0.2f), {0.02f, f.height - 0.3f, len}, yaw,
                                       Color{0.30f, 0.32f, 0.30f, 1});
-            C(mid.x, mid.y, CityLayers::Metal, false).TurnedBox(V3(mid, kKerb), {0.1f, f.height, len}, yaw, kMetal);
+            C(mid.x, mid.y, GameLayers::Metal, false).TurnedBox(V3(mid, kKerb), {0.1f, f.height, len}, yaw, kMetal);
             Vector2 lo{std::min(f.a.x, f.b.x) - 0.1f, std::min(f.a.y, f.b.y) - 0.1f};
             Vector2 hi{std::max(f.a.x, f.b.x) + 0.1f, std::max(f.a.y, f.b.y) + 0.1f};
             Obstacle({lo.x, 0, lo.y}, {hi.x, f.height, hi.y});
@@ -731,85 +731,99 @@ struct Builder {
         bool fed = false;
     };
 
+    // Per junction and arm, the lanes that leave (or arrive) by it, by lane number.
+    using ArmLanes = std::vector<std::array<std::vector<int>, 4>>;
+
     void Traffic() {
         city.paths = GameObject::Create("SortPaths", city.root->transform());
         city.paths->AddComponent<SortPaths>();
         city.ways = GameObject::Create("SortWays", city.root->transform());
         city.ways->AddComponent<SortWays>();
         std::vector<Lane> lanes;
-        // lanesAt[junction][arm] -> outgoing lane indices by lane number
-        std::vector<std::array<std::vector<int>, 4>> outgoing(L.junctions.size());
-        std::vector<std::array<std::vector<int>, 4>> incoming(L.junctions.size());
-
+        ArmLanes outgoing(L.junctions.size()), incoming(L.junctions.size());
         for (size_t si = 0; si < L.segments.size(); ++si) {
             const RoadSegment& s = L.segments[si];
-            for (int dir = 0; dir < 2; ++dir) {
-                bool fwd = dir == 0;
-                int ja = fwd ? s.from : s.to, jb = fwd ? s.to : s.from;
-                const Junction& A = L.junctions[size_t(ja)];
-                const Junction& B = L.junctions[size_t(jb)];
-                Vector2 d = (B.position - A.position).normalized();
-                Vector2 right{d.y, -d.x};  // right-hand traffic keeps to this side
-                float halfA = s.alongX ? A.halfX : A.halfZ, halfB = s.alongX ? B.halfX : B.halfZ;
-                Vector2 p0 = A.position + d * (halfA + 5), p1 = B.position - d * (halfB + 5);
-                float len = (p1 - p0).magnitude();
-                int count = std::max(2, int(std::ceil(len / 20)) + 1);
+            for (int dir = 0; dir < 2; ++dir)
                 for (int k = 0; k < s.lanesPerSide; ++k) {
-                    Lane ln;
-                    ln.segment = int(si);
-                    ln.forward = fwd;
-                    ln.lane = k;
-                    ln.startJunction = ja;
-                    ln.endJunction = jb;
-                    ln.leaveArm = s.alongX ? (fwd ? East : West) : (fwd ? North : South);
-                    ln.arriveArm = (ln.leaveArm + 2) % 4;
-                    std::string name = "Path_" + std::to_string(si) + (fwd ? "_F_" : "_B_") + std::to_string(k);
-                    GameObject* pgo = GameObject::Create(name, city.paths->transform());
-                    Vector2 off = right * ((float(k) + 0.5f) * kLane);
-                    pgo->transform()->SetPosition(V3(p0 + off, 0));
-                    ln.path = pgo->transform();
-                    for (int n = 0; n < count; ++n) {
-                        Vector2 p = p0 + (p1 - p0) * (float(n) / float(count - 1)) + off;
-                        GameObject* ngo = GameObject::Create("Node_" + std::to_string(n), pgo->transform());
-                        ngo->transform()->SetPosition(V3(p, 0));
-                        ngo->transform()->SetRotation(Quaternion::LookRotation(V3(d, 0)));
-                        auto* node = ngo->AddComponent<Node>();
-                        node->widthDistance = kLane;
-                        node->parentPath = name;
-                        node->firistNode = n == 0;
-                        node->lastNode = n == count - 1;
-                        node->trafficNode = node->lastNode && B.signals;
-                        ln.nodes.push_back(node);
-                        city.nodes.push_back(node);
-                    }
-                    for (int n = 0; n + 1 < count; ++n) {
-                        ln.nodes[size_t(n)]->nextNode = ln.nodes[size_t(n + 1)]->transform();
-                        ln.nodes[size_t(n + 1)]->previousNode = ln.nodes[size_t(n)]->transform();
-                    }
-                    GameObject* wgo = GameObject::Create("Way_" + name, city.ways->transform());
-                    wgo->transform()->SetPosition(V3(p1 + off, 0));
-                    ln.way = wgo->AddComponent<WayController>();
-                    ln.way->path = ln.path;
-                    ln.nodes.back()->nextNode = wgo->transform();
-                    city.wayControllers.push_back(ln.way);
+                    Lane ln = LanePath(int(si), dir == 0, k);
                     int idx = int(lanes.size());
-                    outgoing[size_t(ja)][size_t(ln.leaveArm)].push_back(idx);
-                    incoming[size_t(jb)][size_t(ln.arriveArm)].push_back(idx);
+                    outgoing[size_t(ln.startJunction)][size_t(ln.leaveArm)].push_back(idx);
+                    incoming[size_t(ln.endJunction)][size_t(ln.arriveArm)].push_back(idx);
                     lanes.push_back(std::move(ln));
                 }
-            }
         }
-        // Where each lane may go at the junction it reaches.
-        auto link = [&](Lane& from, int to) {
-            for (auto& p : from.way->nextPaths)
-                if (p.get() == lanes[size_t(to)].path) return;
-            from.way->nextPaths.push_back(lanes[size_t(to)].path);
-            Lane& t = lanes[size_t(to)];
-            if (!t.fed) {
-                t.fed = true;
-                t.nodes.front()->previousNode = from.way->transform();
-            }
-        };
+        TurnChoices(lanes, outgoing);
+        FeedUnfedLanes(lanes, incoming);
+        TrafficLights(lanes, incoming);
+    }
+
+    // Lane `k` of segment `si` in one direction: its path of nodes from kerb to kerb of the two
+    // junctions, and the way controller at its end.
+    Lane LanePath(int si, bool fwd, int k) {
+        const RoadSegment& s = L.segments[size_t(si)];
+        int ja = fwd ? s.from : s.to, jb = fwd ? s.to : s.from;
+        const Junction& A = L.junctions[size_t(ja)];
+        const Junction& B = L.junctions[size_t(jb)];
+        Vector2 d = (B.position - A.position).normalized();
+        Vector2 right{d.y, -d.x};  // right-hand traffic keeps to this side
+        float halfA = s.alongX ? A.halfX : A.halfZ, halfB = s.alongX ? B.halfX : B.halfZ;
+        Vector2 p0 = A.position + d * (halfA + 5), p1 = B.position - d * (halfB + 5);
+        float len = (p1 - p0).magnitude();
+        int count = std::max(2, int(std::ceil(len / 20)) + 1);
+        Lane ln;
+        ln.segment = si;
+        ln.forward = fwd;
+        ln.lane = k;
+        ln.startJunction = ja;
+        ln.endJunction = jb;
+        ln.leaveArm = s.alongX ? (fwd ? East : West) : (fwd ? North : South);
+        ln.arriveArm = (ln.leaveArm + 2) % 4;
+        std::string name = "Path_" + std::to_string(si) + (fwd ? "_F_" : "_B_") + std::to_string(k);
+        GameObject* pgo = GameObject::Create(name, city.paths->transform());
+        Vector2 off = right * ((float(k) + 0.5f) * kLane);
+        pgo->transform()->SetPosition(V3(p0 + off, 0));
+        ln.path = pgo->transform();
+        for (int n = 0; n < count; ++n) {
+            Vector2 p = p0 + (p1 - p0) * (float(n) / float(count - 1)) + off;
+            GameObject* ngo = GameObject::Create("Node_" + std::to_string(n), pgo->transform());
+            ngo->transform()->SetPosition(V3(p, 0));
+            ngo->transform()->SetRotation(Quaternion::LookRotation(V3(d, 0)));
+            auto* node = ngo->AddComponent<Node>();
+            node->widthDistance = kLane;
+            node->parentPath = name;
+            node->firistNode = n == 0;
+            node->lastNode = n == count - 1;
+            node->trafficNode = node->lastNode && B.signals;
+            ln.nodes.push_back(node);
+            city.nodes.push_back(node);
+        }
+        for (int n = 0; n + 1 < count; ++n) {
+            ln.nodes[size_t(n)]->nextNode = ln.nodes[size_t(n + 1)]->transform();
+            ln.nodes[size_t(n + 1)]->previousNode = ln.nodes[size_t(n)]->transform();
+        }
+        GameObject* wgo = GameObject::Create("Way_" + name, city.ways->transform());
+        wgo->transform()->SetPosition(V3(p1 + off, 0));
+        ln.way = wgo->AddComponent<WayController>();
+        ln.way->path = ln.path;
+        ln.nodes.back()->nextNode = wgo->transform();
+        city.wayControllers.push_back(ln.way);
+        return ln;
+    }
+
+    // Links `from`'s way to lane `to`, once; the first lane to feed `to` becomes its previous node.
+    static void Link(std::vector<Lane>& lanes, Lane& from, int to) {
+        for (auto& p : from.way->nextPaths)
+            if (p.get() == lanes[size_t(to)].path) return;
+        from.way->nextPaths.push_back(lanes[size_t(to)].path);
+        Lane& t = lanes[size_t(to)];
+        if (!t.fed) {
+            t.fed = true;
+            t.nodes.front()->previousNode = from.way->transform();
+        }
+    }
+
+    // Where each lane may go at the junction it reaches.
+    void TurnChoices(std::vector<Lane>& lanes, const ArmLanes& outgoing) {
         for (auto& ln : lanes) {
             const auto& out = outgoing[size_t(ln.endJunction)];
             int a = ln.arriveArm;
@@ -841,23 +855,25 @@ struct Builder {
                 int u = pick(a, 0);
                 if (u >= 0) choices.push_back(u);
             }
-            for (int c : choices) link(ln, c);
+            for (int c : choices) Link(lanes, ln, c);
         }
-        // Any lane nobody leads into yet is offered by a lane arriving at its junction.
+    }
+
+    // Any lane nobody leads into yet is offered by a lane arriving at its junction.
+    static void FeedUnfedLanes(std::vector<Lane>& lanes, const ArmLanes& incoming) {
         for (size_t i = 0; i < lanes.size(); ++i) {
             if (lanes[i].fed) continue;
             const auto& in = incoming[size_t(lanes[i].startJunction)];
             for (int arm = 0; arm < 4 && !lanes[i].fed; ++arm)
                 if (arm != lanes[i].leaveArm)
                     for (int from : in[size_t(arm)])
-                        if (!lanes[i].fed) link(lanes[size_t(from)], int(i));
+                        if (!lanes[i].fed) Link(lanes, lanes[size_t(from)], int(i));
             for (int arm = 0; arm < 4 && !lanes[i].fed; ++arm)
-                for (int from : in[size_t(arm)]) link(lanes[size_t(from)], int(i));
+                for (int from : in[size_t(arm)]) Link(lanes, lanes[size_t(from)], int(i));
         }
-        TrafficLights(lanes, incoming);
     }
 
-    void TrafficLights(const std::vector<Lane>& lanes, const std::vector<std::array<std::vector<int>, 4>>& incoming) {
+    void TrafficLights(const std::vector<Lane>& lanes, const ArmLanes& incoming) {
         GameObject* root = GameObject::Create("TrafficLights", city.root->transform());
         int count = 0;
         for (size_t ji = 0; ji < L.junctions.size(); ++ji) {
@@ -884,7 +900,7 @@ struct Builder {
                 g.TurnedBox(V3(p, kKerb), {0.16f, 3.6f, 0.16f}, yaw, kDarkMetal);
                 Vector3 head = V3(p, kKerb + 3.9f);
                 g.TurnedBox(head - Vector3{0, 0.6f, 0}, {0.42f, 1.2f, 0.3f}, yaw, Color{0.12f, 0.12f, 0.10f, 1});
-                C(p.x, p.y, CityLayers::Metal, false)
+                C(p.x, p.y, GameLayers::Metal, false)
                     .Box(V3(p, kKerb) - Vector3{0.1f, 0, 0.1f}, V3(p, kKerb) + Vector3{0.1f, 4.5f, 0.1f}, kDarkMetal);
                 for (int k = 0; k < 3; ++k) {
                     Vector3 bp = head + Vector3{0, 0.36f - 0.36f * float(k), 0} + V3(d, 0) * 0.17f;
@@ -936,7 +952,7 @@ struct Builder {
                     GameObject* w = GameObject::Create("WalkPoint_" + std::to_string(pathNo) + "_" + std::to_string(i),
                                                        pgo->transform());
                     w->tag = "waypoint";
-                    w->layer = CityLayers::IgnoreRaycast;
+                    w->layer = GameLayers::IgnoreRaycast;
                     w->transform()->SetPosition(V3(line[i], kKerb + 1));
                     auto* box = w->AddComponent<BoxCollider>();
                     box->isTrigger = true;

@@ -16,6 +16,7 @@
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "game/GameLayers.hpp"
 #include "game/menus/VehicleStats.hpp"
 
 namespace nh {
@@ -85,7 +86,7 @@ namespace {
 
 void BuildPlayerBody(GameObject& root, const OutfitModels::Worn& worn, bool physical) {
     root.tag = "Player";
-    root.layer = CharacterModels::kPlayerLayer;
+    root.layer = GameLayers::Player;
     F::Build(root, SkinOnly(Color::FromBytes(236, 196, 164), Color::FromBytes(235, 235, 235)));
     auto* parts = root.AddComponent<PlayerParts>();
     OutfitModels::BuildWardrobe(root, *parts, worn);
@@ -159,8 +160,8 @@ void CharacterModels::BuildPlayable(GameObject& root, int index) {
 void CharacterModels::BuildWardrobeModel(GameObject& root) {
     BuildPlayerBody(root, {}, false);
     root.tag = "Untagged";
-    root.layer = 0;
-    SetLayer(root.transform(), 0);
+    root.layer = GameLayers::Default;
+    SetLayer(root.transform(), GameLayers::Default);
 }
 
 // --- Civilians ---------------------------------------------------------------------------
@@ -240,7 +241,7 @@ CivilianLook LookOf(int i) {
 void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
     const int i = ((lookIndex % kCivilianLooks) + kCivilianLooks) % kCivilianLooks;
     CivilianLook c = LookOf(i);
-    root.layer = kCivilianLayer;
+    root.layer = GameLayers::Civilians;
     root.tag = "Civilian";
     ModelKit::Child(root, "CashDropPoint", {0, 0, 0.6f});
     F::Build(root, c.look);
@@ -294,7 +295,7 @@ void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
         static const auto cane = ShapeBuilder().Cylinder({0, -0.4f, 0.02f}, 0.012f, 0.85f, Color::FromBytes(90, 60, 40)).Build();
         Wear(root, F::RightHand, "Cane", cane);
     }
-    SetLayer(root.transform(), kCivilianLayer);
+    SetLayer(root.transform(), GameLayers::Civilians);
     root.AddComponent<Animator>(AnimatorControllers::Civilian());
     Body(root, false);
     auto* agent = root.AddComponent<NavMeshAgent>();
@@ -308,7 +309,7 @@ void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
 // --- Enemies -----------------------------------------------------------------------------
 
 void CharacterModels::BuildSoldier(GameObject& root) {
-    root.layer = kEnemyLayer;
+    root.layer = GameLayers::Enemies;
     root.tag = "Soldier";
     GameObject* body = ModelKit::Child(root, "Body");
     HumanLook look;
@@ -332,14 +333,14 @@ void CharacterModels::BuildSoldier(GameObject& root) {
     Wear(*body, F::Chest, "Vest", vest);
     Arm(*body, 2, "BulletSpawnLocation");
     ModelKit::Child(root, "DetectionPt", {0, 1.5f, 0.35f});
-    SetLayer(root.transform(), kEnemyLayer);
+    SetLayer(root.transform(), GameLayers::Enemies);
     root.AddComponent<Animator>(AnimatorControllers::Soldier());
     Body(root, true);
     Voice(root);
 }
 
 void CharacterModels::BuildRobotShooter(GameObject& root, bool airborne) {
-    root.layer = kEnemyLayer;
+    root.layer = GameLayers::Enemies;
     root.tag = "Flesh";
     HumanLook look;
     look.skin = Color::FromBytes(70, 74, 82);
@@ -382,7 +383,7 @@ void CharacterModels::BuildRobotShooter(GameObject& root, bool airborne) {
     GameObject* chute = ModelKit::Child(root, "Parachute", {0, 1.45f, -0.1f});
     PropModels::BuildParachute(*chute);
     chute->SetActive(airborne);
-    SetLayer(root.transform(), kEnemyLayer);
+    SetLayer(root.transform(), GameLayers::Enemies);
 
     auto* anim = root.AddComponent<Animator>(AnimatorControllers::RobotShooter());
     if (airborne) anim->SetEnabled(false);  // switched on when it lands
@@ -403,11 +404,11 @@ void CharacterModels::BuildRobotShooter(GameObject& root, bool airborne) {
 }
 
 void CharacterModels::BuildRunner(GameObject& root) {
-    root.layer = kRunnerLayer;
+    root.layer = GameLayers::Runners;
     root.tag = "Runner";
     F::Build(root, SkinOnly(Color::FromBytes(226, 184, 150), Color::FromBytes(250, 250, 250)));
     OutfitModels::Dress(root, {0, 3, 0, 5, 2, -1, -1});
-    SetLayer(root.transform(), kRunnerLayer);
+    SetLayer(root.transform(), GameLayers::Runners);
     root.AddComponent<Animator>(AnimatorControllers::Runner());
     Body(root, true);
     auto* sense = root.AddComponent<SphereCollider>();
@@ -418,7 +419,7 @@ void CharacterModels::BuildRunner(GameObject& root) {
 }
 
 void CharacterModels::BuildGangster(GameObject& root, int variant) {
-    root.layer = kEnemyLayer;
+    root.layer = GameLayers::Enemies;
     root.tag = "Flesh";
     bool first = variant % 2 == 0;
     F::Build(root, SkinOnly(Color::FromBytes(200, 150, 112), Color::FromBytes(240, 240, 240)));
@@ -435,7 +436,7 @@ void CharacterModels::BuildGangster(GameObject& root, int variant) {
     }();
     Wear(root, F::Chest, "Chain", chain);
     Arm(root, first ? 1 : 0, "BulletSpawnPoint");
-    SetLayer(root.transform(), kEnemyLayer);
+    SetLayer(root.transform(), GameLayers::Enemies);
     root.AddComponent<Animator>(AnimatorControllers::Gangster());
     Body(root, false);
     auto* sense = root.AddComponent<SphereCollider>();

@@ -7,11 +7,6 @@ namespace nh {
 // Builders of the people, all on the shared human figure.
 class CharacterModels {
 public:
-    static constexpr int kCivilianLayer = 19;
-    static constexpr int kEnemyLayer = 16;
-    static constexpr int kRunnerLayer = 17;
-    // The player's own body is left out of its camera's hit-scan rays.
-    static constexpr int kPlayerLayer = 2;
     static constexpr int kCivilianLooks = 6;
     static constexpr int kPlayableCount = 3;
 

@@ -20,13 +20,7 @@ const Vector3 kUp{-90, 0, 0};
 ParticleSystem* Burst(GameObject& root, const char* name, int count, float life, float speed, float size,
                       const Color& from, const Color& to, bool additive) {
     ParticleSystem* ps = ModelKit::Particles(root, name, {}, kUp);
-    ps->burstCount = count;
-    ps->startLifetime = life;
-    ps->startSpeed = speed;
-    ps->startSize = size;
-    ps->startColor = from;
-    ps->endColor = to;
-    ps->additive = additive;
+    ModelKit::SetPuff(*ps, {count, life, speed, size, from, to, additive});
     return ps;
 }
 
@@ -102,12 +96,8 @@ void EffectModels::BuildMuzzleFlash(GameObject& root) {
     root.AddComponent<AutoDestroy>(kMuzzleFlashLife);
     ModelKit::MeshChild(root, "Flash", mesh, ModelKit::Glow(Color::white(), true));
     ParticleSystem* ps = ModelKit::Particles(root, "Sparks");
-    ps->burstCount = 5;
-    ps->startLifetime = 0.1f;
-    ps->startSpeed = 3;
-    ps->startSize = 0.12f;
-    ps->startColor = {1, 0.9f, 0.5f, 1};
-    ps->endColor = {1, 0.4f, 0.1f, 0};
+    ModelKit::SetPuff(*ps, {.count = 5, .life = 0.1f, .speed = 3, .size = 0.12f, .from = {1, 0.9f, 0.5f, 1},
+                            .to = {1, 0.4f, 0.1f, 0}});
     Flash(root, {1, 0.75f, 0.4f}, 3, 5, 0.1f);
 }
 

@@ -61,6 +61,16 @@ ParticleSystem* ModelKit::Particles(GameObject& parent, std::string name, const 
     return ps;
 }
 
+void ModelKit::SetPuff(ParticleSystem& ps, const Puff& puff) {
+    ps.burstCount = puff.count;
+    ps.startLifetime = puff.life;
+    ps.startSpeed = puff.speed;
+    ps.startSize = puff.size;
+    ps.startColor = puff.from;
+    ps.endColor = puff.to;
+    ps.additive = puff.additive;
+}
+
 std::shared_ptr<Texture> ModelKit::SquareTexture() {
     static const std::shared_ptr<Texture> tex = [] {
         std::vector<uint8_t> px(8 * 8 * 4, 255);

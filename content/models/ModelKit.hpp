@@ -40,6 +40,15 @@ public:
     // A particle system on a new child, not looping, playing once when made unless told.
     static ParticleSystem* Particles(GameObject& parent, std::string name, const Vector3& position = {},
                                      const Vector3& euler = {});
+    // One puff of particles: how many at the start of each cycle, how long they live, how fast
+    // and how big they start, their colour from birth to death. The defaults are the system's.
+    struct Puff {
+        int count = 0;
+        float life = 2, speed = 5, size = 0.5f;
+        Color from = Color::white(), to{1, 1, 1, 0};
+        bool additive = true;
+    };
+    static void SetPuff(ParticleSystem& ps, const Puff& puff);
     // Square particles (chips, debris, shells) instead of soft discs.
     static std::shared_ptr<Texture> SquareTexture();
 };

@@ -1,3 +1,4 @@
+#include "game/GameLayers.hpp"
 #include "content/models/ModelLibrary.hpp"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ NH_MODEL(MuzzleFlash, "MuzzleFlash", &E::BuildMuzzleFlash)
 NH_MODEL(Explosion, "Explosion", &E::BuildExplosion)
 // On the vehicle layer, so the burning hull is solid to traffic and shots like a car.
 NH_MODEL(VehicleExplosion, "VehicleExplosion", [](GameObject& g) {
-    g.layer = VehicleModels::kVehicleLayer;
+    g.layer = GameLayers::Vehicles;
     E::BuildVehicleExplosion(g);
 })
 NH_MODEL(HitFlash, "HitFlash", &E::BuildHitFlash)

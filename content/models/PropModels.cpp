@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "content/city/CityLayers.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ShapeBuilder.hpp"
 #include "engine/anim/Animation.hpp"
@@ -12,6 +11,7 @@
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "game/GameLayers.hpp"
 
 namespace nh {
 
@@ -277,8 +277,8 @@ void PropModels::BuildConcreteBarrier(GameObject& root) {
         return b.Build();
     }();
     // The profile is the barrier's cross-section, run out along x.
-    root.layer = CityLayers::Concrete;
-    ModelKit::MeshChild(root, "Model", mesh)->layer = CityLayers::Concrete;
+    root.layer = GameLayers::Concrete;
+    ModelKit::MeshChild(root, "Model", mesh)->layer = GameLayers::Concrete;
     Box(root, {0, 0.41f, 0}, {2.4f, 0.82f, 0.5f});
 }
 
@@ -294,8 +294,8 @@ void PropModels::BuildSandbags(GameObject& root) {
             }
         return b.Build();
     }();
-    root.layer = CityLayers::Dirt;
-    ModelKit::MeshChild(root, "Model", mesh)->layer = CityLayers::Dirt;
+    root.layer = GameLayers::Dirt;
+    ModelKit::MeshChild(root, "Model", mesh)->layer = GameLayers::Dirt;
     Box(root, {0, 0.35f, 0}, {2.2f, 0.7f, 0.45f});
 }
 
@@ -309,8 +309,8 @@ void PropModels::BuildOilBarrel(GameObject& root) {
         b.Box({0, 0.45f, 0.305f}, {0.22f, 0.2f, 0.01f}, Color::FromBytes(250, 200, 30));  // hazard label
         return b.Build();
     }();
-    root.layer = CityLayers::Metal;
-    ModelKit::MeshChild(root, "Model", mesh)->layer = CityLayers::Metal;
+    root.layer = GameLayers::Metal;
+    ModelKit::MeshChild(root, "Model", mesh)->layer = GameLayers::Metal;
     auto* c = root.AddComponent<CapsuleCollider>();
     c->center = {0, 0.45f, 0};
     c->radius = 0.3f;
@@ -334,8 +334,8 @@ void PropModels::BuildWoodCrate(GameObject& root) {
         b.Box({0, 0.995f, 0}, {0.9f, 0.01f, 0.12f}, kWoodDark);
         return b.Build();
     }();
-    root.layer = CityLayers::Wood;
-    ModelKit::MeshChild(root, "Model", mesh)->layer = CityLayers::Wood;
+    root.layer = GameLayers::Wood;
+    ModelKit::MeshChild(root, "Model", mesh)->layer = GameLayers::Wood;
     Box(root, {0, 0.5f, 0}, {1, 1, 1});
     Body(root, 30, false);
 }
@@ -353,8 +353,8 @@ void PropModels::BuildMetalCrate(GameObject& root) {
         b.Box({0, 0.4f, 0.351f}, {0.3f, 0.14f, 0.01f}, Color::FromBytes(230, 200, 40));  // stencil plate
         return b.Build();
     }();
-    root.layer = CityLayers::Metal;
-    ModelKit::MeshChild(root, "Model", mesh)->layer = CityLayers::Metal;
+    root.layer = GameLayers::Metal;
+    ModelKit::MeshChild(root, "Model", mesh)->layer = GameLayers::Metal;
     Box(root, {0, 0.36f, 0}, {1.22f, 0.72f, 0.72f});
     Body(root, 45, false);
 }
@@ -379,8 +379,8 @@ void PropModels::BuildShippingContainer(GameObject& root) {
         b.Box({w * 0.5f + 0.05f, h * 0.75f, 0}, {0.01f, 0.5f, 2.4f}, Color::FromBytes(240, 240, 236));
         return b.Build();
     }();
-    root.layer = CityLayers::Metal;
-    ModelKit::MeshChild(root, "Model", mesh)->layer = CityLayers::Metal;
+    root.layer = GameLayers::Metal;
+    ModelKit::MeshChild(root, "Model", mesh)->layer = GameLayers::Metal;
     Box(root, {0, 1.3f, 0}, {2.4f, 2.6f, 6.0f});
 }
 

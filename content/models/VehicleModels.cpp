@@ -13,6 +13,7 @@
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/ShapeBuilder.hpp"
 #include "content/models/VehicleParts.hpp"
+#include "content/models/VehicleTunings.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -21,6 +22,7 @@
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/render/Texture.hpp"
+#include "game/GameLayers.hpp"
 #include "game/combat/Blast.hpp"
 #include "game/combat/Blast2.hpp"
 #include "game/player/FireChecker.hpp"
@@ -181,7 +183,7 @@ AudioSource* EngineSound(GameObject& go, const char* clip) {
 
 // Shots wreck it: police cars are counted when they go (`Blast2`), other vehicles just burn.
 void Destructible(GameObject& root) {
-    if (root.layer == VehicleModels::kPoliceLayer)
+    if (root.layer == GameLayers::PoliceCars)
         root.AddComponent<Blast2>()->explosion = &ModelLibrary::VehicleExplosion();
     else
         root.AddComponent<Blast>()->explosion = &ModelLibrary::VehicleExplosion();
@@ -258,14 +260,14 @@ CarStyle SaloonStyle(const CarTuning& t, const Color& paint) {
 }  // namespace
 
 void VehicleModels::BuildSaloon(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::Saloon();
     CarModel(root, t, SaloonStyle(t, Color::FromBytes(38, 88, 168)));
     RigCar(root, t, kRim);
 }
 
 void VehicleModels::BuildSportsCar(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::SportsCar();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
@@ -290,7 +292,7 @@ void VehicleModels::BuildSportsCar(GameObject& root) {
 }
 
 void VehicleModels::BuildVan(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     CarTuning t = CarTuning::Van();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
@@ -317,8 +319,8 @@ void VehicleModels::BuildVan(GameObject& root) {
 }
 
 void VehicleModels::BuildHumvee(GameObject& root) {
-    root.layer = kVehicleLayer;
-    CarTuning t = CarTuning::Humvee();
+    root.layer = GameLayers::Vehicles;
+    CarTuning t = VehicleTunings::Humvee();
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
     s.paint = Color::FromBytes(150, 136, 96);
@@ -338,8 +340,8 @@ void VehicleModels::BuildHumvee(GameObject& root) {
 }
 
 void VehicleModels::BuildPoliceCar(GameObject& root) {
-    root.layer = kPoliceLayer;
-    CarTuning t = CarTuning::PoliceCar();
+    root.layer = GameLayers::PoliceCars;
+    CarTuning t = VehicleTunings::PoliceCar();
     const Color black = Color::FromBytes(22, 24, 30);
     CarStyle s = SaloonStyle(t, black);
     CarModel(root, t, s);
@@ -379,7 +381,7 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
 }
 
 void VehicleModels::BuildBike(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     static const auto frame = [] {
         const Color paint = Color::FromBytes(20, 190, 170);
         ShapeBuilder b;
@@ -421,8 +423,8 @@ void VehicleModels::BuildBike(GameObject& root) {
 }
 
 void VehicleModels::BuildGunTruck(GameObject& root) {
-    root.layer = kVehicleLayer;
-    CarTuning t = CarTuning::Humvee();
+    root.layer = GameLayers::Vehicles;
+    CarTuning t = VehicleTunings::Humvee();
     t.name = "GunTruck";
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f, w = t.bodySize.x;
     CarStyle s;
@@ -492,7 +494,7 @@ void VehicleModels::BuildGunTruck(GameObject& root) {
 }
 
 void VehicleModels::BuildHelicopter(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     root.tag = "heli";
     const Color paint = Color::FromBytes(58, 74, 96);
     const Color accent = Color::FromBytes(255, 196, 0);
@@ -575,12 +577,9 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
         ps->playOnAwake = false;
         ps->loop = false;
         ps->rateOverTime = 0;
-        ps->startLifetime = 0.12f;
-        ps->startSpeed = 2;
-        ps->startSize = std::string_view(p.name) == "GunPivot" ? 0.6f : 1.1f;
+        ModelKit::SetPuff(*ps, {.life = 0.12f, .speed = 2, .size = std::string_view(p.name) == "GunPivot" ? 0.6f : 1.1f,
+                                .from = {1, 0.9f, 0.55f, 1}, .to = {1, 0.35f, 0.05f, 0}});
         ps->variation = 0.2f;
-        ps->startColor = {1, 0.9f, 0.55f, 1};
-        ps->endColor = {1, 0.35f, 0.05f, 0};
         parts->weaponPivots.push_back(go);
     }
     ModelKit::Child(root, "Weapons");
@@ -620,7 +619,7 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
 }
 
 void VehicleModels::BuildTank(GameObject& root) {
-    root.layer = kVehicleLayer;
+    root.layer = GameLayers::Vehicles;
     const Color hullPaint = Color::FromBytes(78, 88, 56);
     const Color dark = Color::FromBytes(40, 44, 32);
     static const auto hullMesh = [hullPaint, dark] {

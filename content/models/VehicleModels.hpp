@@ -7,12 +7,10 @@ namespace nh {
 // its middle, carries its rigid body and colliders, and a `VehicleParts` that
 // names its working parts. Cars and the bike get the driving package's rig
 // (wheel colliders, seat, door, entry trigger, controller) with the models'
-// wheels as the controller's visuals. Vehicles sit on layer 10, police cars on 23.
+// wheels as the controller's visuals. Vehicles sit on
+// GameLayers::Vehicles, police cars on GameLayers::PoliceCars.
 class VehicleModels {
 public:
-    static constexpr int kVehicleLayer = 10;
-    static constexpr int kPoliceLayer = 23;
-
     static void BuildSaloon(GameObject& root);
     static void BuildSportsCar(GameObject& root);
     static void BuildVan(GameObject& root);

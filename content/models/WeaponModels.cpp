@@ -171,26 +171,17 @@ void ShellEjector(GameObject& root, int weaponIndex, const GunShape& s, float ca
     ps->loop = true;
     ps->duration = cadence;
     if (launcher) {
-        ps->burstCount = 14;
-        ps->startLifetime = 1.2f;
-        ps->startSpeed = 4;
-        ps->startSize = 0.35f;
+        ModelKit::SetPuff(*ps, {.count = 14, .life = 1.2f, .speed = 4, .size = 0.35f, .from = {0.85f, 0.84f, 0.8f, 0.7f},
+                                .to = {0.6f, 0.6f, 0.6f, 0}, .additive = false});
         ps->endSizeFactor = 3.5f;
         ps->drag = 2.5f;
         ps->shapeAngle = 18;
-        ps->startColor = {0.85f, 0.84f, 0.8f, 0.7f};
-        ps->endColor = {0.6f, 0.6f, 0.6f, 0};
-        ps->additive = false;
     } else {
-        ps->burstCount = weaponIndex == 3 ? 2 : 1;
-        ps->startLifetime = 0.7f;
-        ps->startSpeed = 1.8f;
-        ps->startSize = weaponIndex == 0 ? 0.018f : 0.024f;
+        ModelKit::SetPuff(*ps, {.count = weaponIndex == 3 ? 2 : 1, .life = 0.7f, .speed = 1.8f,
+                                .size = weaponIndex == 0 ? 0.018f : 0.024f, .from = kBrass,
+                                .to = {kBrass.r, kBrass.g, kBrass.b, 0.6f}, .additive = false});
         ps->gravityModifier = 1.2f;
         ps->shapeAngle = 15;
-        ps->startColor = kBrass;
-        ps->endColor = {kBrass.r, kBrass.g, kBrass.b, 0.6f};
-        ps->additive = false;
         ps->texture = ModelKit::SquareTexture();
     }
 }
@@ -200,15 +191,12 @@ void MuzzleFlash(GameObject& root, int weaponIndex, const GunShape& s, float cad
     ps->playOnAwake = false;
     ps->loop = true;
     ps->duration = cadence;
-    ps->burstCount = weaponIndex == 4 ? 10 : 4;
-    ps->startLifetime = weaponIndex == 4 ? 0.18f : 0.06f;
-    ps->startSpeed = weaponIndex == 4 ? 5 : 1.2f;
-    ps->startSize = s.flashSize;
+    ModelKit::SetPuff(*ps, {.count = weaponIndex == 4 ? 10 : 4, .life = weaponIndex == 4 ? 0.18f : 0.06f,
+                            .speed = weaponIndex == 4 ? 5 : 1.2f, .size = s.flashSize, .from = {1, 0.78f, 0.3f, 1},
+                            .to = {1, 0.3f, 0.02f, 0}});
     ps->endSizeFactor = 1.6f;
     ps->shapeAngle = 22;
     ps->variation = 0.5f;
-    ps->startColor = {1, 0.78f, 0.3f, 1};
-    ps->endColor = {1, 0.3f, 0.02f, 0};
 }
 
 }  // namespace
@@ -270,26 +258,19 @@ void Exhaust(GameObject& root, float z, float scale) {
     flame->loop = true;
     flame->duration = 1;
     flame->rateOverTime = 70;
-    flame->startLifetime = 0.18f;
-    flame->startSpeed = 4;
-    flame->startSize = 0.16f * scale;
+    ModelKit::SetPuff(*flame, {.life = 0.18f, .speed = 4, .size = 0.16f * scale, .from = {1, 0.9f, 0.5f, 1},
+                               .to = {1, 0.3f, 0.05f, 0}});
     flame->endSizeFactor = 0.3f;
     flame->shapeAngle = 8;
-    flame->startColor = {1, 0.9f, 0.5f, 1};
-    flame->endColor = {1, 0.3f, 0.05f, 0};
     ParticleSystem* smoke = ModelKit::Particles(root, "SmokeTrail", {0, 0, z - 0.05f}, {0, 180, 0});
     smoke->loop = true;
     smoke->duration = 1;
     smoke->rateOverTime = 45;
-    smoke->startLifetime = 1.4f;
-    smoke->startSpeed = 0.6f;
-    smoke->startSize = 0.14f * scale;
+    ModelKit::SetPuff(*smoke, {.life = 1.4f, .speed = 0.6f, .size = 0.14f * scale, .from = {0.8f, 0.8f, 0.78f, 0.55f},
+                               .to = {0.55f, 0.55f, 0.55f, 0}, .additive = false});
     smoke->endSizeFactor = 4;
     smoke->drag = 1;
     smoke->shapeAngle = 12;
-    smoke->additive = false;
-    smoke->startColor = {0.8f, 0.8f, 0.78f, 0.55f};
-    smoke->endColor = {0.55f, 0.55f, 0.55f, 0};
     ModelKit::PointLight(root, "ExhaustLight", {0, 0, z - 0.2f}, {1, 0.55f, 0.2f}, 2.5f, 5 * scale);
 }
 

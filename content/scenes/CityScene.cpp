@@ -4,8 +4,9 @@
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/combat/DestroyGameObject.hpp"
+#include "game/GameLayers.hpp"
 #include "game/combat/CiviliansAI.hpp"
+#include "game/combat/DestroyGameObject.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh::CityScene {
@@ -45,6 +46,9 @@ TrafficManager* AddTraffic(const City& city, GameObject* player, Camera* camera)
     tm->UseWalkPaths(city.walkPathRoots);
     tm->carTemplates = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van()};
     tm->policeCarTemplates = {&ModelLibrary::PoliceCar()};
+    tm->vehicleLayer = GameLayers::Vehicles;
+    tm->policeLayer = GameLayers::PoliceCars;
+    tm->pedestrianLayer = GameLayers::Civilians;
     for (int i = 0; i < 6; ++i) tm->pedestrianTemplates.push_back(&ModelLibrary::Civilian(i));
     // The game's clean-up of far, unseen traffic, at the manager's own distances so that both
     // agree when one is due; whichever takes it, the manager counts it gone once.

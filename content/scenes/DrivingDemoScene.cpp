@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Sprite.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/GameLayers.hpp"
 #include "packages/character/ThirdPersonController.hpp"
 #include "packages/driving/CarController.hpp"
 #include "packages/driving/DrivingInput.hpp"
@@ -61,6 +62,7 @@ PlayerCamera* CameraRig(GameObject* player, float yaw) {
     pc->yaw = yaw;
     pc->pitch = 12;
     pc->distance = 5.5f;
+    pc->obstacleMask = GameLayers::CameraObstacles;
     return pc;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/GameLayers.hpp"
 #include "game/missions/DataHolderScript.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/UIManager.hpp"
@@ -65,7 +66,9 @@ void CameraRig(GameManager& gm, float yaw) {
     cam->fieldOfView = 60;
     cam->farClipPlane = 1400;
     rig->AddComponent<AudioListener>();
-    rig->AddComponent<PlayerCamera>()->yaw = yaw;
+    auto* follow = rig->AddComponent<PlayerCamera>();
+    follow->yaw = yaw;
+    follow->obstacleMask = GameLayers::CameraObstacles;
     gm.CamersScript = rig;
 }
 

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/sounds/Biquad.hpp"
-#include "content/sounds/SoundTools.hpp"
-#include "content/sounds/SynthRandom.hpp"
+#include "content/sounds/SynthKit.hpp"
 
 namespace nh {
 
 namespace {
 
-using T = SoundTools;
-using BT = Biquad::Type;
-constexpr float kRate = float(SoundTools::kRate);
-constexpr float kTwoPi = 2 * SoundTools::kPi;
+using namespace synth;
 // Every engine loop is 2 s; its firing periods divide that exactly.
 constexpr size_t kLoop = 88200;
 

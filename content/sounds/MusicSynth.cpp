@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/sounds/Biquad.hpp"
 #include "content/sounds/Reverb.hpp"
-#include "content/sounds/SoundTools.hpp"
-#include "content/sounds/SynthRandom.hpp"
+#include "content/sounds/SynthKit.hpp"
 
 namespace nh {
 
 namespace {
 
-using T = SoundTools;
-using BT = Biquad::Type;
-constexpr float kRate = float(SoundTools::kRate);
-constexpr float kTwoPi = 2 * SoundTools::kPi;
+using namespace synth;
 constexpr size_t kLoopFrames = size_t(MusicSynth::kBar) * MusicSynth::kBars;
 constexpr size_t kTailFrames = 3 * SoundTools::kRate;
 

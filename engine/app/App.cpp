@@ -74,20 +74,22 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
 
 }  // namespace
 
-int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
+int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app) {
+    AppIdentity::Set(app);
+    const char* const cmd = app.command.c_str();
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptionsResult parsed = ParseAppOptions(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "neonharbor: %s (see --help)\n", parsed.error.c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", cmd, parsed.error.c_str());
         return 2;
     }
     const AppOptions& opt = parsed.options;
     if (opt.help) {
-        std::fputs(AppUsage().c_str(), stdout);
+        std::fputs(AppUsage(app.command).c_str(), stdout);
         return 0;
     }
     if (scenes.empty()) {
-        std::fprintf(stderr, "neonharbor: no scenes are built into this binary\n");
+        std::fprintf(stderr, "%s: no scenes are built into this binary\n", cmd);
         return 1;
     }
     int firstScene = 0;
@@ -96,7 +98,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
         for (size_t i = 0; i < scenes.size(); ++i)
             if (scenes[i].name == opt.scene) firstScene = int(i);
         if (firstScene < 0) {
-            std::fprintf(stderr, "neonharbor: unknown scene '%s' (scenes: %s)\n", opt.scene.c_str(),
+            std::fprintf(stderr, "%s: unknown scene '%s' (scenes: %s)\n", cmd, opt.scene.c_str(),
                          SceneNames(scenes).c_str());
             return 2;
         }
@@ -112,6 +114,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes) {
         sdl.video = SDL_Init(flags) == 0;
         if (!sdl.video) Log::Warning("SDL could not start (", SDL_GetError(), ")");
         WindowOptions wo;
+        wo.title = app.title;
         wo.width = opt.width;
         wo.height = opt.height;
         wo.fullscreen = opt.fullscreen;

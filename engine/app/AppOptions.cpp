@@ -23,8 +23,8 @@ bool ParseFloat(const std::string& s, float lo, float hi, float& out) {
 }
 }  // namespace
 
-std::string AppUsage() {
-    return "usage: neonharbor [options]\n"
+std::string AppUsage(const std::string& command) {
+    return "usage: " + command + " [options]\n"
            "  --headless            run without a window, sound device or GL\n"
            "  --frames N            quit after N frames\n"
            "  --scene NAME          start in scene NAME (default: the launch scene)\n"

@@ -31,6 +31,6 @@ struct AppOptionsResult {
 
 // Parses argv[1..]; an unknown option or a bad value gives an error naming it.
 AppOptionsResult ParseAppOptions(const std::vector<std::string>& args);
-std::string AppUsage();
+std::string AppUsage(const std::string& command);
 
 }  // namespace nh

@@ -50,8 +50,13 @@ uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) 
 }
 
 uint64_t KeyOf(std::string_view text, const SpeechVoice& voice) {
+// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
     std::string k = "v" + std::to_string(SpeechSynth::kVersion) + "|" + voice.name + "|" +
                     std::to_string(voice.wordsPerMinute) + "|" + std::to_string(voice.pitch) + "|";
+#pragma GCC diagnostic pop
     k.append(text);
     return Fnv1a(k.data(), k.size());
 }

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/AppIdentity.hpp"
+
 namespace nh {
 
 namespace {
@@ -33,11 +35,17 @@ void Log::Write(LogLevel level, const std::string& message) {
     std::lock_guard<std::mutex> lock(s.mutex);
     for (Capture* c : s.captures) c->lines_.push_back(message);
     if (!s.quiet && level >= s.stderrLevel) {
-        std::fprintf(stderr, "[neonharbor] %s%s\n", Prefix(level), message.c_str());
+        std::fprintf(stderr, "[%s] %s%s\n", AppIdentity::Current().command.c_str(), Prefix(level), message.c_str());
     }
 }
 
 void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
+
+void Log::ForgetOnce() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.once.clear();
+}
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 
 bool Log::FirstTime(std::string_view key) {

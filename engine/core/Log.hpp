@@ -28,6 +28,8 @@ public:
     // Below this level nothing reaches stderr (captures still see everything).
     static void SetStderrLevel(LogLevel level);
     static void SetQuiet(bool quiet);
+    // Lets every WarningOnce key be written again, as in a new run.
+    static void ForgetOnce();
 
     // Collects every line written while it lives; for tests.
     class Capture {

@@ -149,8 +149,13 @@ std::optional<InputBindings> InputBindings::Parse(std::string_view text, std::st
         if (!body.empty())
             for (std::string_view s : Split(body, ',')) {
                 auto src = BindingSource::Parse(s);
+// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
                 if (!src)
                     return fail("\"" + std::string(s) + "\" in \"" + entry.name + "\" names no control");
+#pragma GCC diagnostic pop
                 entry.sources.push_back(*src);
             }
         out.entries_.push_back(std::move(entry));

@@ -258,6 +258,8 @@ struct PhysicsWorldImpl {
     uint32_t CollideBits(uint32_t layerBits) const;
     void ApplyPending(BodyHandle* b, float dt);
     void SimulateWheels(BodyHandle* b, float dt);
+    // A wheel off the ground: its motor and brake work against its own inertia alone.
+    static void SpinFreeWheel(WheelCollider* w, float motor, float brake, float radius, float travelMax, float dt);
     void WriteBack(BodyHandle* b);
     void CollectPairs();
     void Deliver();

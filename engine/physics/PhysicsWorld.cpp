@@ -1018,6 +1018,20 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+void PhysicsWorldImpl::SpinFreeWheel(WheelCollider* w, float motor, float brake, float radius, float travelMax,
+                                     float dt) {
+    w->grounded_ = false;
+    w->travel_ = travelMax;
+    w->hit_ = WheelHit{};
+    float inertia = std::max(0.01f, 0.5f * std::max(0.1f, w->mass) * radius * radius);
+    float omega = w->angularVelocity_ + motor / inertia * dt;
+    float braking = brake / inertia * dt;
+    omega = std::fabs(omega) <= braking ? 0.0f : omega - std::copysign(braking, omega);
+    omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt;
+    w->angularVelocity_ = omega;
+    w->spinDegrees_ = std::fmod(w->spinDegrees_ + omega * dt * Mathf::Rad2Deg, 360.0f);
+}
+
 void PhysicsWorldImpl::SimulateWheels(BodyHandle* b, float dt) {
     btRigidBody* body = b->body.get();
     int count = 0;
@@ -1059,17 +1073,7 @@ void PhysicsWorldImpl::SimulateWheels(BodyHandle* b, float dt) {
         const float motor = std::isfinite(w->motorTorque) ? w->motorTorque : 0.0f;
         const float brake = std::isfinite(w->brakeTorque) ? std::fabs(w->brakeTorque) : 0.0f;
         if (!ray.hasHit() || grounded == 16) {
-            w->grounded_ = false;
-            w->travel_ = travelMax;
-            w->hit_ = WheelHit{};
-            // Free spin: torque against the wheel's own inertia.
-            float inertia = std::max(0.01f, 0.5f * std::max(0.1f, w->mass) * radius * radius);
-            float omega = w->angularVelocity_ + motor / inertia * dt;
-            float braking = brake / inertia * dt;
-            omega = std::fabs(omega) <= braking ? 0.0f : omega - std::copysign(braking, omega);
-            omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt;
-            w->angularVelocity_ = omega;
-            w->spinDegrees_ = std::fmod(w->spinDegrees_ + omega * dt * Mathf::Rad2Deg, 360.0f);
+            SpinFreeWheel(w, motor, brake, radius, travelMax, dt);
             continue;
         }
         const float dist = ray.m_closestHitFraction * reach;

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "engine/core/AppIdentity.hpp"
 #include "engine/core/Log.hpp"
 
 namespace nh {
@@ -19,14 +20,16 @@ std::filesystem::path DataFolder::Get() {
     if (!OverridePath().empty()) return OverridePath();
     static std::filesystem::path cached;
     if (cached.empty()) {
-        char* p = SDL_GetPrefPath("NeonHarbor", "NeonHarbor");
+        const AppIdentity& app = AppIdentity::Current();
+        char* p = SDL_GetPrefPath(app.organization.c_str(), app.folder.c_str());
         if (p) {
             cached = p;
             SDL_free(p);
         } else {
             // No pref path on this platform: fall back to the working folder.
-            Log::WarningOnce("prefpath", "no per-user data folder (", SDL_GetError(), "); using ./neonharbor-data");
-            cached = std::filesystem::current_path() / "neonharbor-data";
+            const std::string local = app.command + "-data";
+            Log::WarningOnce("prefpath", "no per-user data folder (", SDL_GetError(), "); using ./", local);
+            cached = std::filesystem::current_path() / local;
             std::error_code ec;
             std::filesystem::create_directories(cached, ec);
         }

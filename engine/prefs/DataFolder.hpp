@@ -3,7 +3,8 @@
 
 namespace nh {
 
-// The per-user data folder (saves, caches). SDL's pref path unless overridden (--save-dir).
+// The per-user data folder (saves, caches): SDL's pref path for the application's
+// organization and folder names (AppIdentity), unless overridden (--save-dir).
 class DataFolder {
 public:
     static std::filesystem::path Get();

@@ -34,16 +34,22 @@ vec3 ToDisplay(vec3 c, float exposure) {
 }
 )";
 
-const char* kLitVs = R"(
+// Starts the vertex shader of every instanced mesh pass: the vertex position and the
+// instance's model matrix.
+const char* kInstancedVs = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProj;
+mat4 InstanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
+)";
+
+const char* kLitVs = R"(
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvST;
 uniform float uNormalBias;
@@ -53,7 +59,7 @@ out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadow;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat4 model = InstanceModel();
     vec4 wp = model * vec4(aPos, 1.0);
     mat3 m3 = mat3(model);
     // Inverse-transpose of a scaled rotation without inverting: divide by the squared scales.
@@ -172,13 +178,7 @@ void main() {
 )";
 
 const char* kDepthVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * InstanceModel() * vec4(aPos, 1.0); }
 )";
 const char* kDepthFs = R"(
 layout(location = 0) out vec4 fragColor;
@@ -320,8 +320,8 @@ int GLBackend::Program::U(const char* name) {
     return loc;
 }
 
-bool GLBackend::Build(Program& p, const char* vs, const char* fs, const char* name) {
-    unsigned v = CompileShader(GL_VERTEX_SHADER, std::string(kHeader) + vs, name);
+bool GLBackend::Build(Program& p, const std::string& vs, const char* fs, const char* name) {
+    unsigned v = CompileShader(GL_VERTEX_SHADER, kHeader + vs, name);
     unsigned f = CompileShader(GL_FRAGMENT_SHADER, std::string(kHeader) + kColorFns + fs, name);
     if (!v || !f) return false;
     p.id = glCreateProgram();
@@ -342,7 +342,8 @@ bool GLBackend::Build(Program& p, const char* vs, const char* fs, const char* na
 }
 
 GLBackend::GLBackend(Window& window) : window_(window) {
-    ok_ = Build(lit_, kLitVs, kLitFs, "lit") && Build(depth_, kDepthVs, kDepthFs, "depth") &&
+    ok_ = Build(lit_, std::string(kInstancedVs) + kLitVs, kLitFs, "lit") &&
+          Build(depth_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth") &&
           Build(sky_, kSkyVs, kSkyFs, "sky") && Build(particle_, kParticleVs, kParticleFs, "particle") &&
           Build(overlay_, kOverlayVs, kOverlayFs, "overlay");
     current_ = this;

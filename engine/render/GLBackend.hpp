@@ -2,6 +2,7 @@
 // The OpenGL side of the render system; included only by the render module's own sources.
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -80,7 +81,7 @@ private:
         std::unordered_map<std::string, int> uniforms;
         int U(const char* name);
     };
-    bool Build(Program& p, const char* vs, const char* fs, const char* name);
+    bool Build(Program& p, const std::string& vs, const char* fs, const char* name);
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureId(const Texture* tex);
     void EnsureTargets(int w, int h, int samples, int shadowSize);

@@ -94,69 +94,63 @@ void RenderSystem::OnAnimate(float dt) {
     ParticleSystem::DeliverCollisions();
 }
 
-void RenderSystem::OnRender() {
-    double now = Now();
-    frame_ = {};
-    frame_.frameMilliseconds = lastFrameTime_ < 0 ? 0 : float((now - lastFrameTime_) * 1000.0);
-    lastFrameTime_ = now;
+namespace {
 
-    planner_.Update(renderers_);
-    planner_.BeginFrame();
-    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
-
+// The cameras that draw to the screen, lowest depth first.
+std::vector<Camera*> ScreenCameras(const std::vector<Camera*>& cameras) {
     std::vector<Camera*> order;
-    for (Camera* c : cameras_)
+    for (Camera* c : cameras)
         if (c->isActiveAndEnabled() && c->targetDisplay == 0) order.push_back(c);
     std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return order;
+}
 
-    std::vector<CameraView> views(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        Camera* c = order[i];
-        CameraView& v = views[i];
-        v.view = c->worldToCameraMatrix();
-        v.projection = c->projectionMatrix();
-        v.viewProjection = v.projection * v.view;
-        v.position = c->transform()->position();
-        v.right = c->transform()->right();
-        v.up = c->transform()->up();
-        Rect r = c->rect;
-        float x0 = Mathf::Clamp01(r.x), y0 = Mathf::Clamp01(r.y);
-        v.viewport = {x0, y0, Mathf::Clamp01(r.x + r.width) - x0, Mathf::Clamp01(r.y + r.height) - y0};
-        v.clear = c->clearFlags;
-        v.background = c->backgroundColor;
-        Frustum f = Frustum::FromMatrix(v.viewProjection);
-        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent);
-        for (ParticleSystem* ps : particles_) {
-            if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
-            if (!((c->cullingMask >> (ps->gameObject()->layer & 31)) & 1u)) continue;
-            Vector3 lo = ps->particles()[0].position, hi = lo;
-            float size = ps->startSize * std::max(1.0f, ps->endSizeFactor);
-            for (auto& p : ps->particles()) {
-                lo = Vector3::Min(lo, p.position);
-                hi = Vector3::Max(hi, p.position);
-            }
-            Bounds b = Bounds::FromMinMax(lo - Vector3::one() * size, hi + Vector3::one() * size);
-            if (f.Intersects(b)) v.particles.push_back(ps);
-        }
-    }
-    for (MeshRenderer* r : renderers_) {
-        r->visible_ = r->visibleNow_;
-        frame_.visibleRenderers += r->visible_ ? 1 : 0;
-    }
-    frame_.renderers = int(renderers_.size());
-    frame_.staticBatches = planner_.chunkCount();
-    for (ParticleSystem* ps : particles_) frame_.particles += ps->particleCount();
+// A camera's matrices, viewport and clear, before anything is planned into it.
+CameraView ViewOf(Camera* c) {
+    CameraView v;
+    v.view = c->worldToCameraMatrix();
+    v.projection = c->projectionMatrix();
+    v.viewProjection = v.projection * v.view;
+    v.position = c->transform()->position();
+    v.right = c->transform()->right();
+    v.up = c->transform()->up();
+    Rect r = c->rect;
+    float x0 = Mathf::Clamp01(r.x), y0 = Mathf::Clamp01(r.y);
+    v.viewport = {x0, y0, Mathf::Clamp01(r.x + r.width) - x0, Mathf::Clamp01(r.y + r.height) - y0};
+    v.clear = c->clearFlags;
+    v.background = c->backgroundColor;
+    return v;
+}
 
-    // The sun: the brightest directional light, preferring one that casts shadows.
-    FrameLights lights;
+// Whether a live particle system on a layer the camera draws has a particle in its frustum.
+bool ParticlesInView(ParticleSystem* ps, const Frustum& f, uint32_t cullingMask) {
+    if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) return false;
+    if (!((cullingMask >> (ps->gameObject()->layer & 31)) & 1u)) return false;
+    Vector3 lo = ps->particles()[0].position, hi = lo;
+    float size = ps->startSize * std::max(1.0f, ps->endSizeFactor);
+    for (auto& p : ps->particles()) {
+        lo = Vector3::Min(lo, p.position);
+        hi = Vector3::Max(hi, p.position);
+    }
+    return f.Intersects(Bounds::FromMinMax(lo - Vector3::one() * size, hi + Vector3::one() * size));
+}
+
+// The sun: the brightest directional light, preferring one that casts shadows.
+Light* Sun(const std::vector<Light*>& lights) {
     Light* sun = nullptr;
-    for (Light* l : lights_) {
+    for (Light* l : lights) {
         if (!l->isActiveAndEnabled() || l->type != LightType::Directional || l->intensity <= 0) continue;
         bool better = !sun || (l->shadows != LightShadows::None) > (sun->shadows != LightShadows::None) ||
                       ((l->shadows != LightShadows::None) == (sun->shadows != LightShadows::None) &&
                        l->intensity > sun->intensity);
         if (better) sun = l;
     }
+    return sun;
+}
+
+// The sun and up to `maxLocal` other lights, those reaching nearest `eye` first.
+FrameLights LightsOfFrame(const std::vector<Light*>& all, Light* sun, const Vector3& eye, int maxLocal) {
+    FrameLights lights;
     if (sun) {
         lights.sun = true;
         lights.sunDirection = sun->transform()->forward().normalized();
@@ -164,9 +158,8 @@ void RenderSystem::OnRender() {
         lights.sunShadows = sun->shadows != LightShadows::None;
         lights.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
     }
-    Vector3 eye = views.empty() ? Vector3{} : views[0].position;
     std::vector<Light*> locals;
-    for (Light* l : lights_)
+    for (Light* l : all)
         if (l != sun && l->isActiveAndEnabled() && l->intensity > 0) locals.push_back(l);
     std::sort(locals.begin(), locals.end(), [&](Light* a, Light* b) {
         auto key = [&](Light* l) {
@@ -175,7 +168,6 @@ void RenderSystem::OnRender() {
         };
         return key(a) < key(b);
     });
-    int maxLocal = std::clamp(quality_.maxLocalLights, 0, 16);
     for (Light* l : locals) {
         if (lights.localCount >= maxLocal) break;
         int i = lights.localCount++;
@@ -187,42 +179,82 @@ void RenderSystem::OnRender() {
         lights.localDirection[i] = {d.x, d.y, d.z,
                                     std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)};
     }
+    return lights;
+}
 
-    // The shadow map covers a sphere around the first camera's near range, snapped to texels so it does not shimmer.
+// The sun's shadow map covers a sphere round the camera's near range, snapped to texels so it
+// does not shimmer; the casters are left to plan. Returns the sphere's centre.
+Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& quality, ShadowView& shadow) {
+    float n = std::max(0.01f, cam.nearClipPlane);
+    float sd = std::max(n + 1, std::min(quality.shadowDistance, cam.farClipPlane));
+    float ty = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f), tx = ty * cam.aspect();
+    Vector3 corners[8];
+    int k = 0;
+    for (float z : {n, sd})
+        for (int sx = -1; sx <= 1; sx += 2)
+            for (int sy = -1; sy <= 1; sy += 2)
+                corners[k++] = cam.transform()->TransformPoint(Vector3{0, 0, 0}) +
+                               cam.transform()->rotation() * Vector3{sx * tx * z, sy * ty * z, z};
+    Vector3 center{};
+    for (auto& p : corners) center += p / 8.0f;
+    float radius = 0;
+    for (auto& p : corners) radius = std::max(radius, (p - center).magnitude());
+    radius = std::ceil(radius);
+    Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    float texel = 2 * radius / float(std::max(1, quality.shadowMapSize));
+    Vector3 lc = Quaternion::Inverse(rot) * center;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    center = rot * lc;
+    const float back = 200;  // room for tall casters between the sun and the shadowed area
+    Matrix4x4 view = Matrix4x4::View(center - dir * (radius + back), rot);
+    Matrix4x4 proj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, 2 * radius + back);
+    shadow.enabled = true;
+    shadow.viewProjection = proj * view;
+    shadow.distance = sd;
+    shadow.center = cam.transform()->position();
+    return center;
+}
+
+}  // namespace
+
+void RenderSystem::OnRender() {
+    double now = Now();
+    frame_ = {};
+    frame_.frameMilliseconds = lastFrameTime_ < 0 ? 0 : float((now - lastFrameTime_) * 1000.0);
+    lastFrameTime_ = now;
+
+    planner_.Update(renderers_);
+    planner_.BeginFrame();
+    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
+
+    const std::vector<Camera*> order = ScreenCameras(cameras_);
+    std::vector<CameraView> views;
+    views.reserve(order.size());
+    for (Camera* c : order) {
+        CameraView& v = views.emplace_back(ViewOf(c));
+        Frustum f = Frustum::FromMatrix(v.viewProjection);
+        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent);
+        for (ParticleSystem* ps : particles_)
+            if (ParticlesInView(ps, f, c->cullingMask)) v.particles.push_back(ps);
+    }
+    for (MeshRenderer* r : renderers_) {
+        r->visible_ = r->visibleNow_;
+        frame_.visibleRenderers += r->visible_ ? 1 : 0;
+    }
+    frame_.renderers = int(renderers_.size());
+    frame_.staticBatches = planner_.chunkCount();
+    for (ParticleSystem* ps : particles_) frame_.particles += ps->particleCount();
+
+    Light* sun = Sun(lights_);
+    const Vector3 eye = views.empty() ? Vector3{} : views[0].position;
+    const FrameLights lights = LightsOfFrame(lights_, sun, eye, std::clamp(quality_.maxLocalLights, 0, 16));
+
     ShadowView shadow;
     if (sun && lights.sunShadows && quality_.shadows && !order.empty()) {
-        Camera* c = order[0];
-        float n = std::max(0.01f, c->nearClipPlane);
-        float sd = std::max(n + 1, std::min(quality_.shadowDistance, c->farClipPlane));
-        float ty = std::tan(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f), tx = ty * c->aspect();
-        Vector3 corners[8];
-        int k = 0;
-        for (float z : {n, sd})
-            for (int sx = -1; sx <= 1; sx += 2)
-                for (int sy = -1; sy <= 1; sy += 2)
-                    corners[k++] = c->transform()->TransformPoint(Vector3{0, 0, 0}) +
-                                   c->transform()->rotation() * Vector3{sx * tx * z, sy * ty * z, z};
-        Vector3 center{};
-        for (auto& p : corners) center += p / 8.0f;
-        float radius = 0;
-        for (auto& p : corners) radius = std::max(radius, (p - center).magnitude());
-        radius = std::ceil(radius);
-        Vector3 dir = lights.sunDirection;
-        Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
-        float texel = 2 * radius / float(std::max(1, quality_.shadowMapSize));
-        Vector3 lc = Quaternion::Inverse(rot) * center;
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-        center = rot * lc;
-        const float back = 200;  // room for tall casters between the sun and the shadowed area
-        Matrix4x4 view = Matrix4x4::View(center - dir * (radius + back), rot);
-        Matrix4x4 proj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, 2 * radius + back);
-        shadow.enabled = true;
-        shadow.viewProjection = proj * view;
-        shadow.distance = sd;
-        shadow.center = c->transform()->position();
-        planner_.Plan(renderers_, Frustum::FromMatrix(shadow.viewProjection), center, c->cullingMask, true, false,
-                      shadow.casters, nullptr);
+        Vector3 center = ShadowFor(*order[0], lights.sunDirection, quality_, shadow);
+        planner_.Plan(renderers_, Frustum::FromMatrix(shadow.viewProjection), center, order[0]->cullingMask, true,
+                      false, shadow.casters, nullptr);
     }
 
     if (backend_) {

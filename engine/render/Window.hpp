@@ -5,7 +5,7 @@
 namespace nh {
 
 struct WindowOptions {
-    std::string title = "Neon Harbor";
+    std::string title;
     int width = 1280;  // pixels
     int height = 720;
     bool fullscreen = false;

@@ -21,6 +21,8 @@ ClotheStore::~ClotheStore() {
 
 ClotheStore::Record ClotheStore::Choice() { return instacne ? instacne->Current() : Kept(); }
 
+void ClotheStore::ForgetChoice() { Kept() = Record{}; }
+
 ClotheStore::Record ClotheStore::Current() const {
     return static_cast<const Record&>(*this);
 }

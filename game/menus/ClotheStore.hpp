@@ -28,6 +28,8 @@ public:
     // The choice of the wardrobe created last: live while it is open, kept after its scene
     // closed, the defaults when no wardrobe was opened in this run.
     static Record Choice();
+    // Forgets the kept choice, as at the start of a run.
+    static void ForgetChoice();
 
     void Awake() override;
     void OnDestroy() override;

@@ -227,7 +227,12 @@ Routine UIManager::GameOverUI(bool status, float timeDelay) {
         const int reward = gm->levelStatsRef ? gm->levelStatsRef->cashReward : 0;
         PlayerPrefs::SetInt(ProgressKeys::CashReward,
                             inGameCashCount + reward + PlayerPrefs::GetInt(ProgressKeys::CashReward));
+// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
         const std::string shown = "$" + std::to_string(reward);
+#pragma GCC diagnostic pop
         if (cashRewardTxt) cashRewardTxt->text = shown;
         if (cashRewardTxt1) cashRewardTxt1->text = shown;
         ShowCash();

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/physics/Physics.hpp"
 
 namespace nh {
 
@@ -34,8 +35,8 @@ public:
     float groundCheckDistance = 0.2f;
     // Share of the wanted velocity reached per second in the air.
     float airControl = 2.0f;
-    // Every layer but "Ignore Raycast" (2).
-    int groundMask = ~(1 << 2);
+    // Every layer but "Ignore Raycast".
+    int groundMask = Physics::DefaultRaycastLayers;
     // Directions are taken from this camera; null uses the main camera.
     Ref<Transform> cameraTransform;
     // Null: the first animator on the character or below it.

@@ -65,9 +65,7 @@ struct CarTuning {
     static CarTuning Saloon();
     static CarTuning SportsCar();
     static CarTuning Van();
-    static CarTuning PoliceCar();
-    static CarTuning Humvee();
-    // Every preset, in the order above.
+    // Every preset, in the order above; a game adds its own kinds of car beside them.
     static std::vector<CarTuning> All();
 };
 

@@ -2,6 +2,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
 namespace nh {
@@ -48,8 +49,9 @@ public:
     float chasePitch = 10;
     float chaseSmoothTime = 0.25f;
 
-    // Layers that block the view (the default layer and the surfaces: dirt, wood, metal, concrete).
-    int obstacleMask = (1 << 0) | (1 << 12) | (1 << 13) | (1 << 14) | (1 << 15);
+    // Layers that block the view; the game narrows it to its ground and walls, so that
+    // passing cars and people do not pull the camera in.
+    int obstacleMask = Physics::DefaultRaycastLayers;
     // Radius kept clear round the camera, metres (at least its near plane).
     float collisionRadius = 0.3f;
     // Metres per second at which the camera backs out again once the view clears.

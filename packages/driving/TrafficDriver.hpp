@@ -42,10 +42,11 @@ public:
     float headway = 1.1f;
     // Comfortable braking, m/s^2.
     float braking = 4.0f;
-    // Layers the forward cast looks for (vehicles, police cars, civilians).
-    int obstacleMask = (1 << 10) | (1 << 23) | (1 << 19);
+    // Layers the forward cast looks for (vehicles, police cars, people); the traffic manager
+    // sets them from its layers.
+    int obstacleMask = 0;
     // Layers of people, whose bodies may be triggers only: a second cast sees their triggers.
-    int pedestrianMask = 1 << 19;
+    int pedestrianMask = 0;
     // Seconds between forward casts (they are spread over the cars).
     float senseInterval = 0.1f;
     // Take the way back at a dead end (only where there is room to turn); otherwise the car

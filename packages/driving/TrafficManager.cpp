@@ -204,8 +204,8 @@ bool TrafficManager::ClearOfVehicles(const Vector3& p, float radius) const {
     for (const auto& v : vehicles_)
         if (GameObject* go = v.get())
             if ((go->transform()->position() - p).sqrMagnitude() < r2) return false;
-    const int mask = (1 << vehicleLayer) | (1 << policeLayer);
-    return !Physics::CheckSphere(p + Vector3{0, 1, 0}, 3.5f, mask, QueryTriggerInteraction::Ignore);
+    const int mask = LayerBit(vehicleLayer) | LayerBit(policeLayer);
+    return mask == 0 || !Physics::CheckSphere(p + Vector3{0, 1, 0}, 3.5f, mask, QueryTriggerInteraction::Ignore);
 }
 
 GameObject* TrafficManager::SpawnVehicleAt(Transform* waypoint, bool police) {
@@ -231,6 +231,8 @@ GameObject* TrafficManager::SpawnVehicleAt(Transform* waypoint, bool police) {
     auto* driver = go->GetComponent<TrafficDriver>();
     if (!driver) driver = go->AddComponent<TrafficDriver>();
     driver->police = police;
+    driver->obstacleMask = LayerBit(vehicleLayer) | LayerBit(policeLayer) | LayerBit(pedestrianLayer);
+    driver->pedestrianMask = LayerBit(pedestrianLayer);
     driver->cruiseSpeed = police ? 48 : rng_.Range(34.0f, 46.0f);
     driver->SetRoute(waypoint, backward);
     auto* parts = go->GetComponent<CarParts>();

@@ -61,8 +61,9 @@ public:
     float spawnInterval = 0.15f;
     // Spawn only where no camera looks.
     bool spawnOutOfView = true;
-    // Layers of spawned objects.
-    int vehicleLayer = 10, policeLayer = 23, pedestrianLayer = 19;
+    // Layers of spawned objects (set by the game). On the default layer a car cannot be told
+    // from the road, so the spawn check and the drivers' casts only look at layers set here.
+    int vehicleLayer = 0, policeLayer = 0, pedestrianLayer = 0;
     // Lets the navigation crowd step far walkers less often.
     bool setNavFocus = true;
     // Cars drive with their headlights on (dusk and night scenes).
@@ -135,6 +136,8 @@ private:
     bool TrySpawnVehicle();
     bool TrySpawnPedestrian();
     bool ClearOfVehicles(const Vector3& p, float radius) const;
+    // The mask bit of one of the layers above; none for the default layer.
+    static int LayerBit(int layer) { return layer > 0 && layer < 32 ? 1 << layer : 0; }
 
     std::vector<Ref<GameObject>> vehicles_, pedestrians_;
     // Cars the player took and left: no longer traffic, cleared away once far and unseen.

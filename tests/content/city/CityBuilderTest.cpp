@@ -6,7 +6,6 @@
 #include <set>
 
 #include "content/city/CityBuilder.hpp"
-#include "content/city/CityLayers.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/city/TrafficLightController.hpp"
 #include "engine/core/Log.hpp"
@@ -17,6 +16,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "game/GameLayers.hpp"
 #include "game/vehicles/Node.hpp"
 #include "game/vehicles/SortPaths.hpp"
 #include "game/vehicles/SortWays.hpp"
@@ -141,14 +141,14 @@ TEST_F(CityBuilderTest, WaterIsDeadlyOnLayerFourAndStopsRaysOverTheRiver) {
     auto water = GameObject::FindGameObjectsWithTag("Water");
     ASSERT_FALSE(water.empty());
     for (GameObject* go : water) {
-        EXPECT_EQ(go->layer, CityLayers::Water) << go->name;
+        EXPECT_EQ(go->layer, GameLayers::Water) << go->name;
         auto* box = go->GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr) << go->name;
         EXPECT_TRUE(box->isTrigger);
     }
     StepFrames(1);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({-240, 5, -50}, Vector3::down(), hit, 20, 1 << CityLayers::Water,
+    ASSERT_TRUE(Physics::Raycast({-240, 5, -50}, Vector3::down(), hit, 20, 1 << GameLayers::Water,
                                  QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider->gameObject()->tag, "Water");
     EXPECT_NEAR(hit.point.y, CityLayout::kWaterLevel, 0.3f);
@@ -177,9 +177,9 @@ TEST_F(CityBuilderTest, SurfacesCarryTheLayersTheHitRulesTest) {
     // Probe a road, a sidewalk and a building roof by ray.
     const Building& b = c.layout.buildings.front();
     Vector2 corner{b.footprint.minX + 0.6f, b.footprint.minZ + 0.6f};
-    for (const Probe& p : {Probe{{40, 5, 0}, CityLayers::Concrete, "junction"},
-                           Probe{{65, 5, 11}, CityLayers::Concrete, "sidewalk"},
-                           Probe{{corner.x, b.TopHeight() + 20, corner.y}, CityLayers::Concrete, "roof"}}) {
+    for (const Probe& p : {Probe{{40, 5, 0}, GameLayers::Concrete, "junction"},
+                           Probe{{65, 5, 11}, GameLayers::Concrete, "sidewalk"},
+                           Probe{{corner.x, b.TopHeight() + 20, corner.y}, GameLayers::Concrete, "roof"}}) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(p.from, Vector3::down(), hit, 400)) << p.what;
         EXPECT_EQ(hit.collider->gameObject()->layer, p.layer) << p.what;
@@ -187,7 +187,7 @@ TEST_F(CityBuilderTest, SurfacesCarryTheLayersTheHitRulesTest) {
     }
     std::set<int> layers;
     for (MeshCollider* m : city.colliders->GetComponentsInChildren<MeshCollider>()) layers.insert(m->gameObject()->layer);
-    for (int l : {CityLayers::Dirt, CityLayers::Wood, CityLayers::Metal, CityLayers::Concrete})
+    for (int l : {GameLayers::Dirt, GameLayers::Wood, GameLayers::Metal, GameLayers::Concrete})
         EXPECT_TRUE(layers.count(l)) << "no collider on layer " << l;
 }
 
@@ -260,7 +260,7 @@ TEST_F(CityBuilderTest, FullCityPlayerStartsOnTheGroundClearOfWalls) {
     // Every water volume, river and harbour alike.
     int volumes = 0;
     for (GameObject* go : GameObject::FindGameObjectsWithTag("Water")) {
-        EXPECT_EQ(go->layer, CityLayers::Water);
+        EXPECT_EQ(go->layer, GameLayers::Water);
         ++volumes;
     }
     EXPECT_EQ(volumes, 2);

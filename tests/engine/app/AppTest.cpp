@@ -4,6 +4,7 @@
 #include "engine/app/Application.hpp"
 #include "engine/app/App.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 
 namespace nh {
@@ -48,6 +49,18 @@ TEST(AppTest, BadOptionExitsWithStatusTwo) {
     EXPECT_EQ(RunApp(2, const_cast<char**>(argv), {{"S", nullptr}}), 2);
     const char* argv2[] = {"neonharbor", "--headless", "--scene", "Nowhere"};
     EXPECT_EQ(RunApp(4, const_cast<char**>(argv2), {{"S", nullptr}}), 2);
+}
+
+// The engine names no product: the application's own name is in its messages and log.
+TEST(AppTest, SpeaksWithTheNameTheApplicationGivesIt) {
+    const char* argv[] = {"tool", "--bogus"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunApp(2, const_cast<char**>(argv), {{"S", nullptr}}, {.title = "A Tool", .command = "tool"}), 2);
+    Log::Warning("hello");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("tool: ", 0), 0u) << err;
+    EXPECT_NE(err.find("[tool] warning: hello"), std::string::npos) << err;
+    EXPECT_EQ(AppIdentity::Current().title, "A Tool");
 }
 
 TEST(AppTest, HeadlessRunStepsTheRequestedFrames) {

@@ -289,7 +289,12 @@ TEST_F(AudioSourceTest, ManyOneShotsStayWithinTheVoiceLimits) {
     music->priority = 0;
     music->Play();
     std::vector<AudioClip> clips;
+// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (int i = 0; i < 300; ++i) clips.push_back(Tone(0.5f, 200.0f + float(i), 0.5f, 44100, "c" + std::to_string(i)));
+#pragma GCC diagnostic pop
     for (const AudioClip& c : clips) gun->PlayOneShot(c);
     EXPECT_EQ(audio().voiceCount(), AudioSystem::kMaxVoices);
     EXPECT_TRUE(music->isPlaying()) << "important sounds are not stolen";

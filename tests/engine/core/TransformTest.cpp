@@ -144,8 +144,9 @@ TEST_F(TransformTest, VersionsMoveWheneverTheWorldPoseDoes) {
         for (int k = 0; k < 6; ++k) {
             if (!seen[k].valid || rng.Range(0, 4) != 0) continue;
             uint32_t v = n[k]->transform()->version();
-            if ((mirror[k]->transform()->position() - seen[k].position).sqrMagnitude() > 1e-10f)
+            if ((mirror[k]->transform()->position() - seen[k].position).sqrMagnitude() > 1e-10f) {
                 ASSERT_NE(v, seen[k].version) << "step " << step << " node " << k;
+            }
         }
     }
     for (int k = 0; k < 6; ++k)

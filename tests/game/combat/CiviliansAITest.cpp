@@ -282,6 +282,7 @@ TEST_F(CivilianWalkerTest, AWalkersAgentHasOneOwnerAtATimeAndADeathCountsOnce) {
     auto* tm = tmObject->AddComponent<TrafficManager>();
     tm->maxPedestrians = 0;
     tm->maxVehicles = 0;
+    tm->pedestrianLayer = GameLayers::Civilians;  // as the game sets it
     tm->player = player;
     tm->onPedestrianSpawned.push_back([](GameObject& go) { go.AddComponent<CiviliansAI>()->runSpeed = 4; });
     StepFrames(1);

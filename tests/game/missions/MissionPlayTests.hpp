@@ -345,8 +345,13 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         const int reward = gm.levelStatsRef->cashReward;
         EXPECT_GT(reward, 0);
         EXPECT_EQ(PlayerPrefs::GetInt(K::CashReward), cashBefore + ui.inGameCashCount + reward);
+// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
         EXPECT_EQ(ui.cashRewardTxt->text, "$" + std::to_string(reward));
         EXPECT_EQ(ui.cashRewardTxt1->text, "$" + std::to_string(reward));
+#pragma GCC diagnostic pop
         EXPECT_EQ(ui.cashTextBox->text, "$ " + std::to_string(PlayerPrefs::GetInt(K::CashReward)));
         EXPECT_FALSE(this->Mission(n)->activeSelf());
         EXPECT_EQ(gm.activeLevel.get(), nullptr);

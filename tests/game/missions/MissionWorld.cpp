@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/GameLayers.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/LevelStats.hpp"
 #include "game/missions/UIManager.hpp"
@@ -190,7 +191,7 @@ void MissionWorld::Build(Scene&) {
             stats->subtitles.push_back("Mission " + std::to_string(n) + " line " + std::to_string(l));
         }
         GameObject* enemy = GameObject::Create("Enemy", mission->transform());
-        enemy->layer = 16;
+        enemy->layer = GameLayers::Enemies;
         stats->Enemies.push_back(enemy);
         mission->SetActive(false);
     }

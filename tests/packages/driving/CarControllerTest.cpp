@@ -125,31 +125,10 @@ TEST_F(CarControllerTest, HandBrakeStopsTheCar) {
 class CarTuningTest : public DrivingFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CarTuningTest, DrivesOverAKerbAndStaysOnItsWheels) {
-    CarTuning tuning = CarTuning::All()[size_t(GetParam())];
-    Road();
-    Box("kerb", {0, 0.08f, 30}, {40, 0.16f, 0.5f});
-    CarController* car = Car({0, 0.05f, 0}, tuning);
-    StepFrames(50);
-    DrivingInput::controlMode = ControlMode::touch;
-    car->SetPlayerControlled(true);
-    DrivingInput::accelFwd = 1;
-    int topGear = 0;
-    float minUp = 1;
-    for (int i = 0; i < 400; ++i) {
-        StepFrames(1);
-        topGear = std::max(topGear, car->gear());
-        minUp = std::min(minUp, Upright(car->transform()));
-        EXPECT_LE(car->engineRpm(), tuning.maxRpm);
-    }
-    EXPECT_GT(car->transform()->position().z, 40) << tuning.name << " crossed the kerb";
-    EXPECT_GT(car->ForwardSpeed(), 60) << tuning.name;
-    EXPECT_LE(car->ForwardSpeed(), tuning.topSpeed + 1) << tuning.name;
-    EXPECT_GE(topGear, 2) << tuning.name << " changed up";
-    EXPECT_GT(minUp, 0.9f) << tuning.name << " never rolled or reared";
-    EXPECT_NEAR(car->transform()->position().x, 0, 1.0f) << tuning.name << " ran straight";
+    ExpectDrivesOverAKerb(CarTuning::All()[size_t(GetParam())]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, CarTuningTest, ::testing::Range(0, 5),
+INSTANTIATE_TEST_SUITE_P(Presets, CarTuningTest, ::testing::Range(0, int(CarTuning::All().size())),
                          [](const auto& info) { return CarTuning::All()[size_t(info.param)].name; });
 
 TEST(CarTuningCurve, TorqueFollowsTheCurveAndHoldsItsEnds) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.hpp"
@@ -67,6 +68,32 @@ protected:
         return go;
     }
     static float Upright(Transform* t) { return Vector3::Dot(t->up(), Vector3::up()); }
+
+    // A car of `tuning` accelerates through its gears, reaches a brisk pace and crosses a kerb
+    // on its wheels.
+    void ExpectDrivesOverAKerb(const CarTuning& tuning) {
+        Road();
+        Box("kerb", {0, 0.08f, 30}, {40, 0.16f, 0.5f});
+        CarController* car = Car({0, 0.05f, 0}, tuning);
+        StepFrames(50);
+        DrivingInput::controlMode = ControlMode::touch;
+        car->SetPlayerControlled(true);
+        DrivingInput::accelFwd = 1;
+        int topGear = 0;
+        float minUp = 1;
+        for (int i = 0; i < 400; ++i) {
+            StepFrames(1);
+            topGear = std::max(topGear, car->gear());
+            minUp = std::min(minUp, Upright(car->transform()));
+            EXPECT_LE(car->engineRpm(), tuning.maxRpm);
+        }
+        EXPECT_GT(car->transform()->position().z, 40) << tuning.name << " crossed the kerb";
+        EXPECT_GT(car->ForwardSpeed(), 60) << tuning.name;
+        EXPECT_LE(car->ForwardSpeed(), tuning.topSpeed + 1) << tuning.name;
+        EXPECT_GE(topGear, 2) << tuning.name << " changed up";
+        EXPECT_GT(minUp, 0.9f) << tuning.name << " never rolled or reared";
+        EXPECT_NEAR(car->transform()->position().x, 0, 1.0f) << tuning.name << " ran straight";
+    }
 };
 
 }  // namespace nh::testing

@@ -17,6 +17,7 @@
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
+#include "game/GameLayers.hpp"
 #include "packages/driving/CarController.hpp"
 #include "packages/driving/CarParts.hpp"
 #include "packages/driving/TrafficDriver.hpp"
@@ -103,6 +104,9 @@ protected:
         GameObject* go = Make("Traffic");
         auto* tm = go->AddComponent<TrafficManager>();
         tm->player = player;
+        tm->vehicleLayer = GameLayers::Vehicles;
+        tm->policeLayer = GameLayers::PoliceCars;
+        tm->pedestrianLayer = GameLayers::Civilians;
         return tm;
     }
     // A manager that spawns nothing by itself and never clears cars away: the test places them.
@@ -263,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         Blocking{"ParkedCar", TrafficDriver::State::Following,
                  [](TrafficTest& t, std::vector<TestWaypoint*>&, GameObject*) {
                      static const Template van("Parked", [](GameObject& g) {
-                         g.layer = 10;
+                         g.layer = GameLayers::Vehicles;
                          VehicleRig::BuildCar(g, CarTuning::Van());
                      });
                      GameObject* parked = Instantiate(van, {0, 0.05f, 162.6f}, Quaternion::identity());
@@ -279,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TrafficTest& t, std::vector<TestWaypoint*>&, GameObject*) {
                      GameObject* walker = GameObject::Create("Walker");
                      (void)t;
-                     walker->layer = 19;
+                     walker->layer = GameLayers::Civilians;
                      walker->transform()->SetPosition({-0.4f, 0, 160.3f});
                      auto* cap = walker->AddComponent<CapsuleCollider>();
                      cap->radius = 0.3f;
@@ -489,7 +493,7 @@ TEST_F(TrafficTest, TrafficCarsSwitchTheirHeadlightsAsTheSceneAsks) {
     player->transform()->SetPosition({0, 40, -400});
     TrafficManager* tm = QuietManager(player);
     static const Template lit("LitCar", [](GameObject& g) {
-        g.layer = 10;
+        g.layer = GameLayers::Vehicles;
         VehicleRig::BuildCar(g, CarTuning::Saloon());
         for (float x : {-0.6f, 0.6f}) {
             GameObject* h = GameObject::Create(x < 0 ? "HeadLightLeft" : "HeadLightRight", g.transform());

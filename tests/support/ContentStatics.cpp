@@ -1,0 +1,12 @@
+#include "content/city/CityPlaces.hpp"
+#include "tests/support/StaticReset.hpp"
+
+namespace nh::testing {
+
+namespace {
+
+const StaticReset kCity([] { CityPlaces::instance = nullptr; });
+
+}  // namespace
+
+}  // namespace nh::testing
