@@ -7,6 +7,7 @@
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
+#include "content/scenes/GamePlayMenus.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/anim/Animator.hpp"
@@ -116,6 +117,7 @@ void GamePlay3Scene::Build(Scene&) {
     ui->GamePlay_Bg = music;
 
     MissionContent::Build(*gm, city);
+    GamePlayMenus::Wire(*gm, *ui);
 
     // The street life round the player. The landing panel covers the first frames, so the
     // first crowd may stand in view; after that everything new appears out of sight.
@@ -125,7 +127,7 @@ void GamePlay3Scene::Build(Scene&) {
 }
 
 namespace {
-SceneRegistration reg("GamePlay3", 30, &GamePlay3Scene::Build);
+SceneRegistration reg("GamePlay3", &GamePlay3Scene::Build);
 }  // namespace
 
 }  // namespace nh

@@ -90,6 +90,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 
 Scene& SceneManager::GetActiveScene() { return *Self().active_; }
 
+std::shared_ptr<AsyncOperation> SceneManager::CurrentLoad() { return Self().currentAsync_; }
+
 void SceneManager::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
     GameObject* root = go->transform()->root()->gameObject();

@@ -60,6 +60,8 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     static Scene& GetActiveScene();
+    // The async load that will replace the scene, or null (loading panels show its progress).
+    static std::shared_ptr<AsyncOperation> CurrentLoad();
 
     // Keeps the object (its root) alive across scene loads.
     static void DontDestroyOnLoad(GameObject* go);
