@@ -46,12 +46,12 @@ void BuildLaunch(Scene&) {
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
     Canvas* canvas = MakeCanvas("Canvas");
     Transform* root = canvas->transform();
-    Label("Title", root, {0.5f, 0.5f}, {0, 150}, {1000, 120}, "NEON HARBOR", 96, TextAnchor::MiddleCenter, kNeon);
     // The consent screen until it is accepted; afterwards a short title card and the hop.
     if (PlayerPrefs::GetInt(ProgressKeys::IsFirstTime, 0) == 0) {
         Consent(root);
         return;
     }
+    Label("Title", root, {0.5f, 0.5f}, {0, 150}, {1000, 120}, "NEON HARBOR", 96, TextAnchor::MiddleCenter, kNeon);
     Label("Tagline", root, {0.5f, 0.5f}, {0, 40}, {900, 50}, "THE CITY NEVER SLEEPS", 30, TextAnchor::MiddleCenter,
           kCyan);
     auto* hop = GameObject::Create("StartNextScene")->AddComponent<StartNextScene>();

@@ -28,7 +28,7 @@ namespace MenuKit {
 inline const Color kNeon = Color::FromBytes(255, 60, 170);
 inline const Color kCyan = Color::FromBytes(40, 220, 255);
 inline const Color kGreen = Color::FromBytes(120, 255, 140);
-inline const Color kPanel{0.04f, 0.03f, 0.08f, 0.9f};
+inline const Color kPanel{0.04f, 0.03f, 0.08f, 0.97f};
 inline const Color kSecondary{0.22f, 0.18f, 0.34f, 0.95f};
 inline const Color kLocked{0.16f, 0.15f, 0.2f, 0.95f};
 

@@ -90,7 +90,8 @@ void BuildMenu(Scene&) {
     menu->menuPanel = panel;
 
     GameObject* welcome = Page("WelcomeReward", root, Color{0, 0, 0, 0.55f});
-    Transform* wc = Card(welcome->transform(), "WELCOME TO THE HARBOR", kGreen, {760, 400});
+    Transform* wc = Card(welcome->transform(), "WELCOME TO THE HARBOR", kGreen, {760, 380});
+    wc->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {0, -60};
     Label("Gift", wc, {0.5f, 0.5f}, {0, 40}, {680, 90}, "$500", 72, TextAnchor::MiddleCenter, kGreen);
     Label("Body", wc, {0.5f, 0.5f}, {0, -30}, {680, 40}, "A little cash to start you off.", 24);
     MakeButton("Collect", wc, {0.5f, 0}, {0, 64}, {300, 70}, "COLLECT", kNeon, clicked([menu] { menu->ok_Reward(); }));

@@ -34,8 +34,8 @@ const Color kWarn = Color::FromBytes(255, 120, 90);
 struct Rows {
     Transform* page;
     SettingsScreen* screen;
-    float y = -150;
-    float step = 60;
+    float y = -200;
+    float step = 62;
 
     float Next() {
         float at = y;
@@ -242,9 +242,26 @@ void LayoutPage(Transform* root, SettingsScreen* screen) {
     MakeButton("ResetLayout", b, {0.5f, 1}, {240, -140}, {150, 46}, "RESET ALL", kSecondary, [screen] { screen->ResetLayouts(); });
     MakeButton("Done", b, {0.5f, 0}, {0, -34}, {200, 50}, "DONE", kNeon, [screen] { screen->ShowPage(0); });
     screen->pages.push_back(page);
-    screen->refreshers.push_back([screen] {
+    // A frame round the control being edited; the shooting group (which takes the place of
+    // the melee buttons in play) shows only while one of its buttons is picked.
+    GameObject* frame = Node("SelectedFrame", page->transform(), {0.5f, 0.5f}, {}, {10, 10});
+    Image* frameImage = Panel(frame, Color{1.0f, 0.92f, 0.3f, 0.35f}, 18);
+    frameImage->raycastTarget = false;
+    Ref<GameObject> shooting = preview->shootingControls;
+    screen->refreshers.push_back([screen, frame, shooting] {
         for (auto& c : screen->layoutControls)
             if (c) c->InitialiseLayout();
+        const int i = screen->selectedLayoutControl();
+        if (i < 0 || i >= int(screen->layoutControls.size()) || !screen->layoutControls[size_t(i)]) return;
+        Transform* t = screen->layoutControls[size_t(i)]->transform();
+        if (shooting) {
+            bool inGroup = false;
+            for (Transform* p = t; p; p = p->parent()) inGroup |= p == shooting->transform();
+            shooting->SetActive(inGroup);
+        }
+        frame->transform()->SetParent(t, false);
+        RectTransform::Of(frame)->Stretch(-10);
+        frame->transform()->SetAsLastSibling();
     });
 }
 
@@ -265,9 +282,13 @@ SettingsScreen* SettingsPanel::Build(Transform* parent, GameObject* returnTo, Ga
 
     Transform* card = Card(root->transform(), "SETTINGS", kCyan, {1160, 660});
     static const char* kTabs[] = {"AUDIO", "GRAPHICS", "CONTROLS", "KEYS", "DISPLAY", "LAYOUT"};
-    for (int i = 0; i < 6; ++i)
-        MakeButton(std::string("Tab") + kTabs[i], card, {0.5f, 1}, {-450 + 180.0f * float(i), -104}, {168, 46},
-                   kTabs[i], kSecondary, [screen, i] { screen->ShowPage(i); });
+    for (int i = 0; i < 6; ++i) {
+        Button* tab = MakeButton(std::string("Tab") + kTabs[i], card, {0.5f, 1}, {-450 + 180.0f * float(i), -104},
+                                 {168, 46}, kTabs[i], kSecondary, [screen, i] { screen->ShowPage(i); });
+        Image* face = tab->gameObject()->GetComponent<Image>();
+        // The open page's tab lights up.
+        screen->refreshers.push_back([screen, face, i] { face->color = screen->page() == i ? Color{0.1f, 0.5f, 0.66f, 1} : kSecondary; });
+    }
     AudioPage(card, screen, music, sound);
     GraphicsPage(card, screen);
     ControlsPage(card, screen);
