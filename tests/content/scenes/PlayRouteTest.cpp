@@ -74,6 +74,42 @@ TEST_F(MenuScenes, AFirstRunGoesFromConsentToTheCityAndBackToQuit) {
     EXPECT_EQ(onDisk.GetInt(K::Music), 1);
 }
 
+// The chapter route: the chosen job is the one the phone rings with, soon after landing; the
+// window losing focus pauses, and the pad's Start continues.
+TEST_F(MenuScenes, AChapterChosenOnTheLevelSelectionRingsFirstInTheCity) {
+    PlayerPrefs::SetInt(K::LevelsDone, 4);
+    ASSERT_TRUE(engine().sceneManager().LoadNow("LevelSelection"));
+    StepFrames(2);
+    Tap("Chapter3");
+    ASSERT_TRUE(WaitFor("GamePlay", 30));
+    EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), 2);
+    StepFrames(2);
+    UIManager& ui = *UIManager::instance;
+    GameManager& gm = *GameManager::instance;
+    Tap("Play", ui.landingInstructionPanel.get());
+    // Well before the 40-second check.
+    ASSERT_TRUE(StepUntil([&] { return ui.mobilePhoneBtn->activeSelf(); }, 30 * 5));
+    EXPECT_LT(Time::timeSinceLevelLoad, 10);
+    Tap("MobilePhone");
+    EXPECT_TRUE(ui.callInProgress);
+    EXPECT_EQ(gm.levelNum, 2);
+    AdvanceSeconds(0.5f);
+
+    GameSettings::SetPauseOnFocusLoss(true);
+    engine().SendApplicationPause(true);
+    StepFrames(1);
+    EXPECT_TRUE(gm.gamePaused);
+    EXPECT_TRUE(ui.pauseScreen->activeSelf());
+    Inject(InputEvent::GamepadAdded(3));
+    StepFrames(1);
+    Inject(InputEvent::PadButton(3, GamepadButton::Start, true));
+    StepFrames(1);
+    Inject(InputEvent::PadButton(3, GamepadButton::Start, false));
+    StepFrames(1);
+    EXPECT_FALSE(gm.gamePaused);
+    EXPECT_EQ(Time::timeScale, 1);
+}
+
 }  // namespace
 
 }  // namespace nh::testing
