@@ -23,7 +23,7 @@ constexpr int kChapters = 10;
 void BuildLevelSelection(Scene&) {
     Backdrop();
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
-    Canvas* canvas = MakeCanvas("Canvas");
+    Canvas* canvas = MakeCanvas("Canvas", 0, 1120);
     Transform* root = canvas->transform();
     auto* manager = canvas->gameObject()->AddComponent<LevelSelectionManager>();
     auto* source = canvas->gameObject()->AddComponent<AudioSource>();

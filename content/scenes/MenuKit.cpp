@@ -1,5 +1,7 @@
 #include "content/scenes/MenuKit.hpp"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Transform.hpp"
@@ -20,9 +22,8 @@ void CanvasFit::Fit() {
     auto* c = GetComponent<Canvas>();
     if (!c) return;
     Rect r = Canvas::ScreenPixelRect();
-    const float aspect = r.height > 0 ? r.width / r.height : 1;
-    const float ref = c->referenceResolution.y > 0 ? c->referenceResolution.x / c->referenceResolution.y : 1;
-    c->matchWidthOrHeight = aspect < ref ? 0.0f : 1.0f;
+    c->uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+    c->scaleFactorSetting = std::max(0.05f, std::min(r.width / fitWidth, r.height / fitHeight));
 }
 
 void ScreenLoader::Go(const std::string& scene) {
@@ -42,13 +43,13 @@ Routine ScreenLoader::Load(std::string scene) {
 
 namespace MenuKit {
 
-Canvas* MakeCanvas(const char* name, int sortingOrder) {
+Canvas* MakeCanvas(const char* name, int sortingOrder, float fitWidth) {
     GameObject* go = GameObject::Create(name);
     auto* c = go->AddComponent<Canvas>();
     c->referenceResolution = {1280, 720};
     c->sortingOrder = sortingOrder;
     RectTransform::Of(go);
-    go->AddComponent<CanvasFit>();
+    go->AddComponent<CanvasFit>()->fitWidth = fitWidth;
     return c;
 }
 

@@ -32,8 +32,9 @@ inline const Color kPanel{0.04f, 0.03f, 0.08f, 0.97f};
 inline const Color kSecondary{0.22f, 0.18f, 0.34f, 0.95f};
 inline const Color kLocked{0.16f, 0.15f, 0.2f, 0.95f};
 
-// A screen-space canvas laid out for 1280 x 720 units that fits a landscape or portrait screen.
-Canvas* MakeCanvas(const char* name, int sortingOrder = 0);
+// A screen-space canvas laid out for 1280 x 720 units that fits a landscape or portrait
+// screen; `fitWidth` is the width in units its widest panel needs across a narrow screen.
+Canvas* MakeCanvas(const char* name, int sortingOrder = 0, float fitWidth = 900);
 // A camera clearing to the city's night sky, for screens with no world behind them.
 void Backdrop();
 
@@ -72,10 +73,12 @@ private:
     std::shared_ptr<AsyncOperation> load_;
 };
 
-// Keeps a canvas's layout inside the screen: matches the width on narrow (portrait) screens
-// and the height on wide ones.
+// Keeps a canvas's layout inside the screen, landscape or portrait: as large as it can be
+// while `fitWidth` by 720 units still fit.
 class CanvasFit : public Behaviour {
 public:
+    float fitWidth = 900;
+    float fitHeight = 720;
     void Awake() override { Fit(); }
     void LateUpdate() override { Fit(); }
 

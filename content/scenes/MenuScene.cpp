@@ -76,7 +76,9 @@ void BuildMenu(Scene&) {
                    loading->SetActive(true);
                    menu->StartRoutine(menu->Loading("MainSelection"));
                }));
-    SettingsScreen* settings = SettingsPanel::Build(root, panel, music, sound);
+    // Its own canvas: the widest screen here, fitted on its own.
+    Canvas* settingsCanvas = MakeCanvas("SettingsCanvas", 10, 1180);
+    SettingsScreen* settings = SettingsPanel::Build(settingsCanvas->transform(), panel, music, sound);
     MakeButton("Settings", p, {0.5f, 1}, {0, -222}, {400, 60}, "SETTINGS", kSecondary,
                clicked([settings] { settings->Open(); }));
     MakeButton("RateUs", p, {0.5f, 1}, {-102, -296}, {196, 56}, "RATE US", kSecondary,
@@ -103,7 +105,6 @@ void BuildMenu(Scene&) {
     MakeButton("No", ec, {0.5f, 0}, {140, 64}, {240, 66}, "STAY", kSecondary, clicked([menu] { menu->no(); }));
     exitPanel->AddComponent<NavigationCancel>()->onCancel.AddListener([menu] { menu->no(); });
     menu->exitPanel = exitPanel;
-    // The loading panel covers everything, the settings screen included.
     loading->transform()->SetAsLastSibling();
 }
 
