@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/menus/ConsentScript.hpp"
 #include "game/menus/Settings.hpp"
 #include "game/menus/SettingsSet.hpp"
 #include "game/missions/StartNextScene.hpp"
@@ -34,6 +35,28 @@ TEST_F(SceneChain, TheHopWaitsSixSecondsThenLoadsBuildIndexOne) {
     EXPECT_EQ(Active(), "Launch");
     AdvanceSeconds(0.2f);
     EXPECT_EQ(Active(), "Menu");
+}
+
+// Wherever the consent screen is placed, an accepted consent skips it on its first frame.
+TEST_F(SceneChain, AnAcceptedConsentSkipsTheScreenAtOnce) {
+    static GameObject* dialog = nullptr;
+    auto build = [](Scene&) {
+        GameObject* go = GameObject::Create("Consent");
+        dialog = GameObject::Create("Dialog", go->transform());
+        dialog->SetActive(false);
+        go->AddComponent<ConsentScript>();
+    };
+    for (int accepted : {0, 1}) {
+        SCOPED_TRACE(accepted);
+        PlayerPrefs::SetInt(ProgressKeys::IsFirstTime, accepted);
+        UseScenes({{"Launch", build}, {"Menu", nullptr}});
+        StepFrames(2);
+        EXPECT_EQ(Active(), accepted ? "Menu" : "Launch");
+        if (!accepted) {
+            EXPECT_TRUE(dialog->activeSelf());
+            EXPECT_EQ(FindObjectOfType<ConsentScript>()->dialog.get(), dialog);
+        }
+    }
 }
 
 // A scene with the play clock and its two result displays.
