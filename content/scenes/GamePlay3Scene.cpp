@@ -14,6 +14,7 @@
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -85,6 +86,7 @@ void GamePlay3Scene::Build(Scene&) {
     DrivingInput::Reset();
     DrivingInput::controlMode = ControlMode::touch;
     const City city = CityBuilder::Build();
+    SceneManager::ReportBuildProgress(0.55f);
 
     // The owned-weapons holder, for a run that starts here; one from the gun shop wins.
     GameObject::Create("DataHolder")->AddComponent<DataHolderScript>();
@@ -105,6 +107,7 @@ void GamePlay3Scene::Build(Scene&) {
     GameObject* player = PlacePlayer(*gm, start, yaw, gm->CamersScript->transform());
     MissionHud::Build(*gm, *ui);
     MiniMap(*gm, city);
+    SceneManager::ReportBuildProgress(0.65f);
 
     GameObject* music = GameObject::Create("GamePlay_Bg");
     auto* track = music->AddComponent<AudioSource>();
@@ -118,12 +121,14 @@ void GamePlay3Scene::Build(Scene&) {
 
     MissionContent::Build(*gm, city);
     GamePlayMenus::Wire(*gm, *ui);
+    SceneManager::ReportBuildProgress(0.8f);
 
     // The street life round the player. The landing panel covers the first frames, so the
     // first crowd may stand in view; after that everything new appears out of sight.
     Camera* cam = gm->CamersScript->GetComponent<Camera>();
     TrafficManager* traffic = CityScene::AddTraffic(city, player, cam);
     traffic->PopulateFirst(25, 8);
+    SceneManager::ReportBuildProgress(1);
 }
 
 namespace {

@@ -49,7 +49,7 @@ void BuildLevelSelection(Scene&) {
     }
     MakeButton("Back", card, {0.5f, 0}, {0, 50}, {240, 60}, "BACK", kSecondary, [manager] { manager->GoBack(); });
     page->AddComponent<NavigationCancel>()->onCancel.AddListener([manager] { manager->GoBack(); });
-    manager->LoadingDialog = LoadingPanel(root)->transform();
+    manager->LoadingDialog = LoadingPanel()->transform();
 }
 
 SceneRegistration reg("LevelSelection", &BuildLevelSelection);

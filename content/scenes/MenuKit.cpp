@@ -134,8 +134,9 @@ Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, V
     return s;
 }
 
-GameObject* LoadingPanel(Transform* parent, Image** barOut, bool follow) {
-    GameObject* page = Page("LoadingPanel", parent, Color{0.02f, 0.01f, 0.05f, 1});
+GameObject* LoadingPanel(Image** barOut, bool follow) {
+    Canvas* canvas = MakeCanvas("LoadingCanvas", 100);
+    GameObject* page = Page("LoadingPanel", canvas->transform(), Color{0.02f, 0.01f, 0.05f, 1});
     Label("Title", page->transform(), {0.5f, 0.5f}, {0, 60}, {900, 90}, "NEON HARBOR", 64, TextAnchor::MiddleCenter,
           kNeon);
     Label("Loading", page->transform(), {0.5f, 0.5f}, {0, -20}, {600, 50}, "LOADING...", 30, TextAnchor::MiddleCenter,

@@ -53,10 +53,11 @@ Transform* Card(Transform* page, const std::string& title, const Color& accent, 
 Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, int lo,
                    int hi, int value, std::function<void(int)> onChange);
 
-// A loading panel: a page with a title and a bar that follows the pending scene load.
-// Returns the page; `bar` gets the fill image.
-// `follow` adds the component that moves the bar; a screen that moves it itself passes false.
-GameObject* LoadingPanel(Transform* parent, Image** bar = nullptr, bool follow = true);
+// A loading panel on a canvas of its own over the screen: a title and a bar that follows the
+// pending scene load. Returns the page (hidden); `bar` gets the fill image. `follow` adds the
+// component that moves the bar and keeps the panel up while the next scene builds; a screen
+// that moves its bar itself passes false.
+GameObject* LoadingPanel(Image** bar = nullptr, bool follow = true);
 
 }  // namespace MenuKit
 

@@ -67,7 +67,7 @@ void BuildMenu(Scene&) {
     Panel(panel, kPanel, 24);
     Transform* p = panel->transform();
     Image* bar = nullptr;
-    GameObject* loading = LoadingPanel(root, &bar, false);
+    GameObject* loading = LoadingPanel(&bar, false);
     menu->LoadingDailog = loading->transform();
     menu->LoadingFiller = bar;
     MakeButton("Play", p, {0.5f, 1}, {0, -64}, {400, 72}, "PLAY", kNeon, clicked([menu] { menu->PlayButton(); }));
@@ -105,7 +105,6 @@ void BuildMenu(Scene&) {
     MakeButton("No", ec, {0.5f, 0}, {140, 64}, {240, 66}, "STAY", kSecondary, clicked([menu] { menu->no(); }));
     exitPanel->AddComponent<NavigationCancel>()->onCancel.AddListener([menu] { menu->no(); });
     menu->exitPanel = exitPanel;
-    loading->transform()->SetAsLastSibling();
 }
 
 SceneRegistration reg("Menu", &BuildMenu);

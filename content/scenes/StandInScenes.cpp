@@ -39,7 +39,7 @@ void StandIn(const char* title, const char* body, Exit forward, Exit back) {
     MakeButton("Back", card, {0.5f, 0}, {-140, 64}, {260, 66}, back.caption, kSecondary,
                [loader, prev] { loader->Go(prev); });
     page->AddComponent<NavigationCancel>()->onCancel.AddListener([loader, prev] { loader->Go(prev); });
-    loader->loadingPanel = LoadingPanel(root);
+    loader->loadingPanel = LoadingPanel();
 }
 
 void BuildStore(Scene&) {

@@ -65,10 +65,12 @@ protected:
         return nullptr;
     }
     // The shown object of that name, searched under `under` (or the whole scene).
-    static GameObject* Shown(const std::string& name, GameObject* under = nullptr) {
+    // (A loading panel kept up for the next scene's build counts as shown.)
+    GameObject* Shown(const std::string& name, GameObject* under = nullptr) {
         if (under) return FindIn(under->transform(), name);
-        for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects())
-            if (GameObject* hit = FindIn(root->transform(), name)) return hit;
+        for (Scene* scene : {&SceneManager::GetActiveScene(), engine().sceneManager().persistentScene()})
+            for (GameObject* root : scene->GetRootGameObjects())
+                if (GameObject* hit = FindIn(root->transform(), name)) return hit;
         return nullptr;
     }
     // A finger taps the shown button of that name; `frames` frames pass.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/audio/AudioSource.hpp"
 #include "engine/prefs/PrefsStore.hpp"
 #include "game/menus/MainMenu.hpp"
@@ -28,9 +30,23 @@ TEST_F(MenuScenes, AFirstRunGoesFromConsentToTheCityAndBackToQuit) {
     Tap("Continue");
     ASSERT_TRUE(WaitFor("GunSelection", 10));
     StepFrames(1);
+    // The city's build reports its steps: the bar, kept on screen through the build, moves with them.
+    std::vector<float> seen;
+    std::vector<bool> panelUp;
+    const int listener = SceneManager::AddProgressListener([&](float p) {
+        seen.push_back(p);
+        panelUp.push_back(Shown("LoadingPanel") != nullptr);
+    });
     Tap("Continue");
     ASSERT_TRUE(WaitFor("GamePlay3", 10));
+    SceneManager::RemoveProgressListener(listener);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.front(), SceneManager::kQueuedProgress);
+    EXPECT_LT(seen.back(), 1.0f) << "the switch is the last step";
+    EXPECT_EQ(std::count(panelUp.begin(), panelUp.end(), true), int(panelUp.size()));
     StepFrames(2);
+    EXPECT_EQ(Shown("LoadingPanel"), nullptr) << "gone once the city is built";
     ASSERT_NE(UIManager::instance, nullptr);
     UIManager& ui = *UIManager::instance;
     Tap("Play", ui.landingInstructionPanel.get());
