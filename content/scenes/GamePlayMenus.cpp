@@ -47,11 +47,14 @@ public:
     void Update() override {
         const bool esc = Input::GetKeyDown(KeyCode::Escape);
         const bool start = Input::GetGamepadButtonDown(GamepadButton::Start);
-        if (!esc && !start) return;
-        if (Engine::Get().System<UISystem>().navigation().lastCancelFrame() == Time::frameCount) return;
+        if (!esc && !start)
+            return;
+        if (Engine::Get().System<UISystem>().navigation().lastCancelFrame() == Time::frameCount)
+            return;
         GameManager* gm = GameManager::instance;
         UIManager* ui = UIManager::instance;
-        if (!gm || !ui) return;
+        if (!gm || !ui)
+            return;
         if (CanPause(*gm, *ui)) {
             ui->OnPause();
         } else if (start && gm->gamePaused && Shown(ui->pauseScreen) && settingsClosed()) {
@@ -67,10 +70,12 @@ private:
 class FocusPause : public Behaviour {
 public:
     void OnApplicationPause(bool paused) override {
-        if (!paused || !GameSettings::PauseOnFocusLoss()) return;
+        if (!paused || !GameSettings::PauseOnFocusLoss())
+            return;
         GameManager* gm = GameManager::instance;
         UIManager* ui = UIManager::instance;
-        if (gm && ui && CanPause(*gm, *ui)) ui->OnPause();
+        if (gm && ui && CanPause(*gm, *ui))
+            ui->OnPause();
     }
 };
 
@@ -79,19 +84,22 @@ class LookSettings : public Behaviour {
 public:
     Ref<PlayerCamera> camera;
     void Start() override {
-        if (!camera) return;
+        if (!camera)
+            return;
         mouse_ = camera->mouseSensitivity;
         touch_ = camera->touchSensitivity;
         Apply();
     }
     void Update() override {
-        if (seen_ != GameSettings::revision()) Apply();
+        if (seen_ != GameSettings::revision())
+            Apply();
     }
 
 private:
     void Apply() {
         seen_ = GameSettings::revision();
-        if (!camera) return;
+        if (!camera)
+            return;
         const float k = float(GameSettings::LookSensitivity()) / 100;
         camera->mouseSensitivity = mouse_ * k;
         camera->touchSensitivity = touch_ * k;
@@ -107,11 +115,13 @@ public:
     Ref<Text> line;
     Ref<Image> box;
     void Start() override {
-        if (line) base_ = line->resizeTextMaxSize > 0 ? line->resizeTextMaxSize : line->fontSize;
+        if (line)
+            base_ = line->resizeTextMaxSize > 0 ? line->resizeTextMaxSize : line->fontSize;
         Apply();
     }
     void Update() override {
-        if (seen_ != GameSettings::revision()) Apply();
+        if (seen_ != GameSettings::revision())
+            Apply();
     }
 
 private:
@@ -122,7 +132,8 @@ private:
             line->resizeTextMaxSize = int(float(base_) * k);
             line->fontSize = int(float(base_) * k);
         }
-        if (box) box->color.a = float(GameSettings::SubtitleBackground()) / 100;
+        if (box)
+            box->color.a = float(GameSettings::SubtitleBackground()) / 100;
     }
     int base_ = 30;
     int seen_ = -1;
@@ -135,9 +146,12 @@ public:
     void Update() override {
         GameManager* gm = GameManager::instance;
         UIManager* ui = UIManager::instance;
-        if (!gm || !ui || !gm->activePlayer || Shown(ui->landingInstructionPanel) || gm->gamePaused) return;
-        if ((delay -= Time::deltaTime) > 0) return;
-        if (!gm->activeLevel && !gm->gameOver) gm->RecheckForTheMission();
+        if (!gm || !ui || !gm->activePlayer || Shown(ui->landingInstructionPanel) || gm->gamePaused)
+            return;
+        if ((delay -= Time::deltaTime) > 0)
+            return;
+        if (!gm->activeLevel && !gm->gameOver)
+            gm->RecheckForTheMission();
         SetEnabled(false);
     }
 };
@@ -150,7 +164,8 @@ Transform* FirstChild(const Ref<GameObject>& go) {
 
 void GamePlayMenus::Wire(GameManager& gm, UIManager& ui) {
     // Arrows and pad move the player here; the HUD's buttons keep to touch and mouse.
-    if (gm.mainCanvas) gm.mainCanvas->navigable = false;
+    if (gm.mainCanvas)
+        gm.mainCanvas->navigable = false;
 
     GameObject* sound = GameObject::Create("Sound");
     sound->AddComponent<SoundSwitch>();
@@ -162,23 +177,28 @@ void GamePlayMenus::Wire(GameManager& gm, UIManager& ui) {
     auto* pauseKey = glue->AddComponent<PauseKey>();
     glue->AddComponent<FocusPause>();
     if (gm.CamersScript)
-        if (auto* cam = gm.CamersScript->GetComponent<PlayerCamera>()) glue->AddComponent<LookSettings>()->camera = cam;
+        if (auto* cam = gm.CamersScript->GetComponent<PlayerCamera>())
+            glue->AddComponent<LookSettings>()->camera = cam;
     if (Transform* box = FirstChild(ui.subtitle)) {
         auto* style = glue->AddComponent<SubtitleStyle>();
         style->box = box->gameObject()->GetComponent<Image>();
-        if (!box->children().empty()) style->line = box->GetChild(0)->gameObject()->GetComponent<Text>();
+        if (!box->children().empty())
+            style->line = box->GetChild(0)->gameObject()->GetComponent<Text>();
     }
 
     // The pause screen gains a way into the settings; closing them shows the pause card again.
     if (Transform* card = FirstChild(ui.pauseScreen)) {
         auto* rt = card->gameObject()->GetComponent<RectTransform>();
-        if (rt) rt->sizeDelta.y += 80;
-        SettingsScreen* settings =
-            SettingsPanel::Build(ui.pauseScreen->transform()->parent(), card->gameObject(), ui.GamePlay_Bg, sound);
-        MakeButton("Settings", card, {0.5f, 1}, {0, -444}, {320, 64}, "SETTINGS", kSecondary, [settings, &ui] {
-            if (ui.myAudio && ui.clickSound) ui.myAudio->PlayOneShot(ui.clickSound);
-            settings->Open();
-        });
+        if (rt)
+            rt->sizeDelta.y += 80;
+        SettingsScreen* settings = SettingsPanel::Build(ui.pauseScreen->transform()->parent(),
+                                                        card->gameObject(), ui.GamePlay_Bg, sound);
+        MakeButton("Settings", card, {0.5f, 1}, {0, -444}, {320, 64}, "SETTINGS", kSecondary,
+                   [settings, &ui] {
+                       if (ui.myAudio && ui.clickSound)
+                           ui.myAudio->PlayOneShot(ui.clickSound);
+                       settings->Open();
+                   });
         pauseKey->settings = settings->gameObject();
         // Settings closing must also put back any on-screen layout the editor changed.
         settings->refreshers.push_back([] { Engine::Get().System<UISystem>().LoadSettings(); });

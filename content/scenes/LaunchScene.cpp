@@ -37,8 +37,10 @@ void Consent(Transform* root) {
                [consent] { consent->openPrivacyPolicy(); });
     MakeButton("Terms", card, {0.5f, 0.5f}, {180, -20}, {300, 54}, "TERMS", kSecondary,
                [consent] { consent->openTermPolicy(); });
-    MakeButton("Accept", card, {0.5f, 0}, {-160, 64}, {280, 66}, "ACCEPT", kNeon, [consent] { consent->Yes(); });
-    MakeButton("Decline", card, {0.5f, 0}, {160, 64}, {280, 66}, "NOT NOW", kSecondary, [consent] { consent->No(); });
+    MakeButton("Accept", card, {0.5f, 0}, {-160, 64}, {280, 66}, "ACCEPT", kNeon,
+               [consent] { consent->Yes(); });
+    MakeButton("Decline", card, {0.5f, 0}, {160, 64}, {280, 66}, "NOT NOW", kSecondary,
+               [consent] { consent->No(); });
 }
 
 void BuildLaunch(Scene&) {
@@ -51,9 +53,10 @@ void BuildLaunch(Scene&) {
         Consent(root);
         return;
     }
-    Label("Title", root, {0.5f, 0.5f}, {0, 150}, {1000, 120}, "NEON HARBOR", 96, TextAnchor::MiddleCenter, kNeon);
-    Label("Tagline", root, {0.5f, 0.5f}, {0, 40}, {900, 50}, "THE CITY NEVER SLEEPS", 30, TextAnchor::MiddleCenter,
-          kCyan);
+    Label("Title", root, {0.5f, 0.5f}, {0, 150}, {1000, 120}, "NEON HARBOR", 96, TextAnchor::MiddleCenter,
+          kNeon);
+    Label("Tagline", root, {0.5f, 0.5f}, {0, 40}, {900, 50}, "THE CITY NEVER SLEEPS", 30,
+          TextAnchor::MiddleCenter, kCyan);
     auto* hop = GameObject::Create("StartNextScene")->AddComponent<StartNextScene>();
     // A title card, not a wait: long enough to read the name.
     hop->mPlaySceneInSeconds = 2.5f;

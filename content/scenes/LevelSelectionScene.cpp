@@ -37,17 +37,19 @@ void BuildLevelSelection(Scene&) {
         const float x = -400 + 200.0f * float(i % 5);
         const float y = 60 - 150.0f * float(i / 5);
         Button* b = MakeButton("Chapter" + std::to_string(chapter), card, {0.5f, 0.5f}, {x, y}, {160, 120},
-                               std::to_string(chapter), kNeon, [manager, chapter] { manager->SelectChapter(chapter); });
+                               std::to_string(chapter), kNeon,
+                               [manager, chapter] { manager->SelectChapter(chapter); });
         // The lock marker is the button's first child: a grey face under the number.
         GameObject* lock = Node("Lock", b->transform(), {0.5f, 0.5f}, {}, {160, 120});
         Panel(lock, kLocked, 16);
-        Label("Locked", lock->transform(), {0.5f, 0}, {0, 20}, {150, 30}, "LOCKED", 18, TextAnchor::MiddleCenter,
-              Color{1, 1, 1, 0.6f});
+        Label("Locked", lock->transform(), {0.5f, 0}, {0, 20}, {150, 30}, "LOCKED", 18,
+              TextAnchor::MiddleCenter, Color{1, 1, 1, 0.6f});
         lock->transform()->SetAsFirstSibling();
         b->SetEnabled(false);
         manager->levelbtns.push_back(b);
     }
-    MakeButton("Back", card, {0.5f, 0}, {0, 50}, {240, 60}, "BACK", kSecondary, [manager] { manager->GoBack(); });
+    MakeButton("Back", card, {0.5f, 0}, {0, 50}, {240, 60}, "BACK", kSecondary,
+               [manager] { manager->GoBack(); });
     page->AddComponent<NavigationCancel>()->onCancel.AddListener([manager] { manager->GoBack(); });
     manager->LoadingDialog = LoadingPanel()->transform();
 }

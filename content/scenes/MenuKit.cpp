@@ -20,22 +20,26 @@ namespace nh {
 
 void CanvasFit::Fit() {
     auto* c = GetComponent<Canvas>();
-    if (!c) return;
+    if (!c)
+        return;
     Rect r = Canvas::ScreenPixelRect();
     c->uiScaleMode = CanvasScaleMode::ConstantPixelSize;
     c->scaleFactorSetting = std::max(0.05f, std::min(r.width / fitWidth, r.height / fitHeight));
 }
 
 void ScreenLoader::Go(const std::string& scene) {
-    if (load_ && !load_->isDone) return;
+    if (load_ && !load_->isDone)
+        return;
     StartRoutine(Load(scene));
 }
 
 Routine ScreenLoader::Load(std::string scene) {
-    if (loadingPanel) loadingPanel->SetActive(true);
+    if (loadingPanel)
+        loadingPanel->SetActive(true);
     load_ = SceneManager::LoadSceneAsync(scene);
     if (!load_) {
-        if (loadingPanel) loadingPanel->SetActive(false);
+        if (loadingPanel)
+            loadingPanel->SetActive(false);
         co_return;
     }
     co_await WaitFor(load_);
@@ -73,8 +77,8 @@ Image* Panel(GameObject* go, const Color& colour, int radius) {
     return img;
 }
 
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& s,
-            int fontSize, TextAnchor align, const Color& colour) {
+Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+            const std::string& s, int fontSize, TextAnchor align, const Color& colour) {
     GameObject* go = Node(name, parent, anchor, pos, size);
     auto* t = go->AddComponent<Text>();
     t->text = s;
@@ -109,13 +113,13 @@ GameObject* Page(const std::string& name, Transform* parent, const Color& backdr
 Transform* Card(Transform* page, const std::string& title, const Color& accent, Vector2 size) {
     GameObject* card = Node("Card", page, {0.5f, 0.5f}, {0, 0}, size);
     Panel(card, kPanel, 24);
-    Label("Title", card->transform(), {0.5f, 1}, {0, -48}, {size.x - 20, 64}, title, 42, TextAnchor::MiddleCenter,
-          accent);
+    Label("Title", card->transform(), {0.5f, 1}, {0, -48}, {size.x - 20, 64}, title, 42,
+          TextAnchor::MiddleCenter, accent);
     return card->transform();
 }
 
-Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, int lo,
-                   int hi, int value, std::function<void(int)> onChange) {
+Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                   int lo, int hi, int value, std::function<void(int)> onChange) {
     GameObject* track = Node(name, parent, anchor, pos, size);
     Panel(track, Color{0, 0, 0, 0.6f}, 10);
     GameObject* fillArea = Node("FillArea", track->transform(), {0.5f, 0.5f}, {}, size);
@@ -137,10 +141,10 @@ Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, V
 GameObject* LoadingPanel(Image** barOut, bool follow) {
     Canvas* canvas = MakeCanvas("LoadingCanvas", 100);
     GameObject* page = Page("LoadingPanel", canvas->transform(), Color{0.02f, 0.01f, 0.05f, 1});
-    Label("Title", page->transform(), {0.5f, 0.5f}, {0, 60}, {900, 90}, "NEON HARBOR", 64, TextAnchor::MiddleCenter,
-          kNeon);
-    Label("Loading", page->transform(), {0.5f, 0.5f}, {0, -20}, {600, 50}, "LOADING...", 30, TextAnchor::MiddleCenter,
-          kCyan);
+    Label("Title", page->transform(), {0.5f, 0.5f}, {0, 60}, {900, 90}, "NEON HARBOR", 64,
+          TextAnchor::MiddleCenter, kNeon);
+    Label("Loading", page->transform(), {0.5f, 0.5f}, {0, -20}, {600, 50}, "LOADING...", 30,
+          TextAnchor::MiddleCenter, kCyan);
     GameObject* track = Node("Bar", page->transform(), {0.5f, 0.5f}, {0, -80}, {640, 26});
     Panel(track, Color{1, 1, 1, 0.12f}, 10);
     GameObject* fillGo = Node("Fill", track->transform(), {0.5f, 0.5f}, {}, {640, 26});
@@ -150,8 +154,10 @@ GameObject* LoadingPanel(Image** barOut, bool follow) {
     fill->fillMethod = FillMethod::Horizontal;
     fill->color = kNeon;
     fill->SetFillAmount(0);
-    if (follow) page->AddComponent<LoadingBar>()->fill = fill;
-    if (barOut) *barOut = fill;
+    if (follow)
+        page->AddComponent<LoadingBar>()->fill = fill;
+    if (barOut)
+        *barOut = fill;
     return page;
 }
 

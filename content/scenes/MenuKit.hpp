@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/render/Color.hpp"
 #include "engine/math/Vector2.hpp"
+#include "engine/render/Color.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace nh {
@@ -50,8 +50,8 @@ GameObject* Page(const std::string& name, Transform* parent, const Color& backdr
 // The box in the middle of a page with its title.
 Transform* Card(Transform* page, const std::string& title, const Color& accent, Vector2 size);
 // A horizontal slider from lo to hi in whole steps, set to `value`; onChange gets each new value.
-Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, int lo,
-                   int hi, int value, std::function<void(int)> onChange);
+Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                   int lo, int hi, int value, std::function<void(int)> onChange);
 
 // A loading panel on a canvas of its own over the screen: a title and a bar that follows the
 // pending scene load. Returns the page (hidden); `bar` gets the fill image. `follow` adds the

@@ -48,7 +48,8 @@ void BuildMenu(Scene&) {
     menu->rateUsURL = std::string(GameLinks::kStorePage);
     menu->privacyPolicyURL = std::string(GameLinks::kPrivacyPolicy);
 
-    Label("Title", root, {0.5f, 1}, {0, -110}, {1000, 110}, "NEON HARBOR", 88, TextAnchor::MiddleCenter, kNeon);
+    Label("Title", root, {0.5f, 1}, {0, -110}, {1000, 110}, "NEON HARBOR", 88, TextAnchor::MiddleCenter,
+          kNeon);
     GameObject* cash = Node("Balance", root, {1, 1}, {-160, -50}, {260, 56});
     Panel(cash, kPanel);
     menu->TotalCoins = Label("Cash", cash->transform(), {0.5f, 0.5f}, {}, {240, 50}, "$ 0", 30,
@@ -58,7 +59,8 @@ void BuildMenu(Scene&) {
     const AudioClip click = SoundLibrary::Get("click");
     auto clicked = [clicks, click](std::function<void()> f) {
         return [clicks, click, f = std::move(f)] {
-            if (clicks->isActiveAndEnabled()) clicks->PlayOneShot(click);
+            if (clicks->isActiveAndEnabled())
+                clicks->PlayOneShot(click);
             f();
         };
     };
@@ -70,9 +72,12 @@ void BuildMenu(Scene&) {
     GameObject* loading = LoadingPanel(&bar, false);
     menu->LoadingDailog = loading->transform();
     menu->LoadingFiller = bar;
-    MakeButton("Play", p, {0.5f, 1}, {0, -64}, {400, 72}, "PLAY", kNeon, clicked([menu] { menu->PlayButton(); }));
-    MakeButton("Chapters", p, {0.5f, 1}, {0, -148}, {400, 60}, "CHAPTERS", kSecondary, clicked([menu, loading] {
-                   if (menu->asyncLevelLoad && !menu->asyncLevelLoad->isDone) return;
+    MakeButton("Play", p, {0.5f, 1}, {0, -64}, {400, 72}, "PLAY", kNeon,
+               clicked([menu] { menu->PlayButton(); }));
+    MakeButton("Chapters", p, {0.5f, 1}, {0, -148}, {400, 60}, "CHAPTERS", kSecondary,
+               clicked([menu, loading] {
+                   if (menu->asyncLevelLoad && !menu->asyncLevelLoad->isDone)
+                       return;
                    loading->SetActive(true);
                    menu->StartRoutine(menu->Loading("MainSelection"));
                }));
@@ -87,7 +92,8 @@ void BuildMenu(Scene&) {
                clicked([menu] { menu->MoreGamesButton(); }));
     MakeButton("Privacy", p, {0.5f, 1}, {-102, -364}, {196, 56}, "PRIVACY", kSecondary,
                clicked([menu] { menu->pp(); }));
-    MakeButton("Quit", p, {0.5f, 1}, {102, -364}, {196, 56}, "QUIT", kSecondary, clicked([menu] { menu->exit(); }));
+    MakeButton("Quit", p, {0.5f, 1}, {102, -364}, {196, 56}, "QUIT", kSecondary,
+               clicked([menu] { menu->exit(); }));
     panel->AddComponent<NavigationCancel>()->onCancel.AddListener([menu] { menu->exit(); });
     menu->menuPanel = panel;
 
@@ -96,13 +102,15 @@ void BuildMenu(Scene&) {
     wc->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {0, -60};
     Label("Gift", wc, {0.5f, 0.5f}, {0, 40}, {680, 90}, "$500", 72, TextAnchor::MiddleCenter, kGreen);
     Label("Body", wc, {0.5f, 0.5f}, {0, -30}, {680, 40}, "A little cash to start you off.", 24);
-    MakeButton("Collect", wc, {0.5f, 0}, {0, 64}, {300, 70}, "COLLECT", kNeon, clicked([menu] { menu->ok_Reward(); }));
+    MakeButton("Collect", wc, {0.5f, 0}, {0, 64}, {300, 70}, "COLLECT", kNeon,
+               clicked([menu] { menu->ok_Reward(); }));
     menu->welcomeReward = welcome;
 
     GameObject* exitPanel = Page("ExitPanel", root, Color{0, 0, 0, 0.55f});
     Transform* ec = Card(exitPanel->transform(), "QUIT THE GAME?", kNeon, {640, 300});
     MakeButton("Yes", ec, {0.5f, 0}, {-140, 64}, {240, 66}, "QUIT", kNeon, clicked([menu] { menu->yes(); }));
-    MakeButton("No", ec, {0.5f, 0}, {140, 64}, {240, 66}, "STAY", kSecondary, clicked([menu] { menu->no(); }));
+    MakeButton("No", ec, {0.5f, 0}, {140, 64}, {240, 66}, "STAY", kSecondary,
+               clicked([menu] { menu->no(); }));
     exitPanel->AddComponent<NavigationCancel>()->onCancel.AddListener([menu] { menu->no(); });
     menu->exitPanel = exitPanel;
 }

@@ -29,7 +29,8 @@ std::vector<SceneEntry> RegisteredScenes() {
         out.push_back(*it);
         rest.erase(it);
     }
-    std::stable_sort(rest.begin(), rest.end(), [](const SceneEntry& a, const SceneEntry& b) { return a.name < b.name; });
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const SceneEntry& a, const SceneEntry& b) { return a.name < b.name; });
     out.insert(out.end(), rest.begin(), rest.end());
     return out;
 }

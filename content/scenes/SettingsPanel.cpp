@@ -46,15 +46,17 @@ struct Rows {
         Label("Label", page, {0.5f, 1}, {kLabelX, at}, {380, 44}, s, 24, TextAnchor::MiddleLeft, kCyan);
     }
 
-    void SliderRow(const std::string& caption, int lo, int hi, std::function<int()> get, std::function<void(int)> set,
-                   const std::string& unit = "%") {
+    void SliderRow(const std::string& caption, int lo, int hi, std::function<int()> get,
+                   std::function<void(int)> set, const std::string& unit = "%") {
         float at = Next();
         Caption(at, caption);
         Slider* s = MakeSlider(caption, page, {0.5f, 1}, {kControlX - 40, at}, {380, 30}, lo, hi, get(), set);
-        Text* value = Label("Value", page, {0.5f, 1}, {kControlX + 220, at}, {100, 40}, "", 24, TextAnchor::MiddleRight);
+        Text* value = Label("Value", page, {0.5f, 1}, {kControlX + 220, at}, {100, 40}, "", 24,
+                            TextAnchor::MiddleRight);
         Ref<Slider> sr = s;
         screen->refreshers.push_back([sr, value, get, unit] {
-            if (sr) sr->SetValueWithoutNotify(float(get()));
+            if (sr)
+                sr->SetValueWithoutNotify(float(get()));
             value->text = std::to_string(get()) + unit;
         });
     }
@@ -63,10 +65,11 @@ struct Rows {
         float at = Next();
         Caption(at, caption);
         SettingsScreen* sc = screen;
-        Button* b = MakeButton(caption, page, {0.5f, 1}, {kControlX, at}, {200, 48}, "", kSecondary, [get, set, sc] {
-            set(!get());
-            sc->Refresh();
-        });
+        Button* b =
+            MakeButton(caption, page, {0.5f, 1}, {kControlX, at}, {200, 48}, "", kSecondary, [get, set, sc] {
+                set(!get());
+                sc->Refresh();
+            });
         Text* t = b->gameObject()->transform()->GetChild(0)->gameObject()->GetComponent<Text>();
         screen->refreshers.push_back([t, get] { t->text = get() ? "ON" : "OFF"; });
     }
@@ -81,9 +84,11 @@ struct Rows {
             set(((get() + d) % n + n) % n);
             sc->Refresh();
         };
-        MakeButton("Prev", page, {0.5f, 1}, {kControlX - 150, at}, {56, 48}, "<", kSecondary, [step] { step(-1); });
+        MakeButton("Prev", page, {0.5f, 1}, {kControlX - 150, at}, {56, 48}, "<", kSecondary,
+                   [step] { step(-1); });
         Text* value = Label("Value", page, {0.5f, 1}, {kControlX, at}, {220, 44}, "", 24);
-        MakeButton("Next", page, {0.5f, 1}, {kControlX + 150, at}, {56, 48}, ">", kSecondary, [step] { step(1); });
+        MakeButton("Next", page, {0.5f, 1}, {kControlX + 150, at}, {56, 48}, ">", kSecondary,
+                   [step] { step(1); });
         screen->refreshers.push_back([value, names, get] {
             int i = get();
             value->text = i >= 0 && i < int(names.size()) ? names[size_t(i)] : "?";
@@ -107,16 +112,22 @@ void AudioPage(Transform* card, SettingsScreen* screen, GameObject* music, GameO
     switches->Sound = sound;
     float at = rows.Next();
     rows.Caption(at, "MUSIC");
-    switches->MusicButton[0] = MakeButton("MusicOn", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48}, "ON",
-                                          kNeon, [switches] { switches->Set_MusicVolumeOff(); })->gameObject();
-    switches->MusicButton[1] = MakeButton("MusicOff", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48}, "OFF",
-                                          kSecondary, [switches] { switches->Set_MusicVolumeOn(); })->gameObject();
+    switches->MusicButton[0] = MakeButton("MusicOn", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48},
+                                          "ON", kNeon, [switches] { switches->Set_MusicVolumeOff(); })
+                                   ->gameObject();
+    switches->MusicButton[1] =
+        MakeButton("MusicOff", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48}, "OFF", kSecondary,
+                   [switches] { switches->Set_MusicVolumeOn(); })
+            ->gameObject();
     at = rows.Next();
     rows.Caption(at, "SOUND EFFECTS");
-    switches->SoundButton[0] = MakeButton("SoundOn", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48}, "ON",
-                                          kNeon, [switches] { switches->Set_SoundVolumeOff(); })->gameObject();
-    switches->SoundButton[1] = MakeButton("SoundOff", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48}, "OFF",
-                                          kSecondary, [switches] { switches->Set_SoundVolumeOn(); })->gameObject();
+    switches->SoundButton[0] = MakeButton("SoundOn", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48},
+                                          "ON", kNeon, [switches] { switches->Set_SoundVolumeOff(); })
+                                   ->gameObject();
+    switches->SoundButton[1] =
+        MakeButton("SoundOff", page->transform(), {0.5f, 1}, {kControlX, at}, {200, 48}, "OFF", kSecondary,
+                   [switches] { switches->Set_SoundVolumeOn(); })
+            ->gameObject();
     rows.SliderRow("EFFECTS VOLUME", 0, 100, &GameSettings::EffectsVolume, &GameSettings::SetEffectsVolume);
     rows.SliderRow("MUSIC VOLUME", 0, 100, &GameSettings::MusicVolume, &GameSettings::SetMusicVolume);
     rows.SliderRow("SPEECH VOLUME", 0, 100, &GameSettings::SpeechVolume, &GameSettings::SetSpeechVolume);
@@ -126,15 +137,18 @@ void AudioPage(Transform* card, SettingsScreen* screen, GameObject* music, GameO
 void GraphicsPage(Transform* card, SettingsScreen* screen) {
     GameObject* page = NewPage(card, "GraphicsPage");
     Rows rows{page->transform(), screen};
-    rows.CycleRow("QUALITY", {"LOW", "MEDIUM", "HIGH"}, [] { return int(GameSettings::GraphicsPreset()); },
-                  [](int i) { GameSettings::SetGraphicsPreset(GameSettings::Preset(i)); });
-    rows.SliderRow("RESOLUTION SCALE", 50, 200, &GameSettings::ResolutionScale, &GameSettings::SetResolutionScale);
+    rows.CycleRow(
+        "QUALITY", {"LOW", "MEDIUM", "HIGH"}, [] { return int(GameSettings::GraphicsPreset()); },
+        [](int i) { GameSettings::SetGraphicsPreset(GameSettings::Preset(i)); });
+    rows.SliderRow("RESOLUTION SCALE", 50, 200, &GameSettings::ResolutionScale,
+                   &GameSettings::SetResolutionScale);
     static const int kCaps[] = {0, 30, 60, 120, 144};
     rows.CycleRow(
         "FRAME CAP", {"OFF", "30", "60", "120", "144"},
         [] {
             for (int i = 0; i < 5; ++i)
-                if (kCaps[i] == GameSettings::FrameCap()) return i;
+                if (kCaps[i] == GameSettings::FrameCap())
+                    return i;
             return 0;
         },
         [](int i) { GameSettings::SetFrameCap(kCaps[i]); });
@@ -145,7 +159,8 @@ void GraphicsPage(Transform* card, SettingsScreen* screen) {
 void ControlsPage(Transform* card, SettingsScreen* screen) {
     GameObject* page = NewPage(card, "ControlsPage");
     Rows rows{page->transform(), screen};
-    rows.SliderRow("LOOK SENSITIVITY", 20, 300, &GameSettings::LookSensitivity, &GameSettings::SetLookSensitivity);
+    rows.SliderRow("LOOK SENSITIVITY", 20, 300, &GameSettings::LookSensitivity,
+                   &GameSettings::SetLookSensitivity);
     rows.ToggleRow("INVERT LOOK Y", &GameSettings::InvertY, &GameSettings::SetInvertY);
     rows.ToggleRow("VIBRATION", &GameSettings::Vibration, &GameSettings::SetVibration);
     rows.SliderRow("CAMERA SHAKE", 0, 100, &GameSettings::CameraShake, &GameSettings::SetCameraShake);
@@ -160,12 +175,14 @@ void KeysPage(Transform* card, SettingsScreen* screen) {
     float y = -180;
     for (const auto& a : GameSettings::RemappableActions()) {
         const std::string action(a.name);
-        Label("Action", p, {0.5f, 1}, {-330, y}, {300, 40}, std::string(a.caption), 22, TextAnchor::MiddleLeft);
+        Label("Action", p, {0.5f, 1}, {-330, y}, {300, 40}, std::string(a.caption), 22,
+              TextAnchor::MiddleLeft);
         Button* key = MakeButton(action + "Key", p, {0.5f, 1}, {60, y}, {200, 42}, "", kSecondary,
                                  [screen, action] { screen->BeginCapture(action, false); });
         Button* pad = MakeButton(action + "Pad", p, {0.5f, 1}, {280, y}, {200, 42}, "", kSecondary,
                                  [screen, action] { screen->BeginCapture(action, true); });
-        Text* clash = Label("Conflict", p, {0.5f, 1}, {470, y}, {160, 40}, "", 18, TextAnchor::MiddleLeft, kWarn);
+        Text* clash =
+            Label("Conflict", p, {0.5f, 1}, {470, y}, {160, 40}, "", 18, TextAnchor::MiddleLeft, kWarn);
         Text* keyText = key->transform()->GetChild(0)->gameObject()->GetComponent<Text>();
         Text* padText = pad->transform()->GetChild(0)->gameObject()->GetComponent<Text>();
         screen->refreshers.push_back([action, keyText, padText, clash] {
@@ -175,7 +192,8 @@ void KeysPage(Transform* card, SettingsScreen* screen) {
             std::string s;
             if (!others.empty()) {
                 for (const auto& o : GameSettings::RemappableActions())
-                    if (o.name == others.front()) s = "SAME AS " + std::string(o.caption);
+                    if (o.name == others.front())
+                        s = "SAME AS " + std::string(o.caption);
             }
             clash->text = s;
         });
@@ -185,7 +203,8 @@ void KeysPage(Transform* card, SettingsScreen* screen) {
         GameSettings::ResetBindings();
         screen->Refresh();
     });
-    screen->captureText = Label("Capture", p, {0.5f, 1}, {140, y - 6}, {560, 44}, "", 22, TextAnchor::MiddleCenter, kNeon);
+    screen->captureText =
+        Label("Capture", p, {0.5f, 1}, {140, y - 6}, {560, 44}, "", 22, TextAnchor::MiddleCenter, kNeon);
     screen->captureText->gameObject()->SetActive(false);
     screen->pages.push_back(page);
 }
@@ -194,14 +213,17 @@ void DisplayPage(Transform* card, SettingsScreen* screen) {
     GameObject* page = NewPage(card, "DisplayPage");
     Rows rows{page->transform(), screen};
     rows.SliderRow("SUBTITLE SIZE", 75, 150, &GameSettings::SubtitleSize, &GameSettings::SetSubtitleSize);
-    rows.SliderRow("SUBTITLE BACKDROP", 0, 100, &GameSettings::SubtitleBackground, &GameSettings::SetSubtitleBackground);
+    rows.SliderRow("SUBTITLE BACKDROP", 0, 100, &GameSettings::SubtitleBackground,
+                   &GameSettings::SetSubtitleBackground);
     rows.SliderRow("UI SCALE", 50, 200, &GameSettings::UIScale, &GameSettings::SetUIScale);
-    rows.ToggleRow("PAUSE WHEN UNFOCUSED", &GameSettings::PauseOnFocusLoss, &GameSettings::SetPauseOnFocusLoss);
+    rows.ToggleRow("PAUSE WHEN UNFOCUSED", &GameSettings::PauseOnFocusLoss,
+                   &GameSettings::SetPauseOnFocusLoss);
     // A sample line, so size and backdrop are seen as they change.
     GameObject* box = Node("SubtitleSample", page->transform(), {0.5f, 1}, {0, rows.y - 20}, {760, 70});
     Image* back = Panel(box, Color{0, 0, 0, 0.72f});
-    Text* line = Label("Line", box->transform(), {0.5f, 0.5f}, {}, {740, 64}, "Marlow: the docks are yours tonight.",
-                       30, TextAnchor::MiddleCenter, Color::FromBytes(255, 240, 150));
+    Text* line =
+        Label("Line", box->transform(), {0.5f, 0.5f}, {}, {740, 64}, "Marlow: the docks are yours tonight.",
+              30, TextAnchor::MiddleCenter, Color::FromBytes(255, 240, 150));
     screen->refreshers.push_back([back, line] {
         back->color.a = float(GameSettings::SubtitleBackground()) / 100;
         line->fontSize = int(30.0f * float(GameSettings::SubtitleSize()) / 100);
@@ -218,28 +240,41 @@ void LayoutPage(Transform* root, SettingsScreen* screen) {
     page->SetActive(false);
     OnFootControlPanel* preview = OnFootControlPanel::Build(page->transform());
     preview->SetEnabled(false);
-    if (preview->shootingControls) preview->shootingControls->SetActive(true);
+    if (preview->shootingControls)
+        preview->shootingControls->SetActive(true);
     for (OnScreenControl* c : preview->gameObject()->GetComponentsInChildren<OnScreenControl>(true)) {
         // A preview: it shows and stores the layout but feeds no input.
         c->SetEnabled(false);
-        if (!c->controlName.empty()) screen->layoutControls.push_back(c);
+        if (!c->controlName.empty())
+            screen->layoutControls.push_back(c);
     }
     GameObject* bar = Node("Toolbar", page->transform(), {0.5f, 1}, {0, -120}, {760, 200});
     Panel(bar, kPanel, 20);
     Transform* b = bar->transform();
     Label("Title", b, {0.5f, 1}, {0, -26}, {700, 40}, "CONTROL LAYOUT", 28, TextAnchor::MiddleCenter, kNeon);
-    MakeButton("PrevControl", b, {0.5f, 1}, {-250, -76}, {56, 46}, "<", kSecondary, [screen] { screen->SelectLayoutControl(-1); });
+    MakeButton("PrevControl", b, {0.5f, 1}, {-250, -76}, {56, 46}, "<", kSecondary,
+               [screen] { screen->SelectLayoutControl(-1); });
     screen->layoutSelectedText = Label("Selected", b, {0.5f, 1}, {-110, -76}, {220, 40}, "", 24);
-    MakeButton("NextControl", b, {0.5f, 1}, {30, -76}, {56, 46}, ">", kSecondary, [screen] { screen->SelectLayoutControl(1); });
-    MakeButton("Left", b, {0.5f, 1}, {120, -76}, {56, 46}, "L", kSecondary, [screen] { screen->MoveSelected(-1, 0); });
-    MakeButton("Up", b, {0.5f, 1}, {184, -76}, {56, 46}, "U", kSecondary, [screen] { screen->MoveSelected(0, 1); });
-    MakeButton("Down", b, {0.5f, 1}, {248, -76}, {56, 46}, "D", kSecondary, [screen] { screen->MoveSelected(0, -1); });
-    MakeButton("Right", b, {0.5f, 1}, {312, -76}, {56, 46}, "R", kSecondary, [screen] { screen->MoveSelected(1, 0); });
-    MakeButton("Smaller", b, {0.5f, 1}, {-300, -140}, {110, 46}, "SIZE -", kSecondary, [screen] { screen->ResizeSelected(-1); });
-    MakeButton("Bigger", b, {0.5f, 1}, {-180, -140}, {110, 46}, "SIZE +", kSecondary, [screen] { screen->ResizeSelected(1); });
-    MakeButton("Fainter", b, {0.5f, 1}, {-50, -140}, {130, 46}, "FADE -", kSecondary, [screen] { screen->FadeSelected(-0.1f); });
-    MakeButton("Bolder", b, {0.5f, 1}, {90, -140}, {130, 46}, "FADE +", kSecondary, [screen] { screen->FadeSelected(0.1f); });
-    MakeButton("ResetLayout", b, {0.5f, 1}, {240, -140}, {150, 46}, "RESET ALL", kSecondary, [screen] { screen->ResetLayouts(); });
+    MakeButton("NextControl", b, {0.5f, 1}, {30, -76}, {56, 46}, ">", kSecondary,
+               [screen] { screen->SelectLayoutControl(1); });
+    MakeButton("Left", b, {0.5f, 1}, {120, -76}, {56, 46}, "L", kSecondary,
+               [screen] { screen->MoveSelected(-1, 0); });
+    MakeButton("Up", b, {0.5f, 1}, {184, -76}, {56, 46}, "U", kSecondary,
+               [screen] { screen->MoveSelected(0, 1); });
+    MakeButton("Down", b, {0.5f, 1}, {248, -76}, {56, 46}, "D", kSecondary,
+               [screen] { screen->MoveSelected(0, -1); });
+    MakeButton("Right", b, {0.5f, 1}, {312, -76}, {56, 46}, "R", kSecondary,
+               [screen] { screen->MoveSelected(1, 0); });
+    MakeButton("Smaller", b, {0.5f, 1}, {-300, -140}, {110, 46}, "SIZE -", kSecondary,
+               [screen] { screen->ResizeSelected(-1); });
+    MakeButton("Bigger", b, {0.5f, 1}, {-180, -140}, {110, 46}, "SIZE +", kSecondary,
+               [screen] { screen->ResizeSelected(1); });
+    MakeButton("Fainter", b, {0.5f, 1}, {-50, -140}, {130, 46}, "FADE -", kSecondary,
+               [screen] { screen->FadeSelected(-0.1f); });
+    MakeButton("Bolder", b, {0.5f, 1}, {90, -140}, {130, 46}, "FADE +", kSecondary,
+               [screen] { screen->FadeSelected(0.1f); });
+    MakeButton("ResetLayout", b, {0.5f, 1}, {240, -140}, {150, 46}, "RESET ALL", kSecondary,
+               [screen] { screen->ResetLayouts(); });
     MakeButton("Done", b, {0.5f, 0}, {0, -34}, {200, 50}, "DONE", kNeon, [screen] { screen->ShowPage(0); });
     screen->pages.push_back(page);
     // A frame round the control being edited; the shooting group (which takes the place of
@@ -250,9 +285,11 @@ void LayoutPage(Transform* root, SettingsScreen* screen) {
     Ref<GameObject> shooting = preview->shootingControls;
     screen->refreshers.push_back([screen, frame, shooting] {
         for (auto& c : screen->layoutControls)
-            if (c) c->InitialiseLayout();
+            if (c)
+                c->InitialiseLayout();
         const int i = screen->selectedLayoutControl();
-        if (i < 0 || i >= int(screen->layoutControls.size()) || !screen->layoutControls[size_t(i)]) return;
+        if (i < 0 || i >= int(screen->layoutControls.size()) || !screen->layoutControls[size_t(i)])
+            return;
         Transform* t = screen->layoutControls[size_t(i)]->transform();
         if (shooting) {
             bool inGroup = false;
@@ -267,12 +304,14 @@ void LayoutPage(Transform* root, SettingsScreen* screen) {
 
 }  // namespace
 
-SettingsScreen* SettingsPanel::Build(Transform* parent, GameObject* returnTo, GameObject* music, GameObject* sound) {
+SettingsScreen* SettingsPanel::Build(Transform* parent, GameObject* returnTo, GameObject* music,
+                                     GameObject* sound) {
     GameObject* root = Page("SettingsScreen", parent, Color{0, 0, 0, 0.6f});
     auto* screen = root->AddComponent<SettingsScreen>();
     screen->returnTo = returnTo;
     root->AddComponent<NavigationCancel>()->onCancel.AddListener([screen] {
-        if (screen->capturing()) return;
+        if (screen->capturing())
+            return;
         // Back out of the layout editor first, then close.
         if (screen->page() == 5)
             screen->ShowPage(0);
@@ -283,11 +322,14 @@ SettingsScreen* SettingsPanel::Build(Transform* parent, GameObject* returnTo, Ga
     Transform* card = Card(root->transform(), "SETTINGS", kCyan, {1160, 660});
     static const char* kTabs[] = {"AUDIO", "GRAPHICS", "CONTROLS", "KEYS", "DISPLAY", "LAYOUT"};
     for (int i = 0; i < 6; ++i) {
-        Button* tab = MakeButton(std::string("Tab") + kTabs[i], card, {0.5f, 1}, {-450 + 180.0f * float(i), -104},
-                                 {168, 46}, kTabs[i], kSecondary, [screen, i] { screen->ShowPage(i); });
+        Button* tab =
+            MakeButton(std::string("Tab") + kTabs[i], card, {0.5f, 1}, {-450 + 180.0f * float(i), -104},
+                       {168, 46}, kTabs[i], kSecondary, [screen, i] { screen->ShowPage(i); });
         Image* face = tab->gameObject()->GetComponent<Image>();
         // The open page's tab lights up.
-        screen->refreshers.push_back([screen, face, i] { face->color = screen->page() == i ? Color{0.1f, 0.5f, 0.66f, 1} : kSecondary; });
+        screen->refreshers.push_back([screen, face, i] {
+            face->color = screen->page() == i ? Color{0.1f, 0.5f, 0.66f, 1} : kSecondary;
+        });
     }
     AudioPage(card, screen, music, sound);
     GraphicsPage(card, screen);

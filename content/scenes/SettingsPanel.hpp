@@ -11,7 +11,8 @@ class Transform;
 // from the pause screen; closing it shows `returnTo` again. `music` carries the scene's
 // music source and `sound` is its sound-effects object (either may be null).
 struct SettingsPanel {
-    static SettingsScreen* Build(Transform* parent, GameObject* returnTo, GameObject* music, GameObject* sound);
+    static SettingsScreen* Build(Transform* parent, GameObject* returnTo, GameObject* music,
+                                 GameObject* sound);
 };
 
 }  // namespace nh

@@ -45,14 +45,15 @@ void StandIn(const char* title, const char* body, Exit forward, Exit back) {
 void BuildStore(Scene&) {
     // The outfit choice the open world reads lives on the wardrobe.
     GameObject::Create("Wardrobe")->AddComponent<ClotheStore>();
-    StandIn("WARDROBE", "Outfits to try on and buy will hang here.\nFor now you head out in your street clothes.",
+    StandIn("WARDROBE",
+            "Outfits to try on and buy will hang here.\nFor now you head out in your street clothes.",
             {"CONTINUE", "GunSelection"}, {"BACK", "Menu"});
 }
 
 void BuildGunSelection(Scene&) {
     GameObject::Create("DataHolder")->AddComponent<DataHolderScript>();
-    StandIn("WEAPON SHOP", "The gun rack is being stocked.\nYour pistol comes with you.", {"CONTINUE", "GamePlay3"},
-            {"BACK", "Store"});
+    StandIn("WEAPON SHOP", "The gun rack is being stocked.\nYour pistol comes with you.",
+            {"CONTINUE", "GamePlay3"}, {"BACK", "Store"});
 }
 
 // The character shop's scene, where the chapter route starts and the level selection returns.

@@ -22,22 +22,26 @@ void Open(const std::string& url, const char* what) {
 void ConsentScript::Start() {
     Transform* t = transform();
     dialog = t->children().empty() ? nullptr : t->GetChild(0)->gameObject();
-    if (!dialog) Log::Warning("ConsentScript: the object has no child to show as the dialog");
+    if (!dialog)
+        Log::Warning("ConsentScript: the object has no child to show as the dialog");
     if (PlayerPrefs::GetInt(ProgressKeys::IsFirstTime, 0) != 0) {
         No();
         return;
     }
-    if (dialog) dialog->SetActive(true);
+    if (dialog)
+        dialog->SetActive(true);
 }
 
 void ConsentScript::Yes() {
     PlayerPrefs::SetInt(ProgressKeys::IsFirstTime, 1);
-    if (dialog) dialog->SetActive(false);
+    if (dialog)
+        dialog->SetActive(false);
     SceneManager::LoadScene(nextSceneIndex);
 }
 
 void ConsentScript::No() {
-    if (dialog) dialog->SetActive(false);
+    if (dialog)
+        dialog->SetActive(false);
     SceneManager::LoadScene(nextSceneIndex);
 }
 

@@ -19,7 +19,9 @@ namespace {
 using K = KeyCode;
 using GB = GamepadButton;
 
-int Read(std::string_view key, int fallback, int lo, int hi) { return std::clamp(PlayerPrefs::GetInt(key, fallback), lo, hi); }
+int Read(std::string_view key, int fallback, int lo, int hi) {
+    return std::clamp(PlayerPrefs::GetInt(key, fallback), lo, hi);
+}
 
 AudioSystem* Audio() {
     Engine* e = Engine::TryGet();
@@ -27,7 +29,8 @@ AudioSystem* Audio() {
 }
 
 int VolumeOf(AudioGroup g) {
-    if (AudioSystem* a = Audio()) return int(std::lround(a->Volume(g) * 100));
+    if (AudioSystem* a = Audio())
+        return int(std::lround(a->Volume(g) * 100));
     return Read(AudioSystem::VolumeKey(g), 100, 0, 100);
 }
 
@@ -41,7 +44,8 @@ void SetVolumeOf(AudioGroup g, int percent) {
 
 const GameSettings::Action* FindAction(std::string_view name) {
     for (const auto& a : GameSettings::RemappableActions())
-        if (a.name == name) return &a;
+        if (a.name == name)
+            return &a;
     return nullptr;
 }
 
@@ -77,7 +81,9 @@ void GameSettings::SetEffectsVolume(int p) { SetVolumeOf(AudioGroup::Effects, p)
 void GameSettings::SetMusicVolume(int p) { SetVolumeOf(AudioGroup::Music, p), Changed(); }
 void GameSettings::SetSpeechVolume(int p) { SetVolumeOf(AudioGroup::Speech, p), Changed(); }
 
-GameSettings::Preset GameSettings::GraphicsPreset() { return Preset(Read(kPresetKey, int(Preset::High), 0, 2)); }
+GameSettings::Preset GameSettings::GraphicsPreset() {
+    return Preset(Read(kPresetKey, int(Preset::High), 0, 2));
+}
 void GameSettings::SetGraphicsPreset(Preset p) {
     PlayerPrefs::SetInt(kPresetKey, std::clamp(int(p), 0, 2));
     ApplyGraphics();
@@ -113,12 +119,17 @@ void GameSettings::SetInvertY(bool on) {
     Changed();
 }
 
-std::string GameSettings::KeyBindingKey(std::string_view action) { return "nh.bind." + std::string(action) + ".key"; }
-std::string GameSettings::PadBindingKey(std::string_view action) { return "nh.bind." + std::string(action) + ".pad"; }
+std::string GameSettings::KeyBindingKey(std::string_view action) {
+    return "nh.bind." + std::string(action) + ".key";
+}
+std::string GameSettings::PadBindingKey(std::string_view action) {
+    return "nh.bind." + std::string(action) + ".pad";
+}
 
 KeyCode GameSettings::KeyFor(std::string_view action) {
     const Action* a = FindAction(action);
-    if (!a) return K::None;
+    if (!a)
+        return K::None;
     const int v = PlayerPrefs::GetInt(KeyBindingKey(action), int(a->defaultKey));
     // A damaged entry falls back to the default rather than binding nothing.
     return v > int(K::None) && v < kKeyCodeCount ? KeyCode(v) : a->defaultKey;
@@ -126,20 +137,23 @@ KeyCode GameSettings::KeyFor(std::string_view action) {
 
 GamepadButton GameSettings::PadFor(std::string_view action) {
     const Action* a = FindAction(action);
-    if (!a) return GB::Count;
+    if (!a)
+        return GB::Count;
     const int v = PlayerPrefs::GetInt(PadBindingKey(action), int(a->defaultPad));
     return v >= 0 && v < kGamepadButtonCount ? GamepadButton(v) : a->defaultPad;
 }
 
 void GameSettings::SetKey(std::string_view action, KeyCode key) {
-    if (!FindAction(action) || key == K::None || int(key) >= kKeyCodeCount) return;
+    if (!FindAction(action) || key == K::None || int(key) >= kKeyCodeCount)
+        return;
     PlayerPrefs::SetInt(KeyBindingKey(action), int(key));
     ApplyBindings();
     Changed();
 }
 
 void GameSettings::SetPad(std::string_view action, GamepadButton button) {
-    if (!FindAction(action) || int(button) >= kGamepadButtonCount) return;
+    if (!FindAction(action) || int(button) >= kGamepadButtonCount)
+        return;
     PlayerPrefs::SetInt(PadBindingKey(action), int(button));
     ApplyBindings();
     Changed();
@@ -156,11 +170,13 @@ void GameSettings::ResetBindings() {
 
 std::vector<std::string_view> GameSettings::Conflicts(std::string_view action) {
     std::vector<std::string_view> out;
-    if (!FindAction(action)) return out;
+    if (!FindAction(action))
+        return out;
     const KeyCode key = KeyFor(action);
     const GamepadButton pad = PadFor(action);
     for (const auto& a : RemappableActions())
-        if (a.name != action && (KeyFor(a.name) == key || PadFor(a.name) == pad)) out.push_back(a.name);
+        if (a.name != action && (KeyFor(a.name) == key || PadFor(a.name) == pad))
+            out.push_back(a.name);
     return out;
 }
 
@@ -189,7 +205,8 @@ void GameSettings::SetSubtitleBackground(int p) {
 
 int GameSettings::UIScale() {
     Engine* e = Engine::TryGet();
-    if (UISystem* ui = e ? e->FindSystem<UISystem>() : nullptr) return int(std::lround(ui->uiScale() * 100));
+    if (UISystem* ui = e ? e->FindSystem<UISystem>() : nullptr)
+        return int(std::lround(ui->uiScale() * 100));
     return Read("nh.ui.scale", 100, 50, 200);
 }
 void GameSettings::SetUIScale(int p) {
@@ -221,7 +238,8 @@ void GameSettings::SetVibration(bool on) {
 void GameSettings::ApplyGraphics() {
     Engine* e = Engine::TryGet();
     RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
-    if (!rs) return;
+    if (!rs)
+        return;
     static constexpr QualityLevel kLevels[] = {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High};
     rs->SetQuality(kLevels[int(GraphicsPreset())]);
     if (Window* w = rs->window()) {
@@ -236,15 +254,17 @@ void GameSettings::ApplyBindings() { VirtualInput::SetBindings(Bindings()); }
 void GameSettings::ApplyAll() {
     // Graphics only once something was chosen here, so the command line's choice stands until then.
     bool graphicsStored = false;
-    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey}) graphicsStored |= PlayerPrefs::HasKey(k);
-    if (graphicsStored) ApplyGraphics();
+    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey})
+        graphicsStored |= PlayerPrefs::HasKey(k);
+    if (graphicsStored)
+        ApplyGraphics();
     ApplyBindings();
     Changed();
 }
 
 void GameSettings::ResetAll() {
-    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kLookKey, kInvertYKey, kVibrationKey,
-                               kSubtitleSizeKey, kSubtitleBgKey, kShakeKey, kFocusPauseKey})
+    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kLookKey, kInvertYKey,
+                               kVibrationKey, kSubtitleSizeKey, kSubtitleBgKey, kShakeKey, kFocusPauseKey})
         PlayerPrefs::DeleteKey(k);
     SetEffectsVolume(100);
     SetMusicVolume(100);

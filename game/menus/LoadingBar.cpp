@@ -7,10 +7,12 @@
 namespace nh {
 
 void LoadingBar::OnEnable() {
-    if (fill) fill->SetFillAmount(0);
+    if (fill)
+        fill->SetFillAmount(0);
     Ref<LoadingBar> self(this);
     listener_ = SceneManager::AddProgressListener([self](float p) {
-        if (LoadingBar* bar = self.get()) bar->Show(p);
+        if (LoadingBar* bar = self.get())
+            bar->Show(p);
     });
 }
 
@@ -30,7 +32,8 @@ void LoadingBar::Show(float progress) {
 
 void LoadingBar::Update() {
     std::shared_ptr<AsyncOperation> op = SceneManager::CurrentLoad();
-    if (!op) return;
+    if (!op)
+        return;
     Show(op->progress);
     SceneManager::KeepDuringLoad(gameObject());
 }

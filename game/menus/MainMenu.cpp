@@ -14,16 +14,19 @@ namespace nh {
 
 namespace {
 void Show(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
+    if (go)
+        go->SetActive(on);
 }
 }  // namespace
 
 MainMenu::~MainMenu() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void MainMenu::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void MainMenu::Start() {
@@ -49,7 +52,8 @@ void MainMenu::FixedUpdate() {
         }
     }
     Total = PlayerPrefs::GetInt(ProgressKeys::CashReward);
-    if (TotalCoins) TotalCoins->text = "$ " + std::to_string(Total);
+    if (TotalCoins)
+        TotalCoins->text = "$ " + std::to_string(Total);
 }
 
 void MainMenu::ok_Reward() {
@@ -60,15 +64,18 @@ void MainMenu::ok_Reward() {
 
 void MainMenu::PlayButton() {
     // One load at a time: a second tap while the wardrobe loads does nothing.
-    if (asyncLevelLoad && !asyncLevelLoad->isDone) return;
-    if (LoadingDailog) LoadingDailog->gameObject()->SetActive(true);
+    if (asyncLevelLoad && !asyncLevelLoad->isDone)
+        return;
+    if (LoadingDailog)
+        LoadingDailog->gameObject()->SetActive(true);
     StartRoutine(Loading("Store"));
 }
 
 Routine MainMenu::Loading(std::string LevelName) {
     asyncLevelLoad = SceneManager::LoadSceneAsync(LevelName);
     if (!asyncLevelLoad) {
-        if (LoadingDailog) LoadingDailog->gameObject()->SetActive(false);
+        if (LoadingDailog)
+            LoadingDailog->gameObject()->SetActive(false);
         co_return;
     }
     co_await WaitFor(asyncLevelLoad);

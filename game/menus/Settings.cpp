@@ -8,11 +8,14 @@ namespace nh {
 
 namespace {
 void Show(const Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
+    if (go)
+        go->SetActive(on);
 }
 void SetSource(const Ref<GameObject>& go, bool on) {
-    if (!go) return;
-    if (auto* s = go->GetComponent<AudioSource>()) s->SetEnabled(on);
+    if (!go)
+        return;
+    if (auto* s = go->GetComponent<AudioSource>())
+        s->SetEnabled(on);
 }
 }  // namespace
 

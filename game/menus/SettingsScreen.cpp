@@ -18,7 +18,8 @@ void SettingsScreen::OnEnable() {
 }
 
 void SettingsScreen::Open() {
-    if (returnTo) returnTo->SetActive(false);
+    if (returnTo)
+        returnTo->SetActive(false);
     gameObject()->SetActive(true);
     ShowPage(page_);
 }
@@ -27,21 +28,25 @@ void SettingsScreen::Close() {
     EndCapture();
     // Layouts are written as they change; the store is made lasting with its next flush.
     gameObject()->SetActive(false);
-    if (returnTo) returnTo->SetActive(true);
+    if (returnTo)
+        returnTo->SetActive(true);
 }
 
 void SettingsScreen::ShowPage(int index) {
-    if (pages.empty()) return;
+    if (pages.empty())
+        return;
     page_ = std::clamp(index, 0, int(pages.size()) - 1);
     for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i]) pages[i]->SetActive(int(i) == page_);
+        if (pages[i])
+            pages[i]->SetActive(int(i) == page_);
     EndCapture();
     Refresh();
 }
 
 void SettingsScreen::Refresh() {
     for (auto& r : refreshers)
-        if (r) r();
+        if (r)
+            r();
     if (layoutSelectedText) {
         OnScreenControl* c = Selected();
         layoutSelectedText->text = c ? c->controlName : std::string("-");
@@ -51,9 +56,10 @@ void SettingsScreen::Refresh() {
         if (capturing()) {
             std::string caption = captureAction_;
             for (const auto& a : GameSettings::RemappableActions())
-                if (a.name == captureAction_) caption = std::string(a.caption);
-            captureText->text = (capturePad_ ? "Press a pad button for " : "Press a key for ") + caption +
-                                "   (Esc cancels)";
+                if (a.name == captureAction_)
+                    caption = std::string(a.caption);
+            captureText->text =
+                (capturePad_ ? "Press a pad button for " : "Press a key for ") + caption + "   (Esc cancels)";
         }
     }
 }
@@ -68,11 +74,13 @@ void SettingsScreen::BeginCapture(const std::string& action, bool pad) {
 
 void SettingsScreen::EndCapture() {
     captureAction_.clear();
-    if (captureText) captureText->gameObject()->SetActive(false);
+    if (captureText)
+        captureText->gameObject()->SetActive(false);
 }
 
 void SettingsScreen::Update() {
-    if (!capturing() || Time::frameCount <= captureStartFrame_) return;
+    if (!capturing() || Time::frameCount <= captureStartFrame_)
+        return;
     if (Input::GetKeyDown(KeyCode::Escape)) {
         EndCapture();
         Refresh();
@@ -82,7 +90,8 @@ void SettingsScreen::Update() {
         for (int b = 0; b < kGamepadButtonCount; ++b) {
             auto button = GamepadButton(b);
             // Start and Guide stay the menu's own.
-            if (button == GamepadButton::Start || button == GamepadButton::Guide) continue;
+            if (button == GamepadButton::Start || button == GamepadButton::Guide)
+                continue;
             if (Input::GetGamepadButtonDown(button)) {
                 GameSettings::SetPad(captureAction_, button);
                 EndCapture();
@@ -104,20 +113,23 @@ void SettingsScreen::Update() {
 }
 
 OnScreenControl* SettingsScreen::Selected() const {
-    if (layoutControls.empty()) return nullptr;
+    if (layoutControls.empty())
+        return nullptr;
     return layoutControls[size_t(std::clamp(selected_, 0, int(layoutControls.size()) - 1))].get();
 }
 
 void SettingsScreen::SelectLayoutControl(int delta) {
     const int n = int(layoutControls.size());
-    if (n == 0) return;
+    if (n == 0)
+        return;
     selected_ = ((selected_ + delta) % n + n) % n;
     Refresh();
 }
 
 void SettingsScreen::MoveSelected(float dx, float dy) {
     OnScreenControl* c = Selected();
-    if (!c) return;
+    if (!c)
+        return;
     c->InitialiseLayout();
     OnScreenControlLayout l = c->layout();
     l.position.x += dx * moveStep;
@@ -129,7 +141,8 @@ void SettingsScreen::MoveSelected(float dx, float dy) {
 
 void SettingsScreen::ResizeSelected(float delta) {
     OnScreenControl* c = Selected();
-    if (!c) return;
+    if (!c)
+        return;
     c->InitialiseLayout();
     OnScreenControlLayout l = c->layout();
     l.size = std::clamp(l.size + delta * sizeStep, 40.0f, 600.0f);
@@ -140,7 +153,8 @@ void SettingsScreen::ResizeSelected(float delta) {
 
 void SettingsScreen::FadeSelected(float delta) {
     OnScreenControl* c = Selected();
-    if (!c) return;
+    if (!c)
+        return;
     c->InitialiseLayout();
     OnScreenControlLayout l = c->layout();
     // Never fully invisible: a control the player cannot see cannot be found again.
@@ -152,7 +166,8 @@ void SettingsScreen::FadeSelected(float delta) {
 
 void SettingsScreen::ResetLayouts() {
     for (auto& c : layoutControls)
-        if (c) c->ResetLayout();
+        if (c)
+            c->ResetLayout();
     Refresh();
 }
 

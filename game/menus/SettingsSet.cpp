@@ -9,8 +9,10 @@ namespace nh {
 
 namespace {
 void SetSource(const Ref<GameObject>& go, bool on) {
-    if (!go) return;
-    if (auto* s = go->GetComponent<AudioSource>()) s->SetEnabled(on);
+    if (!go)
+        return;
+    if (auto* s = go->GetComponent<AudioSource>())
+        s->SetEnabled(on);
 }
 }  // namespace
 
@@ -21,7 +23,8 @@ void SettingsSet::Start() {
         SetSource(Music2, m != 1);
     }
     SetSource(Music, m != 1);
-    if (Sound) Sound->SetActive(PlayerPrefs::GetInt(ProgressKeys::Sound) != 1);
+    if (Sound)
+        Sound->SetActive(PlayerPrefs::GetInt(ProgressKeys::Sound) != 1);
     GameSettings::ApplyAll();
 }
 

@@ -14,7 +14,8 @@ bool SoundSwitch::effectsOn() { return gEffectsOn; }
 void SoundSwitch::Apply(bool on) {
     gEffectsOn = on;
     Engine* e = Engine::TryGet();
-    if (AudioSystem* a = e ? e->FindSystem<AudioSystem>() : nullptr) a->SetGroupMuted(AudioGroup::Effects, !on);
+    if (AudioSystem* a = e ? e->FindSystem<AudioSystem>() : nullptr)
+        a->SetGroupMuted(AudioGroup::Effects, !on);
 }
 
 void SoundSwitch::OnEnable() { Apply(true); }

@@ -17,18 +17,22 @@ void LevelSelectionManager::Start() {
     if (unlockedlevel >= 0) {
         for (int i = 0; i <= unlockedlevel && i < int(levelbtns.size()); ++i) {
             Button* b = levelbtns[size_t(i)].get();
-            if (!b) continue;
+            if (!b)
+                continue;
             b->SetEnabled(true);
             Transform* t = b->transform();
-            if (!t->children().empty()) t->GetChild(0)->gameObject()->SetActive(false);
+            if (!t->children().empty())
+                t->GetChild(0)->gameObject()->SetActive(false);
         }
     }
     Screen::SetSleepTimeout(Screen::NeverSleep);
 }
 
 void LevelSelectionManager::PlayClip(int Clipno) {
-    if (Clipno < 0 || Clipno >= int(_audioClip.size()) || !_audioClip[size_t(Clipno)]) return;
-    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(_audioClip[size_t(Clipno)]);
+    if (Clipno < 0 || Clipno >= int(_audioClip.size()) || !_audioClip[size_t(Clipno)])
+        return;
+    if (auto* source = GetComponent<AudioSource>())
+        source->PlayOneShot(_audioClip[size_t(Clipno)]);
 }
 
 void LevelSelectionManager::SelectChapter(int chapterNum) {
@@ -44,15 +48,18 @@ void LevelSelectionManager::GoBack() {
 
 void LevelSelectionManager::StartLoading(const std::string& scene) {
     // A second tap while the first load runs must not start another.
-    if (ScenetoLoad && !ScenetoLoad->isDone) return;
+    if (ScenetoLoad && !ScenetoLoad->isDone)
+        return;
     StartRoutine(Loading(scene));
 }
 
 Routine LevelSelectionManager::Loading(std::string loadLevel) {
-    if (LoadingDialog) LoadingDialog->gameObject()->SetActive(true);
+    if (LoadingDialog)
+        LoadingDialog->gameObject()->SetActive(true);
     ScenetoLoad = SceneManager::LoadSceneAsync(loadLevel);
     if (!ScenetoLoad) {
-        if (LoadingDialog) LoadingDialog->gameObject()->SetActive(false);
+        if (LoadingDialog)
+            LoadingDialog->gameObject()->SetActive(false);
         co_return;
     }
     co_await WaitFor(ScenetoLoad);

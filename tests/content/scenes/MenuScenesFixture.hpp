@@ -58,19 +58,24 @@ protected:
 
     static GameObject* FindIn(Transform* t, const std::string& name) {
         GameObject* go = t->gameObject();
-        if (!go->activeInHierarchy()) return nullptr;
-        if (go->name == name) return go;
+        if (!go->activeInHierarchy())
+            return nullptr;
+        if (go->name == name)
+            return go;
         for (Transform* c : t->children())
-            if (GameObject* hit = FindIn(c, name)) return hit;
+            if (GameObject* hit = FindIn(c, name))
+                return hit;
         return nullptr;
     }
     // The shown object of that name, searched under `under` (or the whole scene).
     // (A loading panel kept up for the next scene's build counts as shown.)
     GameObject* Shown(const std::string& name, GameObject* under = nullptr) {
-        if (under) return FindIn(under->transform(), name);
+        if (under)
+            return FindIn(under->transform(), name);
         for (Scene* scene : {&SceneManager::GetActiveScene(), engine().sceneManager().persistentScene()})
             for (GameObject* root : scene->GetRootGameObjects())
-                if (GameObject* hit = FindIn(root->transform(), name)) return hit;
+                if (GameObject* hit = FindIn(root->transform(), name))
+                    return hit;
         return nullptr;
     }
     // A finger taps the shown button of that name; `frames` frames pass.

@@ -24,7 +24,8 @@ TEST_F(MenuScenes, TheBuildListStartsWithTheGameScenesInLoadOrder) {
     for (size_t i = 0; i < kGameSceneOrder.size(); ++i) EXPECT_EQ(list[i].name, kGameSceneOrder[i]) << i;
     EXPECT_EQ(list[1].name, "Menu");
     // The demos follow, by name.
-    for (size_t i = kGameSceneOrder.size() + 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].name, list[i].name);
+    for (size_t i = kGameSceneOrder.size() + 1; i < list.size(); ++i)
+        EXPECT_LT(list[i - 1].name, list[i].name);
 }
 
 // Declining still enters the game and asks again next launch; accepting asks never again.
@@ -84,7 +85,8 @@ TEST_F(MenuScenes, TheLoadingBarShowsTheLoadAndAMissingBarIsLoggedWhileTheLoadGo
         MainMenu* menu = MainMenu::instance;
         Ref<Image> bar = menu->LoadingFiller;
         ASSERT_TRUE(bar);
-        if (!withBar) menu->LoadingFiller.reset();
+        if (!withBar)
+            menu->LoadingFiller.reset();
         Log::Capture log;
         Tap("Play");
         ASSERT_NE(Shown("LoadingPanel"), nullptr);
@@ -114,9 +116,15 @@ TEST_F(MenuScenes, EveryRouteBetweenTheMenusCanBeWalked) {
         const char* button;
         const char* arrives;
     };
-    const Step route[] = {{"Play", "Store"},           {"Back", "Menu"},           {"Play", "Store"},
-                          {"Continue", "GunSelection"}, {"Back", "Store"},          {"Back", "Menu"},
-                          {"Chapters", "MainSelection"}, {"Continue", "LevelSelection"}, {"Back", "MainSelection"},
+    const Step route[] = {{"Play", "Store"},
+                          {"Back", "Menu"},
+                          {"Play", "Store"},
+                          {"Continue", "GunSelection"},
+                          {"Back", "Store"},
+                          {"Back", "Menu"},
+                          {"Chapters", "MainSelection"},
+                          {"Continue", "LevelSelection"},
+                          {"Back", "MainSelection"},
                           {"Back", "Menu"}};
     for (const Step& s : route) {
         SCOPED_TRACE(std::string(s.button) + " to " + s.arrives);
@@ -151,7 +159,8 @@ TEST_F(MenuScenes, TheLevelSelectionUnlocksUpToTheMissionsWonAndStoresTheChosenC
     // (a bare stand-in here: the open world's own tests start the real one).
     std::vector<SceneEntry> list = RegisteredScenes();
     for (auto& e : list)
-        if (e.name == "GamePlay") e.build = nullptr;
+        if (e.name == "GamePlay")
+            e.build = nullptr;
     SceneManager::SetBuildList(list);
     for (auto [chapter, stored] : {std::pair{1, 0}, std::pair{4, 3}}) {
         SCOPED_TRACE(chapter);
@@ -212,7 +221,8 @@ TEST_F(SettingsScreenTest, ARemappedKeyIsStoredShownAndWorks) {
         GameObject* page = Shown("KeysPage");
         int n = 0;
         for (Transform* c : page->transform()->children())
-            if (c->gameObject()->name == "Conflict" && n++ == row) return c->gameObject()->GetComponent<Text>()->text;
+            if (c->gameObject()->name == "Conflict" && n++ == row)
+                return c->gameObject()->GetComponent<Text>()->text;
         return std::string();
     };
     EXPECT_EQ(clash(1), "SAME AS JUMP");
@@ -279,7 +289,8 @@ TEST_F(SettingsScreenTest, TheLayoutEditorMovesResizesFadesAndResetsAControl) {
     ASSERT_FALSE(name.empty());
     OnScreenControl* control = nullptr;
     for (auto* c : FindObjectsOfType<OnScreenControl>(true))
-        if (c->controlName == name) control = c;
+        if (c->controlName == name)
+            control = c;
     ASSERT_NE(control, nullptr);
     const OnScreenControlLayout start = control->layout();
     Tap("Right");
