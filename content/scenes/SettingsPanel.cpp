@@ -1,5 +1,6 @@
 #include "content/scenes/SettingsPanel.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "engine/core/Transform.hpp"
 #include "engine/input/KeyCode.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/IBeginDragHandler.hpp"
+#include "engine/ui/IDragHandler.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/OnScreenControl.hpp"
+#include "engine/ui/PointerEventData.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/UINavigation.hpp"
@@ -231,12 +236,33 @@ void DisplayPage(Transform* card, SettingsScreen* screen) {
     screen->pages.push_back(page);
 }
 
+// Dragging a control in the editor picks it and moves it with the finger.
+class LayoutDrag : public Behaviour, public IBeginDragHandler, public IDragHandler {
+public:
+    SettingsScreen* screen = nullptr;
+    void OnBeginDrag(PointerEventData& e) override {
+        dragging_ = screen &&
+                    screen->SelectLayoutControlOf(e.pointerPress ? e.pointerPress : e.pointerCurrentRaycast);
+    }
+    void OnDrag(PointerEventData& e) override {
+        if (!dragging_)
+            return;
+        Canvas* c = GetComponentInParent<Canvas>();
+        const float scale = c ? c->scaleFactor() : 1;
+        screen->DragSelected(e.delta / std::max(scale, 1e-3f));
+    }
+
+private:
+    bool dragging_ = false;
+};
+
 // The layout editor: the on-foot controls over the whole screen, and a toolbar to pick one
-// and move, resize or fade it.
+// and move, resize or fade it; a control can also be dragged into place.
 void LayoutPage(Transform* root, SettingsScreen* screen) {
     GameObject* page = Node("LayoutPage", root, {0.5f, 0.5f}, {}, {1280, 720});
     RectTransform::Of(page)->Stretch();
     page->AddComponent<Image>()->color = Color{0.05f, 0.06f, 0.12f, 0.92f};
+    page->AddComponent<LayoutDrag>()->screen = screen;
     page->SetActive(false);
     OnFootControlPanel* preview = OnFootControlPanel::Build(page->transform());
     preview->SetEnabled(false);

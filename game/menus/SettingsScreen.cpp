@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/ui/OnScreenControl.hpp"
@@ -124,6 +125,29 @@ void SettingsScreen::SelectLayoutControl(int delta) {
         return;
     selected_ = ((selected_ + delta) % n + n) % n;
     Refresh();
+}
+
+bool SettingsScreen::SelectLayoutControlOf(const GameObject* go) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        for (size_t i = 0; i < layoutControls.size(); ++i)
+            if (layoutControls[i] && layoutControls[i]->transform() == t) {
+                selected_ = int(i);
+                Refresh();
+                return true;
+            }
+    return false;
+}
+
+void SettingsScreen::DragSelected(Vector2 units) {
+    OnScreenControl* c = Selected();
+    if (!c)
+        return;
+    c->InitialiseLayout();
+    OnScreenControlLayout l = c->layout();
+    l.position.x += units.x;
+    l.position.y += units.y;
+    c->ApplyLayout(l);
+    c->SaveLayout();
 }
 
 void SettingsScreen::MoveSelected(float dx, float dy) {

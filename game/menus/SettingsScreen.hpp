@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/math/Vector2.hpp"
 
 namespace nh {
 
@@ -49,7 +50,11 @@ public:
 
     void SelectLayoutControl(int delta);
     int selectedLayoutControl() const { return selected_; }
+    // Picks the editor's control that `go` belongs to; false when it is none of them.
+    bool SelectLayoutControlOf(const GameObject* go);
     void MoveSelected(float dx, float dy);
+    // Moves the picked control by canvas units (a drag).
+    void DragSelected(Vector2 units);
     void ResizeSelected(float delta);
     void FadeSelected(float delta);
     void ResetLayouts();

@@ -306,6 +306,25 @@ TEST_F(SettingsScreenTest, TheLayoutEditorMovesResizesFadesAndResetsAControl) {
     Tap("ResetLayout");
     EXPECT_FALSE(PlayerPrefs::HasKey(key + "x"));
     EXPECT_EQ(control->layout(), start);
+    // A finger drags another control into place; it becomes the one being edited.
+    OnScreenControl* jump = nullptr;
+    for (auto* c : FindObjectsOfType<OnScreenControl>(true))
+        if (c->controlName == "Jump" && c->transform()->IsChildOf(Shown("LayoutPage")->transform()))
+            jump = c;
+    ASSERT_NE(jump, nullptr);
+    const Vector2 from = UISystem::CentreOf(jump->gameObject());
+    const float x0 = jump->layout().position.x;
+    ui->PointerDown(1, from);
+    StepFrames(1);
+    for (int i = 1; i <= 6; ++i) {
+        ui->PointerMove(1, from + Vector2{-10.0f * float(i), 0});
+        StepFrames(1);
+    }
+    ui->PointerUp(1, from + Vector2{-60, 0});
+    StepFrames(1);
+    EXPECT_EQ(selected->GetComponent<Text>()->text, "Jump");
+    EXPECT_NEAR(jump->layout().position.x, x0 - 60, 6);
+    EXPECT_EQ(PlayerPrefs::GetInt("nh.ui.Jump.x"), int(std::lround(jump->layout().position.x)));
     Tap("Done");
     EXPECT_NE(Shown("AudioPage"), nullptr);
 }
