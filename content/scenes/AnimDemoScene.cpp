@@ -85,7 +85,7 @@ void BuildAnimDemo(Scene&) {
     }
 }
 
-SceneRegistration reg("AnimDemo", 920, &BuildAnimDemo);
+SceneRegistration reg("AnimDemo", &BuildAnimDemo);
 
 }  // namespace
 }  // namespace nh

@@ -50,7 +50,7 @@ void BuildAudioDemo(Scene&) {
     speaker->AddComponent<SoundParade>();
 }
 
-SceneRegistration reg("AudioDemo", 930, &BuildAudioDemo);
+SceneRegistration reg("AudioDemo", &BuildAudioDemo);
 
 }  // namespace
 }  // namespace nh

@@ -27,11 +27,11 @@ void BuildHarbour(Scene&) { CityView({-60, 14, -500}, {160, 2, -420}, false); }
 void BuildPark(Scene&) { CityView({-150, 9, 212}, {-60, 2, 300}, false); }
 void BuildDusk(Scene&) { CityView({170, 45, -160}, {60, 30, 60}, true); }
 
-SceneRegistration regAerial("CityAerial", 950, &BuildAerial);
-SceneRegistration regDowntown("CityDowntown", 951, &BuildDowntown);
-SceneRegistration regHarbour("CityHarbour", 952, &BuildHarbour);
-SceneRegistration regPark("CityPark", 953, &BuildPark);
-SceneRegistration regDusk("CityDusk", 954, &BuildDusk);
+SceneRegistration regAerial("CityAerial", &BuildAerial);
+SceneRegistration regDowntown("CityDowntown", &BuildDowntown);
+SceneRegistration regHarbour("CityHarbour", &BuildHarbour);
+SceneRegistration regPark("CityPark", &BuildPark);
+SceneRegistration regDusk("CityDusk", &BuildDusk);
 
 }  // namespace
 }  // namespace nh

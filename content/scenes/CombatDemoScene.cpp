@@ -60,7 +60,7 @@ void Build(Scene&) {
     GameObject::Create("CombatDemo")->AddComponent<CombatDemoDriver>()->street = street;
 }
 
-SceneRegistration reg("CombatDemo", 985, &Build);
+SceneRegistration reg("CombatDemo", &Build);
 
 }  // namespace
 }  // namespace nh

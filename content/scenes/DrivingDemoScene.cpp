@@ -183,8 +183,8 @@ void Build(bool driving) {
 void BuildFoot(Scene&) { Build(false); }
 void BuildCar(Scene&) { Build(true); }
 
-SceneRegistration regFoot("DrivingDemoFoot", 960, &BuildFoot);
-SceneRegistration regCar("DrivingDemoCar", 961, &BuildCar);
+SceneRegistration regFoot("DrivingDemoFoot", &BuildFoot);
+SceneRegistration regCar("DrivingDemoCar", &BuildCar);
 
 }  // namespace
 }  // namespace nh

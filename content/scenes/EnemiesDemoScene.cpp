@@ -76,8 +76,8 @@ void BuildFight(bool drop) {
     CityScene::AddTraffic(city, player, c)->PopulateFirst(10, 6);
 }
 
-SceneRegistration reg("EnemiesDemo", 982, [](Scene&) { BuildFight(false); });
-SceneRegistration regDrop("EnemiesDrop", 983, [](Scene&) { BuildFight(true); });
+SceneRegistration reg("EnemiesDemo", [](Scene&) { BuildFight(false); });
+SceneRegistration regDrop("EnemiesDrop", [](Scene&) { BuildFight(true); });
 
 }  // namespace
 }  // namespace nh

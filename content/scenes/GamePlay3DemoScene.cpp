@@ -13,9 +13,8 @@ void Demo(Scene& scene, MissionDemoBot::Act act) {
     GameObject::Create("MissionDemoBot")->AddComponent<MissionDemoBot>()->act = act;
 }
 
-SceneRegistration regCall("GamePlay3CallDemo", 960,
-                          [](Scene& s) { Demo(s, MissionDemoBot::Act::AnswerCall); });
-SceneRegistration regWin("GamePlay3WinDemo", 961, [](Scene& s) { Demo(s, MissionDemoBot::Act::WinMission); });
+SceneRegistration regCall("GamePlay3CallDemo", [](Scene& s) { Demo(s, MissionDemoBot::Act::AnswerCall); });
+SceneRegistration regWin("GamePlay3WinDemo", [](Scene& s) { Demo(s, MissionDemoBot::Act::WinMission); });
 
 }  // namespace
 }  // namespace nh

@@ -65,8 +65,8 @@ void Demo(Scene& scene, const char* vehicle, bool drive) {
     bot->drive = drive;
 }
 
-SceneRegistration regGetIn("GamePlay3GetInDemo", 962, [](Scene& s) { Demo(s, "ParkedSaloon", false); });
-SceneRegistration regGunTruck("GamePlay3GunTruckDemo", 963, [](Scene& s) { Demo(s, "ParkedGunTruck", true); });
+SceneRegistration regGetIn("GamePlay3GetInDemo", [](Scene& s) { Demo(s, "ParkedSaloon", false); });
+SceneRegistration regGunTruck("GamePlay3GunTruckDemo", [](Scene& s) { Demo(s, "ParkedGunTruck", true); });
 
 }  // namespace
 }  // namespace nh

@@ -83,12 +83,12 @@ void Demo(Scene& scene, int weapon) {
     GameObject::Create("FightDemoBot")->AddComponent<FightDemoBot>()->weapon = weapon;
 }
 
-SceneRegistration reg0("GamePlay3FightDemo0", 980, [](Scene& s) { Demo(s, 0); });
-SceneRegistration reg1("GamePlay3FightDemo1", 981, [](Scene& s) { Demo(s, 1); });
-SceneRegistration reg2("GamePlay3FightDemo2", 982, [](Scene& s) { Demo(s, 2); });
-SceneRegistration reg3("GamePlay3FightDemo3", 983, [](Scene& s) { Demo(s, 3); });
-SceneRegistration reg4("GamePlay3FightDemo4", 984, [](Scene& s) { Demo(s, 4); });
-SceneRegistration regPunch("GamePlay3PunchDemo", 985, [](Scene& s) { Demo(s, -1); });
+SceneRegistration reg0("GamePlay3FightDemo0", [](Scene& s) { Demo(s, 0); });
+SceneRegistration reg1("GamePlay3FightDemo1", [](Scene& s) { Demo(s, 1); });
+SceneRegistration reg2("GamePlay3FightDemo2", [](Scene& s) { Demo(s, 2); });
+SceneRegistration reg3("GamePlay3FightDemo3", [](Scene& s) { Demo(s, 3); });
+SceneRegistration reg4("GamePlay3FightDemo4", [](Scene& s) { Demo(s, 4); });
+SceneRegistration regPunch("GamePlay3PunchDemo", [](Scene& s) { Demo(s, -1); });
 
 }  // namespace
 }  // namespace nh

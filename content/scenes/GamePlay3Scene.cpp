@@ -9,12 +9,14 @@
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
+#include "content/scenes/GamePlayMenus.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -89,6 +91,7 @@ void GamePlay3Scene::Build(Scene&) {
     DrivingInput::Reset();
     DrivingInput::controlMode = ControlMode::touch;
     const City city = CityBuilder::Build();
+    SceneManager::ReportBuildProgress(0.55f);
 
     // The owned-weapons holder, for a run that starts here; one from the gun shop wins.
     GameObject::Create("DataHolder")->AddComponent<DataHolderScript>();
@@ -111,6 +114,7 @@ void GamePlay3Scene::Build(Scene&) {
     GamePlay3Fight::Wire(*gm, *player);
     MiniMap(*gm, city);
     GamePlay3Driving::Build(*gm, city, player);
+    SceneManager::ReportBuildProgress(0.65f);
 
     GameObject* music = GameObject::Create("GamePlay_Bg");
     auto* track = music->AddComponent<AudioSource>();
@@ -123,16 +127,19 @@ void GamePlay3Scene::Build(Scene&) {
     ui->GamePlay_Bg = music;
 
     MissionContent::Build(*gm, city);
+    GamePlayMenus::Wire(*gm, *ui);
+    SceneManager::ReportBuildProgress(0.8f);
 
     // The street life round the player. The landing panel covers the first frames, so the
     // first crowd may stand in view; after that everything new appears out of sight.
     Camera* cam = gm->CamersScript->GetComponent<Camera>();
     TrafficManager* traffic = CityScene::AddTraffic(city, player, cam);
     traffic->PopulateFirst(25, 8);
+    SceneManager::ReportBuildProgress(1);
 }
 
 namespace {
-SceneRegistration reg("GamePlay3", 30, &GamePlay3Scene::Build);
+SceneRegistration reg("GamePlay3", &GamePlay3Scene::Build);
 }  // namespace
 
 }  // namespace nh

@@ -128,8 +128,8 @@ void BuildAirStrike(Scene&) {
     CityScene::AddTraffic(city, player, cam)->PopulateFirst(25, 10);
 }
 
-SceneRegistration regGunfire("GunfireDemo", 990, &BuildGunfire);
-SceneRegistration regStrike("AirStrikeDemo", 991, &BuildAirStrike);
+SceneRegistration regGunfire("GunfireDemo", &BuildGunfire);
+SceneRegistration regStrike("AirStrikeDemo", &BuildAirStrike);
 
 }  // namespace
 }  // namespace nh

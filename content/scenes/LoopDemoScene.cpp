@@ -25,7 +25,7 @@ void BuildLoopDemo(Scene&) {
     root->AddComponent<LoopDemoSpinner>();
 }
 
-SceneRegistration reg("LoopDemo", 1000, &BuildLoopDemo);
+SceneRegistration reg("LoopDemo", &BuildLoopDemo);
 
 }  // namespace
 }  // namespace nh

@@ -286,14 +286,14 @@ void BuildProps(Scene&) {
     }
 }
 
-SceneRegistration regOutfits("ModelsOutfits", 970, &BuildOutfits);
-SceneRegistration regWardrobe("ModelsWardrobe", 971, &BuildWardrobe);
-SceneRegistration regCharacters("ModelsCharacters", 972, &BuildCharacters);
-SceneRegistration regWeapons("ModelsWeapons", 973, &BuildWeapons);
-SceneRegistration regVehicles("ModelsVehicles", 974, &BuildVehicles);
-SceneRegistration regEffects("ModelsEffects", 975, &BuildEffects);
-SceneRegistration regProps("ModelsProps", 976, &BuildProps);
-SceneRegistration regExplosion("ModelsExplosion", 977, &BuildExplosion);
+SceneRegistration regOutfits("ModelsOutfits", &BuildOutfits);
+SceneRegistration regWardrobe("ModelsWardrobe", &BuildWardrobe);
+SceneRegistration regCharacters("ModelsCharacters", &BuildCharacters);
+SceneRegistration regWeapons("ModelsWeapons", &BuildWeapons);
+SceneRegistration regVehicles("ModelsVehicles", &BuildVehicles);
+SceneRegistration regEffects("ModelsEffects", &BuildEffects);
+SceneRegistration regProps("ModelsProps", &BuildProps);
+SceneRegistration regExplosion("ModelsExplosion", &BuildExplosion);
 
 }  // namespace
 }  // namespace nh

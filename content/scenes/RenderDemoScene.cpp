@@ -157,7 +157,7 @@ void BuildRenderDemo(Scene&) {
     ps->maxParticles = 600;
 }
 
-static nh::SceneRegistration reg("RenderDemo", 900, &BuildRenderDemo);
+static nh::SceneRegistration reg("RenderDemo", &BuildRenderDemo);
 
 }  // namespace
 }  // namespace nh

@@ -1,18 +1,26 @@
 #pragma once
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/SceneManager.hpp"
 
 namespace nh {
 
-// Scenes register themselves with a static SceneRegistration; `order` sets the
-// build index (lower first). Index 0 is the launch scene, index 1 "Menu".
+// The game's scenes in the order the build loads them: index 0 the launch scene, index 1
+// "Menu". Every other registered scene (demos, tests) follows, by name, reachable only by
+// naming it on the command line.
+inline constexpr std::array<std::string_view, 8> kGameSceneOrder = {
+    "Launch", "Menu", "Store", "GunSelection", "GamePlay3", "LevelSelection", "GamePlay", "MainSelection"};
+
+// Scenes register their builder by name with a static SceneRegistration.
 struct SceneRegistration {
-    SceneRegistration(std::string name, int order, SceneBuilder build);
+    SceneRegistration(std::string name, SceneBuilder build);
 };
 
-// The build list made of every registered scene, by order then name.
+// The build list: the game's scenes in kGameSceneOrder, then the rest by name. A game scene
+// with no builder is logged and left out.
 std::vector<SceneEntry> RegisteredScenes();
 
 }  // namespace nh

@@ -73,8 +73,8 @@ void Build(Scene&) { BuildStreet(false); }
 // The same corner in the evening, the cars' headlights on.
 void BuildDusk(Scene&) { BuildStreet(true); }
 
-SceneRegistration reg("TrafficDemo", 980, &Build);
-SceneRegistration regDusk("TrafficDusk", 981, &BuildDusk);
+SceneRegistration reg("TrafficDemo", &Build);
+SceneRegistration regDusk("TrafficDusk", &BuildDusk);
 
 }  // namespace
 }  // namespace nh

@@ -243,7 +243,7 @@ void BuildUiDemo(Scene&) {
     driver->gaugeText = gaugeText;
 }
 
-static SceneRegistration reg("UiDemo", 940, &BuildUiDemo);
+static SceneRegistration reg("UiDemo", &BuildUiDemo);
 
 }  // namespace
 }  // namespace nh

@@ -162,6 +162,18 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     PlayerPrefs::Open(DataFolder::Get());
 
     SceneManager::SetBuildList(std::move(scenes));
+    // A long scene build reports its steps: show the UI (the loading panel kept up for it).
+    UISystem& uiSystem = engine.System<UISystem>();
+    SceneManager::onBuildProgress = [&] {
+        if (!window) return;
+        if (sdl.video) SDL_PumpEvents();
+        rs.OnRender();
+        uiSystem.OnGUIBegin();
+        uiSystem.OnGUIEnd();
+        rs.OnGUIEnd();
+        rs.OnFrameEnd();
+        window->Present();
+    };
     engine.sceneManager().LoadNow(firstScene);
 
     auto last = std::chrono::steady_clock::now();
@@ -178,6 +190,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         engine.Step(dt);
         if (window) window->Present();
     }
+    SceneManager::onBuildProgress = nullptr;
     engine.SendApplicationQuit();
     audio.StopDump();
     PlayerPrefs::Close();

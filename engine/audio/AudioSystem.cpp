@@ -200,7 +200,8 @@ void AudioSystem::OnFrameEnd() {
         out.pitch = pitch * (realTime ? 1.0f : std::max(0.0f, Time::timeScale));
         out.loop = !v.oneShot && s->loop;
 
-        float gain = Clamp01(s->volume) * v.volumeScale * volumes_[size_t(s->group)] * (s->mute ? 0.0f : 1.0f);
+        float gain = Clamp01(s->volume) * v.volumeScale * volumes_[size_t(s->group)] *
+                     (s->mute || muted_[size_t(s->group)] ? 0.0f : 1.0f);
         out.spatialBlend = Clamp01(s->spatialBlend);
         if (out.spatialBlend > 0) {
             Vector3 rel = earToLocal * (s->transform()->position() - earPos);

@@ -42,6 +42,9 @@ public:
     float Volume(AudioGroup group) const;
     void SetVolume(AudioGroup group, float volume);
     static std::string_view VolumeKey(AudioGroup group);
+    // Silences a group without touching its stored volume (a scene's sound switch).
+    void SetGroupMuted(AudioGroup group, bool muted) { muted_[size_t(group)] = muted; }
+    bool GroupMuted(AudioGroup group) const { return muted_[size_t(group)]; }
 
     // Records everything the mixer plays from now on as a 16-bit stereo WAV file.
     bool StartDump(const std::filesystem::path& path);
@@ -91,6 +94,7 @@ private:
     std::vector<AudioVoice> frame_;  // reused every frame
     std::vector<Ref<AudioListener>> listeners_;
     std::array<float, kAudioGroupCount> volumes_{1, 1, 1};
+    std::array<bool, kAudioGroupCount> muted_{};
     uint32_t nextVoiceId_ = 1;
     uint64_t seq_ = 0;
 

@@ -1,5 +1,8 @@
 #include "engine/core/SceneManager.hpp"
 
+#include <algorithm>
+
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -90,6 +93,41 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 
 Scene& SceneManager::GetActiveScene() { return *Self().active_; }
 
+std::shared_ptr<AsyncOperation> SceneManager::CurrentLoad() { return Self().currentAsync_; }
+
+void SceneManager::KeepDuringLoad(GameObject* go) {
+    if (!go) return;
+    SceneManager& s = Self();
+    GameObject* root = go->transform()->root()->gameObject();
+    for (const auto& k : s.keptDuringLoad_)
+        if (k.get() == root) return;
+    if (root->scene() == s.persistent_.get()) return;  // already kept for good
+    root->SetSceneRecursive(s.persistent_.get());
+    s.keptDuringLoad_.push_back(root);
+}
+
+void SceneManager::ReportBuildProgress(float fraction) {
+    SceneManager& s = Self();
+    if (!s.building_) return;
+    const float p = kQueuedProgress + (1 - kQueuedProgress) * std::clamp(fraction, 0.0f, 1.0f) * 0.9f;
+    if (p <= s.building_->progress) return;
+    s.building_->progress = p;
+    auto listeners = s.progressListeners_;
+    for (auto& [id, fn] : listeners)
+        if (fn) fn(p);
+    if (onBuildProgress) onBuildProgress();
+}
+
+int SceneManager::AddProgressListener(std::function<void(float)> listener) {
+    SceneManager& s = Self();
+    s.progressListeners_.push_back({s.nextListener_, std::move(listener)});
+    return s.nextListener_++;
+}
+
+void SceneManager::RemoveProgressListener(int id) {
+    std::erase_if(Self().progressListeners_, [id](const auto& e) { return e.first == id; });
+}
+
 void SceneManager::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
     GameObject* root = go->transform()->root()->gameObject();
@@ -100,7 +138,7 @@ void SceneManager::Tick() {
     // An async load shows progress for one frame, then switches at that frame's end.
     if (currentAsync_ && !currentAsync_->isDone) {
         if (currentAsync_->framesLeft > 0) {
-            currentAsync_->progress = 0.9f;
+            currentAsync_->progress = kQueuedProgress;
             currentAsync_->framesLeft -= 1;
         } else {
             pendingIndex_ = currentAsyncIndex_;
@@ -112,7 +150,14 @@ void SceneManager::ApplyPending() {
     if (pendingIndex_ < 0) return;
     int index = pendingIndex_;
     pendingIndex_ = -1;
+    if (currentAsync_ && currentAsyncIndex_ == index) building_ = currentAsync_;
     Build(index);
+    building_.reset();
+    // The panels kept on screen during the build have done their work.
+    std::vector<Ref<GameObject>> kept;
+    kept.swap(keptDuringLoad_);
+    for (auto& go : kept)
+        if (go) Engine::Get().Destroy(go.get());
     if (currentAsync_ && currentAsyncIndex_ == index && currentAsync_->framesLeft <= 0) {
         currentAsync_->progress = 1.0f;
         currentAsync_->isDone = true;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.hpp"
+
 namespace nh {
 
 class GameObject;
@@ -60,9 +62,24 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     static Scene& GetActiveScene();
+    // The async load that will replace the scene, or null (loading panels show its progress).
+    static std::shared_ptr<AsyncOperation> CurrentLoad();
 
     // Keeps the object (its root) alive across scene loads.
     static void DontDestroyOnLoad(GameObject* go);
+    // Keeps the object (its root: a loading panel's canvas) on screen while the next scene
+    // builds; it is destroyed as soon as that scene is built.
+    static void KeepDuringLoad(GameObject* go);
+
+    // A long builder reports how far it is, 0 to 1. The pending async load's progress follows
+    // (the switch itself is the last tenth of it), the listeners hear it (loading bars), and
+    // `onBuildProgress` runs (the app draws a frame so the bar is seen to move).
+    static void ReportBuildProgress(float fraction);
+    static int AddProgressListener(std::function<void(float progress)> listener);
+    static void RemoveProgressListener(int id);
+    static inline std::function<void()> onBuildProgress;
+    // Progress of a load that is queued but not yet building.
+    static constexpr float kQueuedProgress = 0.1f;
 
     // Applies a pending load now; the engine calls it at the end of each frame.
     void ApplyPending();
@@ -85,6 +102,10 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> pendingAsync_;
     std::shared_ptr<AsyncOperation> currentAsync_;
     int currentAsyncIndex_ = -1;
+    std::shared_ptr<AsyncOperation> building_;
+    std::vector<Ref<GameObject>> keptDuringLoad_;
+    std::vector<std::pair<int, std::function<void(float)>>> progressListeners_;
+    int nextListener_ = 1;
 };
 
 }  // namespace nh

@@ -32,6 +32,8 @@ public:
     int targetDisplay = 0;
     // Higher orders are drawn over lower ones and take pointers first.
     int sortingOrder = 0;
+    // Its controls can take the keyboard and pad focus (a play HUD may opt out).
+    bool navigable = true;
 
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     // Canvas units the layout is authored for.

@@ -201,6 +201,7 @@ void UISystem::OnFrameStart() {
     }
     pointers_->Process(*this, Engine::Get().System<InputSystem>());
     for (OnScreenControl* c : controls_) c->EndPointerFrame();
+    navigation_.Update(*this);
 }
 
 void UISystem::OnGUIBegin() {
@@ -248,6 +249,26 @@ void UISystem::Draw() {
             ++drawnGraphics_;
         }
     }
+    DrawFocusFrame();
+}
+
+void UISystem::DrawFocusFrame() {
+    if (!navigation_.showFocus()) return;
+    auto* rt = navigation_.focused()->gameObject()->GetComponent<RectTransform>();
+    if (!rt) return;
+    Rect r = rt->screenRect();
+    const float h = screenSize().y;
+    const float w = std::max(3.0f, std::round(h / 240));
+    const float pad = w + 2;
+    // Overlay pixels count from the top.
+    Rect outer{r.x - pad, h - (r.y + r.height) - pad, r.width + 2 * pad, r.height + 2 * pad};
+    const Color c{1.0f, 0.92f, 0.3f, 1};
+    Renderer2D& overlay = Engine::Get().System<RenderSystem>().overlay();
+    overlay.DrawQuad(Rect{outer.x, outer.y, outer.width, w}, c);
+    overlay.DrawQuad(Rect{outer.x, outer.y + outer.height - w, outer.width, w}, c);
+    overlay.DrawQuad(Rect{outer.x, outer.y, w, outer.height}, c);
+    overlay.DrawQuad(Rect{outer.x + outer.width - w, outer.y, w, outer.height}, c);
+    ++drawnGraphics_;
 }
 
 bool UISystem::ProcessSdlEvent(const void* sdlEvent) { return imgui_->ProcessSdlEvent(sdlEvent); }

@@ -6,6 +6,7 @@
 #include "engine/math/Rect.hpp"
 #include "engine/math/Vector2.hpp"
 #include "engine/ui/UIMesh.hpp"
+#include "engine/ui/UINavigation.hpp"
 
 namespace nh {
 
@@ -64,6 +65,10 @@ public:
     // Pixels a press must travel before it becomes a drag.
     float dragThreshold = 5;
 
+    // Keyboard and gamepad focus.
+    UINavigation& navigation() { return navigation_; }
+    const std::vector<Selectable*>& selectables() const { return selectables_; }
+
     // Graphics drawn in the last frame (headless too).
     int drawnGraphicCount() const { return drawnGraphics_; }
     // The canvases drawn this frame, bottom first.
@@ -99,6 +104,7 @@ private:
                  std::vector<Node>& out) const;
     void Draw();
     void SubmitMesh(const UIMesh& mesh, const Graphic* graphic);
+    void DrawFocusFrame();
 
     std::vector<Canvas*> canvases_;
     std::vector<uint64_t> canvasSeq_;
@@ -112,6 +118,7 @@ private:
     int drawnGraphics_ = 0;
     int overlayCallback_ = 0;
     UIMesh mesh_;
+    UINavigation navigation_;
 };
 
 }  // namespace nh

@@ -10,6 +10,12 @@ namespace nh {
 
 timer::~timer() = default;
 
+void timer::Awake() {
+    // A result flag still set belongs to a scene that is gone (a second result after this
+    // scene's clock had already stopped): taking it would stop this clock on its first frame.
+    UIManager::Settime = false;
+}
+
 void timer::Update() {
     tmer += Time::deltaTime;
     char shown[32];

@@ -20,6 +20,7 @@ public:
     Ref<Text> FTime;
 
     ~timer() override;
+    void Awake() override;
     void Update() override;
 };
 

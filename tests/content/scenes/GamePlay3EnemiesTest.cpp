@@ -19,6 +19,9 @@
 
 namespace nh::testing {
 
+// The shared mission loop is instantiated in the scene binary, not here.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
+
 namespace {
 
 struct FightWorld {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.hpp"
@@ -86,6 +87,40 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndWakesItsWaiter) {
     EXPECT_TRUE(l->op->isDone);
     EXPECT_FLOAT_EQ(l->op->progress, 1.0f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Play");
+}
+
+// A long build reports its steps: the load's progress follows, listeners and the app's hook
+// hear each step, and a panel kept for the load is still there during the build and gone after.
+TEST_F(SceneTest, ABuildReportsItsStepsWhileTheKeptPanelStaysUp) {
+    static Ref<GameObject> panel;
+    static std::vector<bool> panelDuringBuild;
+    UseScenes({{"Launch", [](Scene&) { panel = GameObject::Create("panel"); }},
+               {"Long", [](Scene&) {
+                    for (float f : {0.25f, 0.5f, 0.5f, 1.0f}) {
+                        SceneManager::ReportBuildProgress(f);
+                        panelDuringBuild.push_back(bool(panel));
+                    }
+                }}});
+    std::vector<float> heard;
+    int frames = 0;
+    const int id = SceneManager::AddProgressListener([&](float p) { heard.push_back(p); });
+    SceneManager::onBuildProgress = [&] { ++frames; };
+    SceneManager::ReportBuildProgress(0.7f);  // no build under way: nothing
+    EXPECT_TRUE(heard.empty());
+    auto op = SceneManager::LoadSceneAsync("Long");
+    SceneManager::KeepDuringLoad(panel.get());
+    StepUntil([&] { return op->isDone; }, 10);
+    SceneManager::RemoveProgressListener(id);
+    SceneManager::onBuildProgress = nullptr;
+    ASSERT_EQ(heard.size(), 3u) << "a step that does not move the bar is not reported";
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_GT(heard.front(), SceneManager::kQueuedProgress);
+    EXPECT_LT(heard.back(), 1.0f);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(panelDuringBuild, (std::vector<bool>{true, true, true, true}));
+    StepFrames(1);
+    EXPECT_FALSE(panel);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
 }
 
 TEST_F(SceneTest, SceneLoadResetsTimeSinceLevelLoadButNotTheClock) {
