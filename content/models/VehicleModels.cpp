@@ -26,6 +26,7 @@
 #include "game/combat/Blast.hpp"
 #include "game/combat/Blast2.hpp"
 #include "game/player/FireChecker.hpp"
+#include "game/player/Gun.hpp"
 #include "packages/driving/BikeController.hpp"
 #include "packages/driving/CarController.hpp"
 #include "packages/driving/VehicleRig.hpp"
@@ -482,8 +483,17 @@ void VehicleModels::BuildGunTruck(GameObject& root) {
     shot->playOnAwake = false;
     shot->spatialBlend = 1;
     shot->clip = SoundLibrary::Get("shot_rifle");
-    ModelKit::Child(root, "BulletsParent");
+    GameObject* bullets = ModelKit::Child(root, "BulletsParent");
     root.AddComponent<FireChecker>();
+    // Armed only while the player drives it (vehicle entry enables it).
+    auto* mounted = gun->AddComponent<Gun>();
+    mounted->fireGunRate = 0.15f;  // a machine gun, not the slow default
+    mounted->bullet = &ModelLibrary::GunBullet();
+    mounted->BulletsParent = bullets;
+    mounted->muzzzleFlash = flash;
+    mounted->InstantiatePoint = muzzle->transform();
+    mounted->bulletShootSound = shot->clip;
+    mounted->SetEnabled(false);
 
     auto* parts = Parts(root);
     parts->gunPivot = gun->transform();

@@ -20,6 +20,7 @@
 #include "game/combat/Blast.hpp"
 #include "game/combat/Blast2.hpp"
 #include "game/combat/CiviliansAI.hpp"
+#include "game/combat/EnemyFireGrounded1.hpp"
 #include "game/combat/EnemyFireGroundedRobot.hpp"
 #include "game/combat/SpookyRunner.hpp"
 #include "game/missions/DataHolderScript.hpp"
@@ -28,6 +29,11 @@
 #include "packages/driving/PlayerCamera.hpp"
 
 namespace nh {
+
+namespace {
+// Metres round the shooter in which civilians run from gunfire.
+constexpr float kShotPanicRadius = 25;
+}  // namespace
 
 namespace {
 
@@ -407,6 +413,8 @@ void PlayerController::SpawnImpact(const Ref<ParticleSystem>& effect, const Vect
 }
 
 void PlayerController::RaycastBullet() {
+    // Gunfire scares the street, hit or miss.
+    CiviliansAI::PanicAt(transform()->position(), kShotPanicRadius);
     Vector3 origin, direction;
     if (!CameraRay(origin, direction))
         return;
@@ -436,6 +444,8 @@ void PlayerController::RaycastBullet() {
         case GameLayers::Enemies:
             if (auto* e = Receiver<EnemyFireGroundedRobot>(hit))
                 e->ReduceEnemyHealth(bulletDamage);
+            else if (auto* s = Receiver<EnemyFireGrounded1>(hit))
+                s->ReduceEnemy(bulletDamage);  // standing soldiers share the layer; they die too
             break;
         case GameLayers::Runners:
             if (auto* r = Receiver<SpookyRunner>(hit))
@@ -455,6 +465,7 @@ void PlayerController::RaycastBullet() {
 }
 
 void PlayerController::RaycastBullet1() {
+    CiviliansAI::PanicAt(transform()->position(), kShotPanicRadius);
     Vector3 origin, direction;
     if (!CameraRay(origin, direction))
         return;
@@ -471,6 +482,8 @@ void PlayerController::RaycastBullet1() {
         case GameLayers::Enemies:
             if (auto* e = Receiver<EnemyFireGroundedRobot>(hit))
                 e->ReduceEnemyHealth(500);
+            else if (auto* s = Receiver<EnemyFireGrounded1>(hit))
+                s->ReduceEnemy(500);
             break;
         case GameLayers::Runners:
             if (auto* r = Receiver<SpookyRunner>(hit))

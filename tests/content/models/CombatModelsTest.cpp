@@ -11,6 +11,7 @@
 #include "game/combat/BulletScript.hpp"
 #include "game/combat/MissileMover.hpp"
 #include "game/combat/MoverBullet.hpp"
+#include "game/player/Gun.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 namespace nh {
@@ -88,6 +89,34 @@ TEST_F(CombatModelsTest, AnExplosionThrowsWhatIsNearAndBooms) {
     ASSERT_NE(hull, nullptr);
     EXPECT_EQ(hull->gameObject()->layer, 10);
     EXPECT_NE(hull->gameObject()->GetComponent<BoxCollider>(), nullptr);
+}
+
+}  // namespace
+}  // namespace nh
+
+namespace nh {
+namespace {
+
+// The gun truck's mounted gun is disarmed until the player drives it; armed, it fires its
+// bullets from the muzzle while the fire flag is held, and stops when it is let go.
+TEST_F(CombatModelsTest, TheGunTrucksMountedGunFiresWhileArmedAndHeld) {
+    GameObject* truck = Instantiate(ModelLibrary::GunTruck(), {0, 0.05f, 0}, {});
+    Gun* gun = truck->GetComponentInChildren<Gun>(true);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FALSE(gun->enabled()) << "disarmed until driven";
+    EXPECT_EQ(gun->bullet, &ModelLibrary::GunBullet());
+    Transform* bullets = truck->transform()->Find("BulletsParent");
+    ASSERT_NE(bullets, nullptr);
+    StepFrames(2);
+    gun->SetEnabled(true);
+    StepFrames(1);
+    Gun::isFire = true;
+    AdvanceSeconds(1);
+    const int fired = bullets->childCount();
+    EXPECT_GE(fired, 5);
+    Gun::isFire = false;
+    AdvanceSeconds(0.5f);
+    EXPECT_LE(bullets->childCount(), fired) << "no more shots once let go";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "game/combat/EnemyFireGrounded1.hpp"
 #include "game/combat/MissileMover.hpp"
 #include "game/missions/GameManager.hpp"
 #include <algorithm>
@@ -417,6 +418,34 @@ TEST_F(PlayerFight, ABulletAndARocketOnEachLayerDoWhatItsLayerSays) {
         Destroy(t.go);
         AdvanceSeconds(1.2f);
     }
+}
+
+// A standing soldier shares the enemies' layer without a walking enemy's health: the pistol
+// and the rocket hurt it all the same.
+TEST_F(PlayerFight, AStandingSoldierOnTheEnemiesLayerTakesShotsAndRockets) {
+    Own({4});
+    EnterShootingMode();
+    GameObject* go = Make("Soldier");
+    go->layer = GameLayers::Enemies;
+    go->transform()->SetPosition({0, 1.6f, 8});
+    go->AddComponent<BoxCollider>()->size = {3, 3, 0.5f};
+    auto* soldier = go->AddComponent<EnemyFireGrounded1>();
+    soldier->enemyHealth = 1000;
+    StepFrames(1);
+    SelectWeapon(0);
+    AdvanceSeconds(1);
+    HoldFire(true);
+    StepFrames(1);
+    HoldFire(false);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(soldier->enemyHealth, 1000 - pc->bulletDamage);
+    SelectWeapon(4);
+    AdvanceSeconds(1.3f);
+    HoldFire(true);
+    StepFrames(1);
+    HoldFire(false);
+    AdvanceSeconds(0.4f);
+    EXPECT_FLOAT_EQ(soldier->enemyHealth, 1000 - pc->bulletDamage - 500);
 }
 
 // The rocket: launched backwards by the impulse from the muzzle, the back-blast shown for
