@@ -38,7 +38,7 @@ void Consent(Transform* root) {
     MakeButton("Terms", card, {0.5f, 0.5f}, {180, -20}, {300, 54}, "TERMS", kSecondary,
                [consent] { consent->openTermPolicy(); });
     MakeButton("Accept", card, {0.5f, 0}, {-160, 64}, {280, 66}, "ACCEPT", kNeon,
-               [consent] { consent->Yes(); });
+               [consent] { consent->Yes(); })->preferredFocus = true;
     MakeButton("Decline", card, {0.5f, 0}, {160, 64}, {280, 66}, "NOT NOW", kSecondary,
                [consent] { consent->No(); });
 }

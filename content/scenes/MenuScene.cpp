@@ -73,7 +73,7 @@ void BuildMenu(Scene&) {
     menu->LoadingDailog = loading->transform();
     menu->LoadingFiller = bar;
     MakeButton("Play", p, {0.5f, 1}, {0, -64}, {400, 72}, "PLAY", kNeon,
-               clicked([menu] { menu->PlayButton(); }));
+               clicked([menu] { menu->PlayButton(); }))->preferredFocus = true;
     MakeButton("Chapters", p, {0.5f, 1}, {0, -148}, {400, 60}, "CHAPTERS", kSecondary,
                clicked([menu, loading] {
                    if (menu->asyncLevelLoad && !menu->asyncLevelLoad->isDone)

@@ -35,7 +35,7 @@ void StandIn(const char* title, const char* body, Exit forward, Exit back) {
     Label("Body", card, {0.5f, 0.5f}, {0, 30}, {680, 120}, body, 24);
     const std::string next = forward.scene, prev = back.scene;
     MakeButton("Continue", card, {0.5f, 0}, {140, 64}, {260, 66}, forward.caption, kNeon,
-               [loader, next] { loader->Go(next); });
+               [loader, next] { loader->Go(next); })->preferredFocus = true;
     MakeButton("Back", card, {0.5f, 0}, {-140, 64}, {260, 66}, back.caption, kSecondary,
                [loader, prev] { loader->Go(prev); });
     page->AddComponent<NavigationCancel>()->onCancel.AddListener([loader, prev] { loader->Go(prev); });

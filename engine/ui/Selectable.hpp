@@ -25,6 +25,8 @@ class Selectable : public Behaviour,
 public:
     // A control that is not interactable ignores pointers and shows its disabled look.
     bool interactable = true;
+    // Takes the keyboard and pad focus first when nothing holds it (a screen's main action).
+    bool preferredFocus = false;
     SelectionTransition transition = SelectionTransition::ColorTint;
     ColorBlock colors;
     // The graphic tinted by state; when unset, the Graphic on the same object.

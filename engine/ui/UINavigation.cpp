@@ -77,6 +77,12 @@ std::vector<Selectable*> UINavigation::Reachable(UISystem& ui) const {
 
 void UINavigation::SetFocus(Selectable* s) { focused_ = s; }
 
+Selectable* UINavigation::First(const std::vector<Selectable*>& all) {
+    for (Selectable* s : all)
+        if (s->preferredFocus) return s;
+    return all.front();
+}
+
 bool UINavigation::Move(UISystem& ui, Vector2 dir) {
     std::vector<Selectable*> all = Reachable(ui);
     if (all.empty()) {
@@ -85,7 +91,7 @@ bool UINavigation::Move(UISystem& ui, Vector2 dir) {
     }
     Selectable* current = focused_.get();
     if (!current || std::find(all.begin(), all.end(), current) == all.end()) {
-        focused_ = all.front();
+        focused_ = First(all);
         return true;
     }
     const Vector2 from = Centre(current);
@@ -198,7 +204,7 @@ void UINavigation::Update(UISystem& ui) {
     const bool valid = current && std::find(all.begin(), all.end(), current) != all.end();
     if (!valid) {
         // The first key press only shows where the focus is.
-        focused_ = all.empty() ? nullptr : all.front();
+        focused_ = all.empty() ? nullptr : First(all);
         return;
     }
     if (auto* slider = dynamic_cast<Slider*>(current); slider && dir.x != 0 && dir.y == 0) {

@@ -49,6 +49,8 @@ private:
     void Submit();
     bool Cancel();
     void Step(UISystem& ui, int delta);
+    // Where the focus lands when nothing holds it: a preferred control, else the first.
+    static Selectable* First(const std::vector<Selectable*>& all);
     Ref<Selectable> focused_;
     bool showFocus_ = false;
     Vector2 stickHeld_;

@@ -73,6 +73,17 @@ TEST_F(Navigation, ArrowsMoveTheFocusAndEnterPressesTheFocusedButton) {
     EXPECT_FALSE(ui->navigation().showFocus());
 }
 
+// A screen's main action takes the focus first, so Enter on a fresh screen does the expected
+// thing rather than whatever sits first in reading order.
+TEST_F(Navigation, ThePreferredControlTakesTheFocusFirst) {
+    bottom->preferredFocus = true;
+    Key(KeyCode::Return);
+    EXPECT_EQ(focused(), bottom);
+    EXPECT_EQ(clicks[2], 0) << "the first key only shows the focus";
+    Key(KeyCode::Return);
+    EXPECT_EQ(clicks[2], 1);
+}
+
 TEST_F(Navigation, ThePadMovesAndPressesToo) {
     Inject(InputEvent::GamepadAdded(7));
     StepFrames(1);
