@@ -16,6 +16,8 @@ std::unique_ptr<PrefsStore>& Current() {
     return store;
 }
 
+bool gFlushRequested = false;
+
 // Each engine (tests make many) gets its own PrefsSystem so pause and quit always flush.
 void EnsureSystem() {
     if (Engine* e = Engine::TryGet(); e && !e->FindSystem<PrefsSystem>())
@@ -58,5 +60,21 @@ void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() { Store().Flush(); }
 
 bool PlayerPrefs::FlushIfOpen() { return Current() ? Current()->Flush() : true; }
+
+void PlayerPrefs::RequestFlush() {
+    if (!Current()) return;
+    Engine* e = Engine::TryGet();
+    if (!e || !e->FindSystem<PrefsSystem>()) {
+        Current()->Flush();
+        return;
+    }
+    gFlushRequested = true;
+}
+
+bool PlayerPrefs::TakeFlushRequest() {
+    const bool was = gFlushRequested;
+    gFlushRequested = false;
+    return was;
+}
 
 }  // namespace nh
