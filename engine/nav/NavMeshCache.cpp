@@ -135,6 +135,8 @@ NavMeshCache::Result NavMeshCache::Load(const fs::path& file, uint64_t inputHash
     return Result::Rejected;
 }
 
+const CacheKind& NavMeshCache::Kind() { return kKind; }
+
 void NavMeshCache::Discard(const fs::path& file, std::string_view why) { CacheFile::Discard(file, kKind, why); }
 
 bool NavMeshCache::Save(const fs::path& file, uint64_t inputHash, const NavTileSet& tiles) {

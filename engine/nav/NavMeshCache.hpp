@@ -6,6 +6,7 @@
 
 #include "engine/nav/NavBuildInput.hpp"
 #include "engine/nav/NavTileSet.hpp"
+#include "engine/prefs/CacheFile.hpp"
 
 namespace nh {
 
@@ -25,6 +26,8 @@ public:
     static void Discard(const std::filesystem::path& file, std::string_view why);
     // Writes through CacheFile (exclusive temporary file, free-space margin) and prunes old files.
     static bool Save(const std::filesystem::path& file, uint64_t inputHash, const NavTileSet& tiles);
+    // What the cache's files are to CacheFile; tests forge files with it.
+    static const CacheKind& Kind();
     // Newest cache files kept in the folder.
     static constexpr int kKeepFiles = 8;
 };

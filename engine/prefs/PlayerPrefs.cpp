@@ -36,11 +36,12 @@ void PlayerPrefs::Open(const std::filesystem::path& folder) {
     EnsureSystem();
 }
 
-void PlayerPrefs::Close() {
+bool PlayerPrefs::Close() {
     if (!Current())
-        return;
-    Current()->Flush();
+        return true;
+    const bool ok = Current()->Flush();
     Current().reset();
+    return ok;
 }
 
 bool PlayerPrefs::IsOpen() { return Current() != nullptr; }

@@ -18,8 +18,8 @@ public:
     // Loads <folder>/progress.store (the folder is created if missing); flushes and replaces
     // any store already open.
     static void Open(const std::filesystem::path& folder);
-    // Flushes and closes the store; the next use opens it again.
-    static void Close();
+    // Flushes and closes the store; the next use opens it again. False when the flush failed.
+    static bool Close();
     static bool IsOpen();
 
     // The stored value, or `defaultValue` when the key was never written.

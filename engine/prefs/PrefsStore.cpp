@@ -171,13 +171,23 @@ ReadStatus ReadAll(const std::filesystem::path& file, std::string& text, int& er
     return err ? ReadStatus::Error : ReadStatus::Ok;
 }
 
-// Stores edited or synced on another system come back with CRLF endings; the records are the same.
+// Stores edited or synced on another system come back with CRLF endings (converted twice, even
+// CR CR LF); no record we write holds a CR, so every CR that ends a line is dropped.
 std::string WithoutCarriageReturns(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out.push_back(text[i]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            size_t end = i;
+            while (end < text.size() && text[end] == '\r')
+                ++end;
+            if (end < text.size() && text[end] == '\n') {
+                i = end - 1;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
     return out;
 }
 
