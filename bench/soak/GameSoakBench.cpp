@@ -1,11 +1,11 @@
 // Two game hours of the open world, headless, as `neonharbor --headless --scene GamePlay3` runs
 // it: the cost of a frame in the first ten game minutes against the last ten. A game that piles
 // up objects, contact pairs or speed (a body gathering velocity swells its swept bounds) gets
-// slower the longer it is played. Cost is counted twice: in instructions retired by this thread,
-// which other processes on the machine do not disturb, and in thread CPU time (the median of
-// ten-second chunks), and against a fresh game run alongside in a child process during the last
-// ten minutes, so a change in machine load cannot pass for growth. NH_SOAK_MINUTES shortens the
-// run (game minutes, at least 21).
+// slower the longer it is played. Cost is thread CPU time, the median of ten-second chunks; also
+// instructions retired where the machine offers the counter (other processes do not disturb
+// it), and against a fresh game run alongside in a child process during the last ten minutes,
+// so a change in machine load cannot pass for growth. NH_SOAK_MINUTES shortens the run (game
+// minutes, at least 21).
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>

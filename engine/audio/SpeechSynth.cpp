@@ -51,8 +51,10 @@ uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) 
 }
 
 uint64_t KeyOf(std::string_view text, const SpeechVoice& voice) {
-    std::string k = "v" + std::to_string(SpeechSynth::kVersion) + "|" + voice.name + "|" +
-                    std::to_string(voice.wordsPerMinute) + "|" + std::to_string(voice.pitch) + "|";
+    std::string k = "v";
+    for (const std::string& part : {std::to_string(SpeechSynth::kVersion), voice.name,
+                                    std::to_string(voice.wordsPerMinute), std::to_string(voice.pitch)})
+        k.append(part).push_back('|');
     k.append(text);
     return Fnv1a(k.data(), k.size());
 }

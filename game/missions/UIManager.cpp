@@ -230,7 +230,7 @@ Routine UIManager::GameOverUI(bool status, float timeDelay) {
         PlayerPrefs::SetInt(ProgressKeys::CashReward,
                             SaturatingAdd(SaturatingAdd(inGameCashCount, reward),
                                           PlayerPrefs::GetInt(ProgressKeys::CashReward)));
-        const std::string shown = "$" + std::to_string(reward);
+        const std::string shown = std::string("$").append(std::to_string(reward));
         if (cashRewardTxt) cashRewardTxt->text = shown;
         if (cashRewardTxt1) cashRewardTxt1->text = shown;
         ShowCash();
