@@ -24,6 +24,9 @@ target_link_libraries(nh_openal INTERFACE ${OPENAL_LIBRARY})
 
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
+# Checksums of the progress store and the caches.
+find_package(ZLIB REQUIRED)
+
 # Debian's static ImGui already holds the SDL and OpenGL 3 backends; its font atlas
 # calls the shared stb libraries, so they must follow it on the link line.
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)

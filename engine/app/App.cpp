@@ -1,10 +1,18 @@
 #include "engine/app/App.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/app/AppOptions.hpp"
 #include "engine/app/Application.hpp"
@@ -36,6 +44,56 @@ QualityLevel QualityFromName(const std::string& q) {
     if (q == "low") return QualityLevel::Low;
     if (q == "medium") return QualityLevel::Medium;
     return QualityLevel::High;
+}
+
+// A quit signal asks for the normal quit, which saves; a second one while quitting ends the
+// process at once (the handler resets itself).
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) { gQuitSignal = sig; }
+
+class QuitSignals {
+public:
+    QuitSignals() {
+        gQuitSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = &OnQuitSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &sa, &saved_[i]);
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> saved_{};
+};
+
+const char* SignalName(int sig) {
+    switch (sig) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
+
+// Empty when a file can be made in `dir` (created if missing), else why not.
+std::string FolderProblem(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return ec.message();
+    if (!std::filesystem::is_directory(dir, ec)) return "not a folder";
+    const std::filesystem::path probe = dir / (".write-test-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 // SDL state owned by one run of the app.
@@ -103,7 +161,17 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
             return 2;
         }
     }
-    if (!opt.saveDir.empty()) DataFolder::Override(opt.saveDir);
+    if (!opt.saveDir.empty()) {
+        // Progress that cannot be kept is an output that cannot be written: say so before playing.
+        if (std::string why = FolderProblem(opt.saveDir); !why.empty()) {
+            std::fprintf(stderr, "neonharbor: cannot keep progress in '%s': %s\n", opt.saveDir.c_str(), why.c_str());
+            return 1;
+        }
+        DataFolder::Override(opt.saveDir);
+    }
+    QuitSignals signals;
+    // SDL's own handlers would only cover two of the three signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     // A window unless headless; headless runs still get an offscreen context for --screenshot.
     SdlSession sdl;
@@ -132,16 +200,26 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
             headless = true;
         }
     }
-    if (!opt.screenshot.empty() && !window) Log::Error("cannot write ", opt.screenshot, ": no GL context here");
+    if (!opt.screenshot.empty() && !window) {
+        std::fprintf(stderr, "neonharbor: cannot write the screenshot '%s': no GL context here\n",
+                     opt.screenshot.c_str());
+        return 1;
+    }
 
     EngineConfig cfg;
     cfg.seed = opt.seed;
     cfg.headless = headless;
     Engine engine(cfg);
+    // Opened before any system reads a setting from it, so the file is read once.
+    PlayerPrefs::Open(DataFolder::Get());
     // Create the frame-start systems before any frame so none is added mid-loop.
     engine.System<InputSystem>();
     AudioSystem& audio = engine.System<AudioSystem>();
-    if (!opt.audioDump.empty()) audio.StartDump(opt.audioDump);
+    if (!opt.audioDump.empty() && !audio.StartDump(opt.audioDump)) {
+        std::fprintf(stderr, "neonharbor: cannot write the audio dump '%s'\n", opt.audioDump.c_str());
+        PlayerPrefs::Close();
+        return 1;
+    }
     RenderSystem& rs = engine.System<RenderSystem>();
     // The F3 overlay's body count.
     rs.SetBodyCounter([] {
@@ -158,9 +236,6 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         rs.SetScreenSize(opt.width, opt.height);
         Screen::SetSize(opt.width, opt.height);
     }
-    // Open the store up front so its flushing system exists before any frame runs.
-    PlayerPrefs::Open(DataFolder::Get());
-
     SceneManager::SetBuildList(std::move(scenes));
     // A long scene build reports its steps: show the UI (the loading panel kept up for it).
     UISystem& uiSystem = engine.System<UISystem>();
@@ -178,6 +253,11 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
+        if (gQuitSignal) {
+            Log::Info("quitting on ", SignalName(gQuitSignal));
+            engine.RequestQuit();
+            break;
+        }
         if (sdl.video || window) PumpEvents(engine, window.get(), rs);
         float dt = kHeadlessFrameTime;
         if (!headless) {
@@ -192,10 +272,21 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     }
     SceneManager::onBuildProgress = nullptr;
     engine.SendApplicationQuit();
-    audio.StopDump();
-    PlayerPrefs::Close();
+    int status = 0;
+    if (!audio.StopDump()) {
+        std::fprintf(stderr, "neonharbor: the audio dump '%s' could not be written in full\n", opt.audioDump.c_str());
+        status = 1;
+    }
+    if (!PlayerPrefs::Close()) {
+        std::fprintf(stderr, "neonharbor: progress could not be saved in '%s'\n", DataFolder::Get().string().c_str());
+        status = 1;
+    }
+    if (!opt.screenshot.empty() && rs.lastScreenshot() != opt.screenshot) {
+        std::fprintf(stderr, "neonharbor: the screenshot '%s' was not written\n", opt.screenshot.c_str());
+        status = 1;
+    }
     rs.AttachWindow(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace nh

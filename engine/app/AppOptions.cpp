@@ -30,7 +30,7 @@ std::string AppUsage(const std::string& command) {
            "  --scene NAME          start in scene NAME (default: the launch scene)\n"
            "  --seed N              seed of the game's random source (default 1)\n"
            "  --save-dir DIR        keep progress and caches in DIR\n"
-           "  --screenshot FILE     write the last frame as a PNG\n"
+           "  --screenshot FILE     write the last frame (with --frames N, N >= 1) as a PNG\n"
            "  --audio-dump FILE     write everything the mixer plays as a WAV\n"
            "  --width W --height H  window size in pixels (default 1280x720)\n"
            "  --fullscreen          start fullscreen (F11 toggles)\n"
@@ -38,7 +38,9 @@ std::string AppUsage(const std::string& command) {
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
            "  --quality Q           low, medium or high\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder) could\n"
+           "not be written, 2 a bad command line. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
 }
 
 AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
@@ -87,8 +89,16 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+            if (o.screenshot.empty()) {
+                r.error = "option --screenshot needs a file name";
+                return r;
+            }
         } else if (a == "--audio-dump") {
             if (!value(o.audioDump)) return r;
+            if (o.audioDump.empty()) {
+                r.error = "option --audio-dump needs a file name";
+                return r;
+            }
         } else if (a == "--width") {
             if (!intValue(64, 16384, n)) return r;
             o.width = int(n);
@@ -122,6 +132,11 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // The shot is of the last frame, so there must be one.
+    if (!o.screenshot.empty() && o.frames < 1)
+        r.error = o.frames == 0 ? "bad value '0' for --frames with --screenshot (the shot is of the last frame; "
+                                  "give at least 1)"
+                                : "option --screenshot needs --frames N (the shot is of frame N)";
     return r;
 }
 

@@ -263,14 +263,16 @@ void AudioSystem::OnApplicationQuit() { StopDump(); }
 bool AudioSystem::StartDump(const std::filesystem::path& path) {
     StopDump();
     dumpCarry_ = 0;
+    dumpOk_ = true;
     if (!dump_.Open(path, mixer_.frequency(), 2)) return false;
     Log::Info("audio: recording the mix to ", path.string());
     return true;
 }
 
-void AudioSystem::StopDump() {
-    if (!dump_.isOpen()) return;
-    dump_.Close();
+bool AudioSystem::StopDump() {
+    if (!dump_.isOpen()) return dumpOk_;
+    dumpOk_ = dump_.Close();
+    return dumpOk_;
 }
 
 }  // namespace nh

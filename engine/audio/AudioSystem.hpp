@@ -48,7 +48,8 @@ public:
 
     // Records everything the mixer plays from now on as a 16-bit stereo WAV file.
     bool StartDump(const std::filesystem::path& path);
-    void StopDump();
+    // False when the dump could not be written in full.
+    bool StopDump();
     bool dumping() const { return dump_.isOpen(); }
 
     AudioBackend& backend() { return *backend_; }
@@ -101,6 +102,7 @@ private:
     AudioMixer mixer_;
     WavWriter dump_;
     double dumpCarry_ = 0;  // fraction of an output frame owed to the next game frame
+    bool dumpOk_ = true;
     std::vector<float> mixBuffer_;
 };
 

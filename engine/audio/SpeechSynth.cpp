@@ -6,24 +6,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <span>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/prefs/CacheFile.hpp"
 #include "engine/prefs/DataFolder.hpp"
 
 namespace nh {
 
 namespace {
 
-constexpr char kMagic[8] = {'N', 'H', 'S', 'P', 'E', 'E', 'C', 'H'};
-// magic, version, rate, frames, reserved, key, checksum
-constexpr size_t kHeaderSize = 8 + 4 * 4 + 8 + 8;
 // A mission line is a few sentences; anything longer than this in a cache file is damage.
 constexpr uint32_t kMaxFrames = 22050u * 120u;
+// Payload: sample rate (u32, little-endian), then mono 16-bit samples. The file layout has its
+// own version (the synthesis version is part of each file's key and name).
+constexpr CacheKind kKind{"speech cache", {'N', 'H', 'S', 'P', 'E', 'E', 'C', 'H'}, 2, 4 + uint64_t(kMaxFrames) * 2};
 
 struct State {
     std::mutex mutex;
@@ -50,83 +51,41 @@ uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) 
 }
 
 uint64_t KeyOf(std::string_view text, const SpeechVoice& voice) {
-// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wrestrict"
-    std::string k = "v" + std::to_string(SpeechSynth::kVersion) + "|" + voice.name + "|" +
-                    std::to_string(voice.wordsPerMinute) + "|" + std::to_string(voice.pitch) + "|";
-#pragma GCC diagnostic pop
+    std::string k = "v";
+    for (const std::string& part : {std::to_string(SpeechSynth::kVersion), voice.name,
+                                    std::to_string(voice.wordsPerMinute), std::to_string(voice.pitch)})
+        k.append(part).push_back('|');
     k.append(text);
     return Fnv1a(k.data(), k.size());
 }
 
-void Put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void Put64(unsigned char* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint32_t Get32(const unsigned char* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-uint64_t Get64(const unsigned char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-// The samples of a cache file, or an empty clip when it is missing, foreign or damaged.
+// The samples of a cache file, or an empty clip when it is missing, foreign or damaged (then removed).
 AudioClip ReadCache(const std::filesystem::path& path, uint64_t key, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 8) != 0) return {};
-    const unsigned char* h = bytes.data();
-    uint32_t version = Get32(h + 8), rate = Get32(h + 12), frames = Get32(h + 16);
-    uint64_t fileKey = Get64(h + 24), sum = Get64(h + 32);
-    if (version != uint32_t(SpeechSynth::kVersion) || fileKey != key || rate < 8000 || rate > 96000 ||
-        frames > kMaxFrames || bytes.size() != kHeaderSize + size_t(frames) * 2)
+    std::vector<unsigned char> bytes;
+    auto check = [](std::span<const unsigned char> p) -> std::string {
+        if (p.size() < 4 || (p.size() - 4) % 2 != 0) return "odd sample data";
+        const uint32_t rate = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        if (rate < 8000 || rate > 96000) return "bad sample rate";
         return {};
-    if (Fnv1a(h + kHeaderSize, size_t(frames) * 2) != sum) return {};
+    };
+    if (CacheFile::Read(path, kKind, key, bytes, check) != CacheFile::Result::Loaded) return {};
+    const int rate = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    const size_t frames = (bytes.size() - 4) / 2;
     std::vector<int16_t> pcm(frames);
-    for (uint32_t i = 0; i < frames; ++i)
-        pcm[i] = int16_t(uint16_t(h[kHeaderSize + 2 * i]) | uint16_t(h[kHeaderSize + 2 * i + 1] << 8));
-    return AudioClip::FromPcm16(name, 1, int(rate), std::move(pcm));
+    for (size_t i = 0; i < frames; ++i)
+        pcm[i] = int16_t(uint16_t(bytes[4 + 2 * i]) | uint16_t(bytes[4 + 2 * i + 1] << 8));
+    return AudioClip::FromPcm16(name, 1, rate, std::move(pcm));
 }
 
 void WriteCache(const std::filesystem::path& path, uint64_t key, int rate, const std::vector<int16_t>& pcm) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::vector<unsigned char> bytes(kHeaderSize + pcm.size() * 2);
-    unsigned char* h = bytes.data();
-    std::memcpy(h, kMagic, 8);
-    Put32(h + 8, uint32_t(SpeechSynth::kVersion));
-    Put32(h + 12, uint32_t(rate));
-    Put32(h + 16, uint32_t(pcm.size()));
-    Put32(h + 20, 0);
-    Put64(h + 24, key);
+    if (pcm.size() > kMaxFrames) return;  // would be refused on reading
+    std::vector<unsigned char> bytes(4 + pcm.size() * 2);
+    for (int i = 0; i < 4; ++i) bytes[size_t(i)] = uint8_t(uint32_t(rate) >> (8 * i));
     for (size_t i = 0; i < pcm.size(); ++i) {
-        h[kHeaderSize + 2 * i] = uint8_t(uint16_t(pcm[i]));
-        h[kHeaderSize + 2 * i + 1] = uint8_t(uint16_t(pcm[i]) >> 8);
+        bytes[4 + 2 * i] = uint8_t(uint16_t(pcm[i]));
+        bytes[4 + 2 * i + 1] = uint8_t(uint16_t(pcm[i]) >> 8);
     }
-    Put64(h + 32, Fnv1a(h + kHeaderSize, pcm.size() * 2));
-    // Written aside and renamed, so a crash never leaves half a file under the real name.
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            Log::WarningOnce("speech-cache-write", "speech: cannot write the cache file '", tmp.string(),
-                             "'; lines will be made again next time");
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    CacheFile::Write(path, kKind, key, bytes);
 }
 
 int OnSamples(short* wav, int count, espeak_EVENT*) {

@@ -33,6 +33,7 @@ bool WavWriter::Open(const std::filesystem::path& path, int frequency, int chann
         return false;
     }
     path_ = path.string();
+    failed_ = false;
     frequency_ = frequency;
     channels_ = channels;
     frames_ = 0;
@@ -56,9 +57,9 @@ void WavWriter::UpdateHeader() {
     Put32(h + 40, uint32_t(dataBytes));
     long here = std::ftell(file_);
     std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file_);
+    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h) failed_ = true;
     if (here > 44) std::fseek(file_, here, SEEK_SET);
-    std::fflush(file_);
+    if (std::fflush(file_) != 0) failed_ = true;
     framesAtHeader_ = frames_;
 }
 
@@ -75,17 +76,19 @@ void WavWriter::Write(const float* samples, size_t frames) {
         auto v = int16_t(std::lround(s * 32767.0f));
         Put16(bytes.data() + 2 * i, uint16_t(v));
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
     frames_ += frames;
     // About once a second of sound.
     if (frames_ - framesAtHeader_ >= uint64_t(frequency_)) UpdateHeader();
 }
 
-void WavWriter::Close() {
-    if (!file_) return;
+bool WavWriter::Close() {
+    if (!file_) return true;
     UpdateHeader();
-    std::fclose(file_);
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    if (failed_) Log::Error("the sound file '", path_, "' could not be written in full");
+    return !failed_;
 }
 
 bool WavWriter::WriteClip(const std::filesystem::path& path, const AudioClip& clip) {
@@ -96,7 +99,7 @@ bool WavWriter::WriteClip(const std::filesystem::path& path, const AudioClip& cl
     for (int f = 0; f < clip.samples(); ++f)
         for (int c = 0; c < clip.channels(); ++c) buf[size_t(f) * size_t(clip.channels()) + size_t(c)] = clip.Sample(f, c);
     w.Write(buf.data(), size_t(clip.samples()));
-    return true;
+    return w.Close();
 }
 
 }  // namespace nh

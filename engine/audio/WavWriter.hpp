@@ -21,7 +21,8 @@ public:
     bool Open(const std::filesystem::path& path, int frequency, int channels);
     // Interleaved samples in [-1, 1]; louder ones are clipped.
     void Write(const float* samples, size_t frames);
-    void Close();
+    // False (logged once) when any part of the file could not be written.
+    bool Close();
     bool isOpen() const { return file_ != nullptr; }
     uint64_t framesWritten() const { return frames_; }
 
@@ -37,6 +38,7 @@ private:
     int channels_ = 0;
     uint64_t frames_ = 0;
     uint64_t framesAtHeader_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace nh

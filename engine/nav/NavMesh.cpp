@@ -92,15 +92,16 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, NavBuildRepo
         rep.cacheFile = NavMeshCache::FileFor(hash);
         std::string why;
         auto r = NavMeshCache::Load(rep.cacheFile, hash, tiles, &why);
-        if (r == NavMeshCache::Result::Loaded && !tiles.tiles.empty() && Assemble(tiles, *data)) {
+        if (r == NavMeshCache::Result::Loaded && Assemble(tiles, *data)) {
             rep.fromCache = true;
         } else if (r != NavMeshCache::Result::Missing) {
-            if (why.empty()) why = "tile data refused";
-            Log::Warning("navmesh cache '", rep.cacheFile.string(), "' rejected (", why, "); rebuilding");
+            // A rejected file was removed and logged by the cache; one that Detour refused is removed here.
+            if (r == NavMeshCache::Result::Loaded) NavMeshCache::Discard(rep.cacheFile, "tile data refused by Detour");
             rep.cacheRejected = true;
+            tiles.tiles.clear();
             data = std::make_unique<NavMeshData>();
             data->settings = st;
-                }
+        }
     }
     if (!rep.fromCache) {
         rep.threads = NavTileBuilder::Build(input, tiles);

@@ -4,8 +4,7 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -13,6 +12,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/nav/NavHash.hpp"
+#include "engine/nav/NavTileCheck.hpp"
+#include "engine/prefs/CacheFile.hpp"
 #include "engine/prefs/DataFolder.hpp"
 
 namespace nh {
@@ -22,35 +23,66 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when the tile build changes what it produces for the same input.
-constexpr uint32_t kBuildVersion = 1;
+constexpr uint32_t kBuildVersion = 2;
 constexpr uint32_t kFormatVersion = (kBuildVersion << 16) | (uint32_t(DT_NAVMESH_VERSION) << 8) | sizeof(dtPolyRef);
-constexpr char kMagic[8] = {'N', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
 
-struct FileHeader {
-    char magic[8];
-    uint32_t formatVersion;
+// The payload: this header, then per tile a TileHeader and its Detour blob padded to 4 bytes.
+struct PayloadHeader {
     uint32_t tileCount;
-    uint64_t inputHash;
-    uint64_t payloadSize;
-    uint64_t payloadHash;
     float origin[3];
     float tileWidth;
     int32_t maxPolysPerTile;
-    uint32_t reserved;
 };
-static_assert(sizeof(FileHeader) == 64);
+static_assert(sizeof(PayloadHeader) == 24);
 
 struct TileHeader {
     int32_t x, z, size, reserved;
 };
 static_assert(sizeof(TileHeader) == 16);
 
+// A city's mesh is a few megabytes; a file promising more than this is not ours.
+constexpr CacheKind kKind{"navmesh cache", {'N', 'H', 'N', 'A', 'V', 'M', 'S', 'H'}, kFormatVersion, 256ull << 20};
+
 size_t Padded(size_t n) { return (n + 3) & ~size_t(3); }
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+// Fills `out` from a payload whose checksum held; returns why it is unusable, or empty.
+std::string ParsePayload(std::span<const unsigned char> payload, NavTileSet& out) {
+    out.tiles.clear();
+    PayloadHeader h;
+    if (payload.size() < sizeof(h)) return "too short";
+    std::memcpy(&h, payload.data(), sizeof(h));
+    if (!std::isfinite(h.origin[0]) || !std::isfinite(h.origin[1]) || !std::isfinite(h.origin[2]) ||
+        !std::isfinite(h.tileWidth) || !(h.tileWidth > 0) || h.maxPolysPerTile <= 0)
+        return "bad grid";
+    // Every tile takes at least its header, so the count cannot promise more than the bytes hold.
+    if (h.tileCount == 0 || h.tileCount > (payload.size() - sizeof(h)) / sizeof(TileHeader)) return "bad tile count";
+    size_t at = sizeof(h);
+    out.tiles.reserve(h.tileCount);
+    for (uint32_t i = 0; i < h.tileCount; ++i) {
+        TileHeader th;
+        if (payload.size() - at < sizeof(th)) return "truncated tile";
+        std::memcpy(&th, payload.data() + at, sizeof(th));
+        at += sizeof(th);
+        if (th.size <= 0 || payload.size() - at < Padded(size_t(th.size))) return "truncated tile";
+        NavTileSet::Tile t;
+        t.x = th.x;
+        t.z = th.z;
+        t.size = th.size;
+        t.data.reset(static_cast<unsigned char*>(dtAlloc(size_t(th.size), DT_ALLOC_PERM)));
+        if (!t.data) return "out of memory";
+        std::memcpy(t.data.get(), payload.data() + at, size_t(th.size));
+        at += Padded(size_t(th.size));
+        // Checked in Detour's own aligned buffer, before Detour ever sees it.
+        std::string bad = CheckDetourTile(t.data.get(), t.size, h.maxPolysPerTile);
+        if (!bad.empty()) return bad;
+        out.tiles.push_back(std::move(t));
+    }
+    if (at != payload.size()) return "wrong size";
+    std::memcpy(out.origin, h.origin, sizeof(out.origin));
+    out.tileWidth = h.tileWidth;
+    out.maxPolysPerTile = h.maxPolysPerTile;
+    return {};
+}
 
 void Prune(const fs::path& dir) {
     std::error_code ec;
@@ -91,65 +123,34 @@ fs::path NavMeshCache::FileFor(uint64_t inputHash) {
 NavMeshCache::Result NavMeshCache::Load(const fs::path& file, uint64_t inputHash, NavTileSet& out,
                                         std::string* reason) {
     out.tiles.clear();
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return Result::Missing;
-    auto reject = [&](const char* why) {
-        if (reason) *reason = why;
-        out.tiles.clear();
-        return Result::Rejected;
-    };
-    const uintmax_t fileSize = fs::file_size(file, ec);
-    if (ec) return reject("unreadable");
-    File f(std::fopen(file.string().c_str(), "rb"));
-    if (!f) return reject("unreadable");
-    FileHeader h;
-    if (fileSize < sizeof(h) || std::fread(&h, sizeof(h), 1, f.get()) != 1) return reject("too short");
-    if (std::memcmp(h.magic, kMagic, sizeof(kMagic)) != 0) return reject("bad header");
-    if (h.formatVersion != kFormatVersion) return reject("old format");
-    if (h.inputHash != inputHash) return reject("built from other input");
-    if (h.payloadSize != fileSize - sizeof(h)) return reject("wrong size");
-
-    std::vector<unsigned char> payload(size_t(h.payloadSize));
-    if (!payload.empty() && std::fread(payload.data(), payload.size(), 1, f.get()) != 1) return reject("unreadable");
-    if (NavHash::Of(payload.data(), payload.size()) != h.payloadHash) return reject("checksum mismatch");
-
-    size_t at = 0;
-    out.tiles.reserve(h.tileCount);
-    for (uint32_t i = 0; i < h.tileCount; ++i) {
-        TileHeader th;
-        if (payload.size() - at < sizeof(th)) return reject("truncated tile");
-        std::memcpy(&th, payload.data() + at, sizeof(th));
-        at += sizeof(th);
-        if (th.size <= 0 || payload.size() - at < Padded(size_t(th.size))) return reject("truncated tile");
-        NavTileSet::Tile t;
-        t.x = th.x;
-        t.z = th.z;
-        t.size = th.size;
-        t.data.reset(static_cast<unsigned char*>(dtAlloc(size_t(th.size), DT_ALLOC_PERM)));
-        if (!t.data) return reject("out of memory");
-        std::memcpy(t.data.get(), payload.data() + at, size_t(th.size));
-        at += Padded(size_t(th.size));
-        out.tiles.push_back(std::move(t));
+    std::vector<unsigned char> payload;
+    auto r = CacheFile::Read(file, kKind, inputHash, payload,
+                             [&](std::span<const unsigned char> p) { return ParsePayload(p, out); }, reason);
+    if (r != CacheFile::Result::Loaded) out.tiles.clear();
+    switch (r) {
+        case CacheFile::Result::Missing: return Result::Missing;
+        case CacheFile::Result::Loaded: return Result::Loaded;
+        case CacheFile::Result::Rejected: break;
     }
-    if (at != payload.size()) return reject("wrong size");
-    std::memcpy(out.origin, h.origin, sizeof(out.origin));
-    out.tileWidth = h.tileWidth;
-    out.maxPolysPerTile = h.maxPolysPerTile;
-    return Result::Loaded;
+    return Result::Rejected;
 }
 
+const CacheKind& NavMeshCache::Kind() { return kKind; }
+
+void NavMeshCache::Discard(const fs::path& file, std::string_view why) { CacheFile::Discard(file, kKind, why); }
+
 bool NavMeshCache::Save(const fs::path& file, uint64_t inputHash, const NavTileSet& tiles) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-        Log::WarningOnce("navcache-dir", "navmesh cache folder '", file.parent_path().string(),
-                         "' cannot be created (", ec.message(), "); the navmesh is rebuilt on every load");
-        return false;
-    }
     std::vector<unsigned char> payload;
-    size_t total = 0;
+    size_t total = sizeof(PayloadHeader);
     for (const auto& t : tiles.tiles) total += sizeof(TileHeader) + Padded(size_t(t.size));
     payload.reserve(total);
+    PayloadHeader h{};
+    h.tileCount = uint32_t(tiles.tiles.size());
+    std::memcpy(h.origin, tiles.origin, sizeof(h.origin));
+    h.tileWidth = tiles.tileWidth;
+    h.maxPolysPerTile = tiles.maxPolysPerTile;
+    const auto* hp = reinterpret_cast<const unsigned char*>(&h);
+    payload.insert(payload.end(), hp, hp + sizeof(h));
     for (const auto& t : tiles.tiles) {
         TileHeader th{t.x, t.z, t.size, 0};
         const auto* p = reinterpret_cast<const unsigned char*>(&th);
@@ -157,38 +158,7 @@ bool NavMeshCache::Save(const fs::path& file, uint64_t inputHash, const NavTileS
         payload.insert(payload.end(), t.data.get(), t.data.get() + t.size);
         payload.resize(Padded(payload.size()), 0);
     }
-    FileHeader h{};
-    std::memcpy(h.magic, kMagic, sizeof(kMagic));
-    h.formatVersion = kFormatVersion;
-    h.tileCount = uint32_t(tiles.tiles.size());
-    h.inputHash = inputHash;
-    h.payloadSize = payload.size();
-    h.payloadHash = NavHash::Of(payload.data(), payload.size());
-    std::memcpy(h.origin, tiles.origin, sizeof(h.origin));
-    h.tileWidth = tiles.tileWidth;
-    h.maxPolysPerTile = tiles.maxPolysPerTile;
-
-    // A unique temporary name, so two writers never share one half-written file.
-    static std::atomic<unsigned> serial{0};
-    fs::path tmp = file;
-    tmp += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-           std::to_string(serial.fetch_add(1));
-    bool ok = false;
-    {
-        File f(std::fopen(tmp.string().c_str(), "wb"));
-        ok = f && std::fwrite(&h, sizeof(h), 1, f.get()) == 1 &&
-             (payload.empty() || std::fwrite(payload.data(), payload.size(), 1, f.get()) == 1);
-        if (f && std::fclose(f.release()) != 0) ok = false;
-    }
-    if (ok) {
-        fs::rename(tmp, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        Log::Warning("navmesh cache '", file.string(), "' could not be written");
-        return false;
-    }
+    if (!CacheFile::Write(file, kKind, inputHash, payload)) return false;
     Prune(file.parent_path());
     return true;
 }

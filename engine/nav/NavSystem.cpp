@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/nav/NavMeshData.hpp"
 #include "engine/nav/NavMeshSource.hpp"
+#include "engine/physics/Rigidbody.hpp"
 
 namespace nh {
 
@@ -296,6 +297,10 @@ void NavSystem::ReadBack(NavMeshAgent* a, float dt) {
             tr->SetPosition(p);
             a->writtenPosition_ = p;
         }
+        // The agent moves its object. A simulated body on it that hovers a little above the
+        // ground between placements never touches it, so gravity alone would pile up speed
+        // without end, fling it through the floor and swell its swept bounds in every query.
+        if (Rigidbody* rb = a->GetComponent<Rigidbody>(); rb && !rb->isKinematic) rb->SetVelocity(a->velocity_);
     }
     if (a->updateRotation && dt > 0) {
         const Vector3 flat{ag->vel[0], 0, ag->vel[2]};

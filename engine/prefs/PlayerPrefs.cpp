@@ -16,6 +16,8 @@ std::unique_ptr<PrefsStore>& Current() {
     return store;
 }
 
+bool gFlushRequested = false;
+
 // Each engine (tests make many) gets its own PrefsSystem so pause and quit always flush.
 void EnsureSystem() {
     if (Engine* e = Engine::TryGet(); e && !e->FindSystem<PrefsSystem>())
@@ -34,11 +36,12 @@ void PlayerPrefs::Open(const std::filesystem::path& folder) {
     EnsureSystem();
 }
 
-void PlayerPrefs::Close() {
+bool PlayerPrefs::Close() {
     if (!Current())
-        return;
-    Current()->Flush();
+        return true;
+    const bool ok = Current()->Flush();
     Current().reset();
+    return ok;
 }
 
 bool PlayerPrefs::IsOpen() { return Current() != nullptr; }
@@ -58,5 +61,21 @@ void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() { Store().Flush(); }
 
 bool PlayerPrefs::FlushIfOpen() { return Current() ? Current()->Flush() : true; }
+
+void PlayerPrefs::RequestFlush() {
+    if (!Current()) return;
+    Engine* e = Engine::TryGet();
+    if (!e || !e->FindSystem<PrefsSystem>()) {
+        Current()->Flush();
+        return;
+    }
+    gFlushRequested = true;
+}
+
+bool PlayerPrefs::TakeFlushRequest() {
+    const bool was = gFlushRequested;
+    gFlushRequested = false;
+    return was;
+}
 
 }  // namespace nh

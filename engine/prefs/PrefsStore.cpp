@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -26,24 +26,8 @@ namespace {
 constexpr std::string_view kHeader = "NHPREFS 1";
 constexpr std::string_view kFooter = "END ";
 
-const std::array<uint32_t, 256>& CrcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 uint32_t Crc32(std::string_view data) {
-    const auto& t = CrcTable();
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) c = t[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
 }
 
 void AppendHex8(std::string& out, uint32_t v) {
@@ -144,14 +128,32 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Reads the whole file; returns 0, or the errno that stopped the read (text holds what was read).
-int ReadAll(const std::filesystem::path& file, std::string& text) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+// Far beyond any real store (a few kilobytes); a bigger file is not ours and is not read whole.
+constexpr off_t kMaxStoreBytes = 16 << 20;
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooBig, Error };
+
+// Reads the whole file; on Error `err` is the errno that stopped the read (text holds what was read).
+// Opened without blocking so a FIFO in its place cannot hang the start.
+ReadStatus ReadAll(const std::filesystem::path& file, std::string& text, int& err) {
+    err = 0;
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return err == ENOENT || err == ENOTDIR ? ReadStatus::Missing : ReadStatus::Error;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::NotRegular;
+    }
+    if (st.st_size > kMaxStoreBytes) {
+        ::close(fd);
+        return ReadStatus::TooBig;
+    }
+    text.reserve(size_t(st.st_size));
     char buf[16384];
-    int err = 0;
-    for (;;) {
+    while (text.size() <= size_t(kMaxStoreBytes)) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
@@ -164,7 +166,29 @@ int ReadAll(const std::filesystem::path& file, std::string& text) {
         text.append(buf, size_t(n));
     }
     ::close(fd);
-    return err;
+    if (text.size() > size_t(kMaxStoreBytes))
+        return ReadStatus::TooBig;  // it grew while being read
+    return err ? ReadStatus::Error : ReadStatus::Ok;
+}
+
+// Stores edited or synced on another system come back with CRLF endings (converted twice, even
+// CR CR LF); no record we write holds a CR, so every CR that ends a line is dropped.
+std::string WithoutCarriageReturns(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            size_t end = i;
+            while (end < text.size() && text[end] == '\r')
+                ++end;
+            if (end < text.size() && text[end] == '\n') {
+                i = end - 1;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -209,8 +233,14 @@ std::string PrefsStore::Serialize(const std::map<std::string, int32_t, std::less
     return out;
 }
 
-bool PrefsStore::Parse(std::string_view text, std::map<std::string, int32_t, std::less<>>& out,
+bool PrefsStore::Parse(std::string_view rawText, std::map<std::string, int32_t, std::less<>>& out,
                        int* damagedRecords) {
+    std::string normalised;
+    std::string_view text = rawText;
+    if (rawText.find('\r') != std::string_view::npos) {
+        normalised = WithoutCarriageReturns(rawText);
+        text = normalised;
+    }
     bool intact = true;
     bool footerSeen = false;
     int damaged = 0;
@@ -225,10 +255,6 @@ bool PrefsStore::Parse(std::string_view text, std::map<std::string, int32_t, std
         pos = complete ? nl + 1 : text.size();
         if (!complete)
             intact = false;  // cut short
-        if (footerSeen) {
-            intact = false;  // nothing we write follows the footer
-            continue;
-        }
         if (first) {
             first = false;
             if (line == kHeader)
@@ -237,11 +263,16 @@ bool PrefsStore::Parse(std::string_view text, std::map<std::string, int32_t, std
         }
         if (line.substr(0, kFooter.size()) == kFooter) {
             uint32_t crc;
-            if (!ParseHex8(line.substr(kFooter.size()), crc) || Crc32(text.substr(0, lineStart)) != crc)
+            // Only one footer, at the end, is what we write; records on either side still count.
+            if (footerSeen || !ParseHex8(line.substr(kFooter.size()), crc) || Crc32(text.substr(0, lineStart)) != crc)
                 intact = false;
             footerSeen = true;
             continue;
         }
+        if (line.empty())
+            continue;  // a blank line holds nothing to lose
+        if (footerSeen)
+            intact = false;  // nothing we write follows the footer
         int32_t value;
         if (ParseRecord(line, key, value)) {
             out[key] = value;
@@ -261,12 +292,24 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) { Lo
 
 void PrefsStore::Load() {
     std::string text;
-    int err = ReadAll(file_, text);
-    if (err == ENOENT || err == ENOTDIR)
-        return;  // a fresh install, or no folder to read from
-    if (err != 0 && text.empty()) {
-        SetAside(("it cannot be read: " + ErrnoText(err)).c_str(), false);
-        return;
+    int err = 0;
+    switch (ReadAll(file_, text, err)) {
+        case ReadStatus::Missing:
+            return;  // a fresh install, or no folder to read from
+        case ReadStatus::NotRegular:
+            SetAside("it is not a regular file", false);
+            return;
+        case ReadStatus::TooBig:
+            SetAside("it is far larger than any store", false);
+            return;
+        case ReadStatus::Error:
+            if (text.empty()) {
+                SetAside(("it cannot be read: " + ErrnoText(err)).c_str(), false);
+                return;
+            }
+            break;
+        case ReadStatus::Ok:
+            break;
     }
     int damaged = 0;
     bool intact = Parse(text, values_, &damaged) && err == 0;
@@ -358,7 +401,11 @@ bool PrefsStore::Flush() {
         return false;
     };
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Created exclusively and never through a link; a leftover (or planted) name is removed first,
+    // which removes a link itself and never its target.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail("create temporary file", errno, false);
     if (!WriteAll(fd, text)) {
@@ -386,6 +433,7 @@ bool PrefsStore::Flush() {
             return fail("fsync folder", err, false);
     }
     dirty_ = false;
+    ++flushCount_;
     return true;
 }
 

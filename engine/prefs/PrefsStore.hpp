@@ -31,6 +31,8 @@ public:
     const std::filesystem::path& path() const { return file_; }
     // Changes not yet made lasting.
     bool dirty() const { return dirty_; }
+    // Times the file was written since the store was opened.
+    int flushCount() const { return flushCount_; }
     size_t size() const { return values_.size(); }
     // Where a damaged file found by the constructor was set aside; empty when none.
     const std::filesystem::path& setAsidePath() const { return setAside_; }
@@ -50,6 +52,7 @@ private:
     std::map<std::string, int32_t, std::less<>> values_;
     std::filesystem::path setAside_;
     bool dirty_ = false;
+    int flushCount_ = 0;
 };
 
 }  // namespace nh

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/progress/ProgressKeys.hpp"
+#include "game/progress/SaturatingAdd.hpp"
 
 namespace nh {
 
@@ -59,7 +60,7 @@ void MainMenu::FixedUpdate() {
 void MainMenu::ok_Reward() {
     Show(menuPanel, true);
     Show(welcomeReward, false);
-    PlayerPrefs::SetInt(ProgressKeys::CashReward, PlayerPrefs::GetInt(ProgressKeys::CashReward) + 500);
+    PlayerPrefs::SetInt(ProgressKeys::CashReward, SaturatingAdd(PlayerPrefs::GetInt(ProgressKeys::CashReward), 500));
 }
 
 void MainMenu::PlayButton() {

@@ -218,8 +218,7 @@ void GameManager::OpenUrl(const std::string& URL) {
 bool GameManager::missionRunning() const { return activeLevel && activeLevel->activeSelf() && !gameOver; }
 
 void GameManager::ReducePlayerHealth(float damage, bool isMeleeAttack) {
-    // A result already under way is final: a stray bullet must not turn a won mission into a loss.
-    if (dead || gameOver) return;
+    if (dead) return;
     playerHealth -= damage;
     if (healthSlider) healthSlider->SetValue(playerHealth);
     if (uiManRef) uiManRef->EnableDamageSprite();
@@ -227,15 +226,18 @@ void GameManager::ReducePlayerHealth(float damage, bool isMeleeAttack) {
 }
 
 void GameManager::ReducePlayerHealthForWater(float damage, bool isMeleeAttack) {
-    if (dead || gameOver) return;
+    if (dead) return;
     playerHealth -= damage;
     if (healthSlider) healthSlider->SetValue(playerHealth);
     if (playerHealth <= 0) Die(0.2f, false);
 }
 
 void GameManager::Die(float resultDelay, bool animate) {
-    dead = true;
     playerHealth = 0;
+    // A result already under way is final: a stray bullet must not turn a won mission into a loss.
+    // The hit still shows; the player roams on at zero health once the win is dismissed.
+    if (gameOver) return;
+    dead = true;
     if (animate) {
         // While driving, the body in control is the vehicle; the one who dies is the character in it.
         GameObject* character = activePlayer.get();

@@ -15,6 +15,7 @@
 #include "game/missions/MissionsInternal.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/progress/ProgressKeys.hpp"
+#include "game/progress/SaturatingAdd.hpp"
 
 namespace nh {
 
@@ -52,8 +53,9 @@ void UIManager::ShowCash() {
 }
 
 void UIManager::AddCivilianKillCash(int cashAmt) {
-    inGameCashCount += cashAmt;
-    PlayerPrefs::SetInt(ProgressKeys::CashReward, PlayerPrefs::GetInt(ProgressKeys::CashReward) + inGameCashCount);
+    inGameCashCount = SaturatingAdd(inGameCashCount, cashAmt);
+    PlayerPrefs::SetInt(ProgressKeys::CashReward,
+                        SaturatingAdd(PlayerPrefs::GetInt(ProgressKeys::CashReward), inGameCashCount));
     ShowCash();
 }
 
@@ -226,13 +228,9 @@ Routine UIManager::GameOverUI(bool status, float timeDelay) {
         UnlockNextLevel();
         const int reward = gm->levelStatsRef ? gm->levelStatsRef->cashReward : 0;
         PlayerPrefs::SetInt(ProgressKeys::CashReward,
-                            inGameCashCount + reward + PlayerPrefs::GetInt(ProgressKeys::CashReward));
-// GCC 12 sees an impossible length in the inlined string concatenation (a false positive).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wrestrict"
-        const std::string shown = "$" + std::to_string(reward);
-#pragma GCC diagnostic pop
+                            SaturatingAdd(SaturatingAdd(inGameCashCount, reward),
+                                          PlayerPrefs::GetInt(ProgressKeys::CashReward)));
+        const std::string shown = std::string("$").append(std::to_string(reward));
         if (cashRewardTxt) cashRewardTxt->text = shown;
         if (cashRewardTxt1) cashRewardTxt1->text = shown;
         ShowCash();
@@ -243,6 +241,8 @@ Routine UIManager::GameOverUI(bool status, float timeDelay) {
     }
     Time::timeScale = 0;
     Settime = true;
+    // A won mission must survive the app being killed on the result screen.
+    PlayerPrefs::RequestFlush();
 }
 
 void UIManager::UnlockNextLevel() {

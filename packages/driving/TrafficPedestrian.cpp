@@ -8,6 +8,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh {
@@ -72,6 +73,7 @@ void TrafficPedestrian::ReclaimAgent() {
 
 void TrafficPedestrian::Start() {
     collider_ = GetComponent<Collider>();
+    body_ = GetComponent<Rigidbody>();
     colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
     if (Animator* a = GetComponent<Animator>())
         if (a->HasParameter("walk")) {
@@ -97,7 +99,16 @@ void TrafficPedestrian::Update() {
             Vector3 d = focus - transform()->position();
             d.y = 0;
             bool near = colliderDistance <= 0 || d.magnitude() < colliderDistance;
-            if (c->enabled() != near) c->SetEnabled(near);
+            if (c->enabled() != near) {
+                c->SetEnabled(near);
+                // A body left falling while the path moves it gathers speed without end, and its
+                // swept bounds grow with it: every ray and pair test of the world pays for that.
+                if (Rigidbody* rb = body_.get()) {
+                    if (!near) bodyWasKinematic_ = rb->isKinematic;
+                    rb->isKinematic = near ? bodyWasKinematic_ : true;
+                    rb->SetVelocity({});
+                }
+            }
         }
     }
     if (!ownsAgent_) return;

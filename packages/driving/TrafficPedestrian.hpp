@@ -8,6 +8,7 @@ namespace nh {
 class Animator;
 class Collider;
 class NavMeshAgent;
+class Rigidbody;
 
 // A traffic walker: strolls from point to point of a walk path (round a block it loops, along
 // one side it turns back at the ends). Walks with its NavMeshAgent when it is on a navmesh,
@@ -19,6 +20,7 @@ public:
     float reachDistance = 1.4f;
     // Beyond this many metres from the traffic's focus its collider is off: a trigger touching
     // the ground costs a contact test every physics step, and nothing out there looks for it.
+    // Its body, if any, is kinematic meanwhile: with nothing to stand on it would fall for good.
     float colliderDistance = 70;
 
     // Starts at point `index` of `path` and heads for the next one (the previous with `reverse`).
@@ -41,6 +43,8 @@ private:
     Ref<NavMeshAgent> agent_;
     Ref<Collider> collider_;
     Ref<Animator> animator_;
+    Ref<Rigidbody> body_;
+    bool bodyWasKinematic_ = false;
     float colliderClock_ = 0;
     int index_ = 0;
     int dir_ = 1;

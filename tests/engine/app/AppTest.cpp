@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/app/AppOptions.hpp"
 #include "engine/app/Application.hpp"
@@ -6,6 +11,9 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/prefs/DataFolder.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/prefs/PrefsStore.hpp"
 
 namespace nh {
 namespace {
@@ -37,6 +45,11 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--render-scale", "9"}, "--render-scale"},
         {{"--quality", "ultra"}, "ultra"},
         {{"--scene", ""}, "--scene"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--audio-dump", ""}, "--audio-dump"},
+        {{"--frames", "0", "--screenshot", "f.png"}, "--frames"},
+        {{"--screenshot", "f.png", "--frames", "0"}, "--frames"},
+        {{"--screenshot", "f.png"}, "--frames"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppOptions(c.args);
@@ -84,6 +97,98 @@ TEST(WebAddressTest, OnlyPlainHttpAndHttpsAreOpened) {
         {"ftp://example.com", false},         {"", false},                    {"-https://a.com", false},
     };
     for (auto [url, ok] : cases) EXPECT_EQ(IsOpenableWebAddress(url), ok) << url;
+}
+
+// A folder of its own for one test, removed afterwards.
+struct AppFolder {
+    AppFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("nh-app-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "plainfile") << "not a folder";
+    }
+    ~AppFolder() {
+        DataFolder::ClearOverride();
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(const char* name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+int RunGame(std::vector<std::string> args, std::vector<SceneEntry> scenes = {{"S", nullptr}}) {
+    args.insert(args.begin(), "neonharbor");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return RunApp(int(argv.size()), argv.data(), std::move(scenes));
+}
+
+// A requested output that cannot be written is a failure of the run, said on stderr, never a
+// quiet success; the save folder is checked before anything is played.
+TEST(AppTest, AnOutputThatCannotBeWrittenEndsWithStatusOne) {
+    AppFolder dir;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"save folder under a file", {"--save-dir", dir / "plainfile/save"}},
+        {"audio dump under a file", {"--save-dir", dir / "save", "--audio-dump", dir / "plainfile/mix.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--headless", "--frames", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ::testing::internal::CaptureStderr();
+        const int status = RunGame(args);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.find("neonharbor: "), std::string::npos) << err;
+        DataFolder::ClearOverride();
+    }
+    EXPECT_EQ(RunGame({"--headless", "--frames", "2", "--save-dir", dir / "save", "--audio-dump", dir / "mix.wav"}), 0);
+    EXPECT_GT(std::filesystem::file_size(dir.path / "mix.wav"), 44u);
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run through the normal quit, which saves; before, the
+// default action killed the process with the progress unsaved.
+TEST(AppTest, QuitSignalsSaveAndEndNormally) {
+    static int signalToSend = 0;
+    class Sender : public Behaviour {
+    public:
+        void Update() override {
+            if (Time::frameCount == 5) {
+                PlayerPrefs::SetInt("LevelsDone", signalToSend);
+                std::raise(signalToSend);
+            }
+        }
+    };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        AppFolder dir;
+        signalToSend = sig;
+        Log::Capture log;
+        SceneEntry scene{"Signals", [](Scene&) { GameObject::Create("s")->AddComponent<Sender>(); }};
+        EXPECT_EQ(RunGame({"--headless", "--save-dir", dir / "save"}, {scene}), 0);
+        EXPECT_TRUE(log.Contains("quitting on SIG")) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(PrefsStore(dir.path / "save" / "progress.store").GetInt("LevelsDone"), sig);
+        // The handlers go with the run: the test process keeps its own.
+        struct sigaction now {};
+        ::sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
+
+// The store is read once at start, so anything it has to say is said once.
+TEST(AppTest, TheStoreIsReadOnceAtStart) {
+    AppFolder dir;
+    std::filesystem::create_directories(dir.path / "save");
+    std::ofstream(dir.path / "save" / "progress.store") << "NHPREFS 1\nbroken record\n";
+    Log::Capture log;
+    EXPECT_EQ(RunGame({"--headless", "--frames", "2", "--save-dir", dir / "save"}), 0);
+    EXPECT_EQ(log.Count("damaged"), 1) << ::testing::PrintToString(log.lines());
 }
 
 }  // namespace

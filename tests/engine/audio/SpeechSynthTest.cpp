@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -57,12 +58,30 @@ TEST_F(SpeechSynthTest, DamagedCacheFilesAreMadeAgain) {
             f.put('\xa5');
         },
         [](const std::filesystem::path& p, uintmax_t) { std::ofstream(p, std::ios::trunc) << "junk"; },
+        // Not files at all: each used to abort the start, hang it, or read without end.
+        [](const std::filesystem::path& p, uintmax_t) {
+            std::filesystem::remove(p);
+            std::filesystem::create_directories(p / "inside");
+        },
+        [](const std::filesystem::path& p, uintmax_t) {
+            std::filesystem::remove(p);
+            ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+        },
+        [](const std::filesystem::path& p, uintmax_t) {
+            std::filesystem::remove(p);
+            std::filesystem::create_symlink("/dev/zero", p);
+        },
+        [](const std::filesystem::path& p, uintmax_t) { std::filesystem::resize_file(p, uintmax_t(3) << 30); },
     };
     for (Damage damage : damages) {
         damage(path, size);
         SpeechSynth::ClearMemoryCache();
         const int made = SpeechSynth::synthesisCount();
+        Log::Capture log;
         AudioClip rebuilt = SpeechSynth::Speak(line);
+        EXPECT_EQ(log.Count("rejected"), 1) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        EXPECT_LT(std::filesystem::file_size(path), size + 64);
         EXPECT_EQ(SpeechSynth::synthesisCount(), made + 1);
         // eSpeak NG carries a little state from line to line, so a remake may differ by a few samples.
         EXPECT_NEAR(rebuilt.samples(), original.samples(), original.samples() / 50);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Behaviour.hpp"
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/prefs/PrefsSystem.hpp"
 #include "tests/engine/prefs/TempFolder.hpp"
@@ -78,10 +79,48 @@ TEST_F(PlayerPrefsTest, GoingToTheBackgroundAndQuittingFlush) {
     EXPECT_EQ(OnDisk(dataDir.path(), "CashReward"), 10);
 
     PlayerPrefs::SetInt("CashReward", 20);
-    StepFrames(3);
+    StepFrames(3);  // a flush was just made: plain changes wait a second for the next
     EXPECT_EQ(OnDisk(dataDir.path(), "CashReward"), 10);
     engine().SendApplicationQuit();
     EXPECT_EQ(OnDisk(dataDir.path(), "CashReward"), 20);
+}
+
+// Earned progress asks for a flush: it is lasting at the end of that frame, however recently the
+// last flush ran, and any number of writes and asks in one frame cost one write.
+TEST_F(PlayerPrefsTest, EarnedProgressIsLastingAtTheEndOfItsFrameInOneWrite) {
+    PlayerPrefs::SetInt("LevelsDone", 1);
+    PlayerPrefs::Save();
+    class Burst : public Behaviour {
+    public:
+        void Update() override {
+            if (!armed) return;
+            armed = false;
+            for (int i = 0; i < 50; ++i) PlayerPrefs::SetInt("k" + std::to_string(i), i + round);
+            for (int i = 0; i < 3; ++i) PlayerPrefs::RequestFlush();
+        }
+        bool armed = false;
+        int round = 0;
+    };
+    auto* burst = Make("burst")->AddComponent<Burst>();
+    StepFrames(1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const int before = PlayerPrefs::Store().flushCount();
+        burst->round = round;
+        burst->armed = true;
+        StepFrames(1);
+        EXPECT_EQ(PlayerPrefs::Store().flushCount(), before + 1);
+        EXPECT_EQ(OnDisk(dataDir.path(), "k49"), 49 + round);
+        StepFrames(2);
+        EXPECT_EQ(PlayerPrefs::Store().flushCount(), before + 1) << "nothing left to write";
+    }
+    // With no engine running there is no frame end to wait for.
+    TearDown();
+    DataFolder::Override(dataDir.path());
+    PlayerPrefs::SetInt("LevelsDone", 5);
+    PlayerPrefs::RequestFlush();
+    EXPECT_EQ(OnDisk(dataDir.path(), "LevelsDone"), 5);
+    EngineFixture::SetUp();
 }
 
 // Tests and the app replace engines; a store opened under an earlier one still flushes.

@@ -454,5 +454,184 @@ TEST(PrefsStore, KillDuringRepeatedFlushesLeavesOldOrNewStoreWhole) {
     EXPECT_TRUE(FilesStartingWith(dir.path(), "progress.store.damaged-").empty());
 }
 
+// ---- stores from elsewhere and hostile folders ------------------------------
+
+std::map<std::string, int32_t, std::less<>> TwentyFiveKeys() {
+    std::map<std::string, int32_t, std::less<>> m;
+    for (int i = 0; i < 25; ++i) m["Key" + std::to_string(i)] = i * 1000 - 7;
+    return m;
+}
+
+// A store edited or synced through another system, or with records after a stray footer,
+// still yields every intact record; only a store that is not as we write it is set aside.
+TEST(PrefsStore, CrlfAndStrayFooterStoresKeepEveryIntactRecord) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> change;
+        bool setAside;
+    };
+    auto crlf = [](const std::string& s) {
+        std::string d;
+        for (char c : s) d += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return d;
+    };
+    auto footerAt = [](const std::string& s, size_t lineNo) {
+        size_t at = 0;
+        for (size_t i = 0; i < lineNo; ++i) at = s.find('\n', at) + 1;
+        return s.substr(0, at) + "END 0badf00d\n" + s.substr(at);
+    };
+    const Case cases[] = {
+        {"CRLF endings", crlf, false},
+        {"CRLF endings and a trailing blank line", [&](const std::string& s) { return crlf(s) + "\r\n"; }, false},
+        {"a stray footer after the first records", [&](const std::string& s) { return footerAt(s, 5); }, true},
+        {"records after the real footer",
+         [&](const std::string& s) {
+             const size_t cut = s.find('\n', s.find('\n', s.find('\n') + 1) + 1) + 1;  // header and two records
+             const size_t end = s.rfind("END ");
+             return s.substr(0, cut) + s.substr(end) + s.substr(cut, end - cut);
+         },
+         true},
+        {"CRLF and a stray footer", [&](const std::string& s) { return crlf(footerAt(s, 12)); }, true},
+    };
+    const auto keys = TwentyFiveKeys();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const fs::path file = dir / "progress.store";
+        WriteFile(file, c.change(PrefsStore::Serialize(keys)));
+        Log::Capture cap;
+        PrefsStore store(file);
+        EXPECT_EQ(int(store.size()), 25);
+        for (const auto& [k, v] : keys) EXPECT_EQ(store.GetInt(k, -1), v) << k;
+        EXPECT_EQ(!store.setAsidePath().empty(), c.setAside);
+        EXPECT_EQ(cap.Count("damaged"), c.setAside ? 1 : 0) << ::testing::PrintToString(cap.lines());
+        store.SetInt("Key0", 1);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(ReadFile(file).find('\r'), std::string::npos) << "written back as we write it";
+        EXPECT_EQ(PrefsStore(file).size(), 25u);
+    }
+}
+
+// Something other than a file under the store's name never blocks the start or gets read: it
+// is kept aside with a message and saving goes on in a fresh file.
+TEST(PrefsStore, ANonRegularStoreIsSetAsideWithoutBlocking) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const fs::path file = dir / "progress.store";
+        c.plant(file);
+        Log::Capture cap;
+        PrefsStore store(file);
+        EXPECT_EQ(store.size(), 0u);
+        EXPECT_EQ(cap.Count("not a regular file"), 1) << ::testing::PrintToString(cap.lines());
+        ASSERT_FALSE(store.setAsidePath().empty());
+        EXPECT_TRUE(fs::exists(fs::symlink_status(store.setAsidePath())));
+        store.SetInt("CashReward", 5);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(PrefsStore(file).GetInt("CashReward"), 5);
+    }
+    EXPECT_TRUE(fs::exists("/dev/zero"));
+}
+
+// A link planted under the temporary file's name must not aim the save at its target.
+TEST(PrefsStore, APlantedTemporaryLinkIsNotFollowed) {
+    TempFolder dir;
+    const fs::path file = dir / "progress.store";
+    WriteFile(dir / "victim", "precious");
+    fs::create_symlink(dir / "victim", file.string() + ".tmp");
+    PrefsStore store(file);
+    store.SetInt("CashReward", 42);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadFile(dir / "victim"), "precious");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".tmp")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(PrefsStore(file).GetInt("CashReward"), 42);
+}
+
+// ---- fuzz -----------------------------------------------------------------
+
+// A fixed run of seeded mutations of a real store: the reader never crashes, never invents a key
+// or a value, keeps every record the mutation did not touch, and what it keeps writes back whole.
+TEST(PrefsStoreFuzz, MutatedStoresKeepEveryUntouchedRecordAndInventNothing) {
+    const auto original = TwentyFiveKeys();
+    const std::string text = PrefsStore::Serialize(original);
+    std::mt19937 rng(0x5eed);
+    auto pick = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
+    const char* const pieces[] = {"\n", "\r\n", "END ", "END 00000000\n", "%", " ", "\0", "\xff\xfe", "NHPREFS 1\n"};
+    TempFolder dir;
+    constexpr int kInputs = 20000;
+    for (int n = 0; n < kInputs; ++n) {
+        std::string m = text;
+        int linesTouched = 0;
+        const int edits = 1 + int(pick(3));
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = pick(m.size() + 1);
+            switch (pick(6)) {
+                case 0:  // flip bits of one byte
+                    if (at < m.size()) m[at] = char(m[at] ^ char(1 + pick(255)));
+                    linesTouched += 2;
+                    break;
+                case 1:  // insert a piece of syntax
+                    m.insert(at, pieces[pick(std::size(pieces))]);
+                    linesTouched += 2;
+                    break;
+                case 2: {  // cut a range
+                    const size_t len = std::min(m.size() - std::min(at, m.size()), pick(40));
+                    linesTouched += 2 + int(std::count(m.begin() + long(std::min(at, m.size())),
+                                                       m.begin() + long(std::min(at, m.size()) + len), '\n'));
+                    m.erase(std::min(at, m.size()), len);
+                    break;
+                }
+                case 3:  // truncate
+                    linesTouched += 1 + int(std::count(m.begin() + long(std::min(at, m.size())), m.end(), '\n'));
+                    m.resize(std::min(at, m.size()));
+                    break;
+                case 4: {  // copy a line elsewhere
+                    const size_t from = m.rfind('\n', pick(m.size())) + 1;
+                    const size_t to = m.find('\n', from);
+                    if (to != std::string::npos) m.insert(m.rfind('\n', at) + 1, m.substr(from, to - from + 1));
+                    break;
+                }
+                default:  // line endings from another system
+                    for (size_t i = m.find('\n'); i != std::string::npos; i = m.find('\n', i + 2)) m.insert(i, "\r");
+                    break;
+            }
+        }
+        std::map<std::string, int32_t, std::less<>> got;
+        int damaged = 0;
+        PrefsStore::Parse(m, got, &damaged);
+        for (const auto& [k, v] : got) {
+            auto it = original.find(k);
+            ASSERT_NE(it, original.end()) << "input " << n << " invented key " << k;
+            ASSERT_EQ(v, it->second) << "input " << n << " key " << k;
+        }
+        ASSERT_GE(int(got.size()), 25 - linesTouched) << "input " << n << ": an untouched record was dropped\n" << ::testing::PrintToString(m);
+        std::map<std::string, int32_t, std::less<>> again;
+        ASSERT_TRUE(PrefsStore::Parse(PrefsStore::Serialize(got), again)) << "input " << n;
+        ASSERT_EQ(again, got);
+        // Now and then the whole load: set aside, written back, clean on the next start.
+        if (n % 400 == 0) {
+            const fs::path file = dir / ("fuzz" + std::to_string(n)) / "progress.store";
+            fs::create_directories(file.parent_path());
+            WriteFile(file, m);
+            Log::Capture quiet;
+            PrefsStore loaded(file);
+            ASSERT_EQ(loaded.size(), got.size()) << "input " << n;
+            quiet.Clear();
+            ASSERT_EQ(PrefsStore(file).size(), got.size());
+            ASSERT_TRUE(quiet.lines().empty()) << "input " << n << ": " << ::testing::PrintToString(quiet.lines());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nh
