@@ -87,19 +87,27 @@ public:
     }
 
 private:
+    // The walking camera is left without a target in the air (the vehicle views re-enable it
+    // whenever they have no fixed view), and gets its target back on landing.
     void SwitchCamera(bool flying) {
-        PlayerCamera* walk = walkCamera.get();
         if (FlyCameraSmoothFollow* fc = flyCamera.get())
             fc->SetEnabled(flying);
+        PlayerCamera* walk = walkCamera.get();
         if (!walk)
             return;
-        walk->SetEnabled(!flying);
-        // Back on foot the walking camera starts from behind the character, as the flight camera was.
-        if (!flying)
+        if (flying) {
+            walkTarget_ = walk->target;
+            walk->SetTarget(nullptr);
+        } else {
+            walk->SetTarget(walkTarget_.get());
+            // Starts from behind the character, as the flight camera was.
             if (PlayerFlyControlScriptX* f = fly.get())
                 walk->yaw = f->transform()->eulerAngles().y;
+            walk->Snap();
+        }
     }
 
+    Ref<Transform> walkTarget_;
     bool wasFlying_ = false;
 };
 
