@@ -46,11 +46,14 @@ void PlayerFlyControlScriptX::Start() {
 void PlayerFlyControlScriptX::Update() {
     // Latched here and consumed by the next physics step, so a press is seen exactly once
     // however many steps a frame holds.
-    if (!VirtualInput::GetButtonDown("FlyControlMode"))
+    // A player who dies in the air comes down; the dead take no more input.
+    if (auto* pc = GetComponent<PlayerController>(); pc && !pc->enabled()) {
+        if (flying == 1)
+            homeKey = true;
         return;
-    if (auto* pc = GetComponent<PlayerController>(); pc && !pc->enabled())
-        return;  // dead: no more input
-    homeKey = true;
+    }
+    if (VirtualInput::GetButtonDown("FlyControlMode"))
+        homeKey = true;
 }
 
 void PlayerFlyControlScriptX::SetBool(const char* name, bool on) {
@@ -92,10 +95,20 @@ void PlayerFlyControlScriptX::GroundCheck() {
 
 void PlayerFlyControlScriptX::FixedUpdate() {
     Rigidbody* rb = rbdy.get();
-    if (!rb || rb->isKinematic)
+    if (!rb)
         return;
-    if (auto* driver = GetComponent<VehicleDriver>(); driver && driver->currentVehicle())
-        return;  // seated: the vehicle moves the character
+    if (auto* driver = GetComponent<VehicleDriver>(); driver && driver->currentVehicle()) {
+        // Seated: the vehicle moves the character, who gets out on foot.
+        if (flying == 1 && !submerged) {
+            flying = 0;
+            rb->useGravity = true;
+            rb->drag = 0;
+        }
+        homeKey = false;
+        return;
+    }
+    if (rb->isKinematic)
+        return;
     const float dt = Time::fixedDeltaTime;
     const int before = flying;
     GroundCheck();

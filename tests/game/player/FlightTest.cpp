@@ -326,4 +326,16 @@ TEST_F(FlightTest, SubmergedFliesAtCruiseSpeedForGood) {
     EXPECT_EQ(fly->flying, 1);
 }
 
+TEST_F(FlightTest, APlayerWhoDiesInTheAirComesDown) {
+    FlyingAt({0, 10, 0});
+    StepFrames(2);
+    pc->SetEnabled(false);  // what death does to the player's controls
+    StepFrames(3);
+    EXPECT_EQ(fly->flying, 0);
+    EXPECT_TRUE(body->useGravity);
+    TapKey(KeyCode::F);
+    StepFrames(3);
+    EXPECT_EQ(fly->flying, 0) << "no take-off for the dead";
+}
+
 }  // namespace nh::testing
