@@ -7,6 +7,9 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/menus/GameSettings.hpp"
+#include "game/missions/GameManager.hpp"
+#include "game/player/ShakeObject.hpp"
 
 namespace nh {
 
@@ -21,6 +24,22 @@ void ExplosionPush::Start() {
         rb->AddExplosionForce(force, centre, radius, upwardsModifier, ForceMode::Impulse);
     }
     bodiesPushed = int(pushed.size());
+    ShakePlayerCamera(centre);
+}
+
+void ExplosionPush::ShakePlayerCamera(const Vector3& centre) const {
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    ShakeObject* shake = cam ? cam->GetComponent<ShakeObject>() : nullptr;
+    if (!shake || shakeReach <= 0)
+        return;
+    GameObject* player = GameManager::instance ? GameManager::instance->activePlayer.get() : nullptr;
+    const Vector3 listener = (player ? player->transform() : cam->transform())->position();
+    const float near = 1 - Vector3::Distance(centre, listener) / shakeReach;
+    const float power = shakePower * near * float(GameSettings::CameraShake()) / 100.0f;
+    // A nearer blast already shaking harder is not cut short.
+    if (power <= 0 || (shake->shakeTimer >= 0 && shake->shakeAmount >= power))
+        return;
+    shake->ShakeCamera(power, shakeDuration);
 }
 
 }  // namespace nh

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
+#include "engine/math/Vector3.hpp"
 
 namespace nh {
 
@@ -14,11 +15,19 @@ public:
     // Metres the push centre sits below the effect, throwing bodies upward.
     float upwardsModifier = 1.5f;
     int layerMask = ~(1 << 2);
+    // The shake of the player's camera at the centre, world units and seconds; it fades to
+    // nothing at `shakeReach` metres from the player and follows the camera-shake setting.
+    float shakePower = 0.35f;
+    float shakeDuration = 0.4f;
+    float shakeReach = 40;
 
     // How many bodies the blast threw (for the effect's tests and tuning).
     int bodiesPushed = 0;
 
     void Start() override;
+
+private:
+    void ShakePlayerCamera(const Vector3& centre) const;
 };
 
 }  // namespace nh

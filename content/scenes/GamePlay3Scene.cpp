@@ -6,6 +6,7 @@
 #include "content/missions/MissionHud.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
+#include "content/scenes/GamePlay3Flight.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -112,6 +113,7 @@ void GamePlay3Scene::Build(Scene&) {
     GameObject* player = PlacePlayer(*gm, start, yaw, gm->CamersScript->transform());
     MissionHud::Build(*gm, *ui);
     GamePlay3Fight::Wire(*gm, *player);
+    GamePlay3Flight::Wire(*gm, *player);
     MiniMap(*gm, city);
     GamePlay3Driving::Build(*gm, city, player);
     SceneManager::ReportBuildProgress(0.65f);

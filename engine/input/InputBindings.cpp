@@ -194,7 +194,7 @@ InputBindings InputBindings::DefaultControls() {
     b.Add("Kick", {B::Key(K::E), B::Pad(GB::Y)});
     b.Add("RollJump", {B::Key(K::R), B::Pad(GB::B)});
     b.Add("Jump", {B::Key(K::Space), B::Pad(GB::A)});
-    b.Add("FlyControlMode", {B::Key(K::F), B::Key(K::Home), B::Pad(GB::DpadUp)});
+    b.Add("FlyControlMode", {B::Key(K::F), B::Key(K::Home), B::Pad(GB::LeftStick)});
     b.Add("ShowShootingMode", {B::Key(K::Tab), B::Pad(GB::LeftShoulder)});
     b.Add("SwitchWeapon", {B::Key(K::X), B::Pad(GB::RightShoulder)});
     b.Add("FireBullet", {B::Mouse(0), B::Key(K::LeftControl), B::PadDigital(GA::RightTrigger)});
@@ -203,6 +203,8 @@ InputBindings InputBindings::DefaultControls() {
     b.Add("Vertical", {B::Keys(K::S, K::W), B::Keys(K::DownArrow, K::UpArrow), B::Pad(GA::LeftY)});
     b.Add("Up/Down", {B::Keys(K::LeftShift, K::Space), B::Pads(GB::DpadDown, GB::DpadUp)});
     b.Add("Walk", {B::Key(K::LeftShift)});
+    b.Add("FlyUp", {B::Key(K::Space), B::Pad(GB::DpadUp)});
+    b.Add("FlyDown", {B::Key(K::LeftShift), B::Pad(GB::DpadDown)});
     // Every vehicle: cars, bikes and the tank. Triggers are the pedals on a pad.
     b.Add("SteerRight", {B::Key(K::D), B::Key(K::RightArrow), B::Pad(GB::DpadRight), B::Pad(GA::LeftX)});
     b.Add("SteerLeft", {B::Key(K::A), B::Key(K::LeftArrow), B::Pad(GB::DpadLeft), B::Pad(GA::LeftX, true)});

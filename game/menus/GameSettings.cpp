@@ -67,7 +67,7 @@ const std::vector<GameSettings::Action>& GameSettings::RemappableActions() {
         {"Kick", "KICK", K::E, GB::Y},
         {"RollJump", "ROLL", K::R, GB::B},
         {"Jump", "JUMP", K::Space, GB::A},
-        {"FlyControlMode", "FLY", K::F, GB::DpadUp},
+        {"FlyControlMode", "FLY", K::F, GB::LeftStick},
         {"ShowShootingMode", "SHOOTING MODE", K::Tab, GB::LeftShoulder},
         {"SwitchWeapon", "SWITCH WEAPON", K::X, GB::RightShoulder},
     };

@@ -24,6 +24,7 @@
 #include "game/combat/EnemyFireGroundedRobot.hpp"
 #include "game/combat/SpookyRunner.hpp"
 #include "game/missions/DataHolderScript.hpp"
+#include "game/player/PlayerFlyControlScriptX.hpp"
 #include "game/player/WeaponStats.hpp"
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/PlayerCamera.hpp"
@@ -552,6 +553,16 @@ void PlayerController::InstantiateCash(Transform* civilianPos) {
     if (!cashCivilian || !civilianPos)
         return;
     Instantiate(*cashCivilian, civilianPos->position(), civilianPos->rotation());
+}
+
+void PlayerController::upFlyTrue(bool toSet) {
+    if (PlayerFlyControlScriptX* fly = PlayerFlyControlScriptX::instance)
+        fly->isFlyDumy = toSet;
+}
+
+void PlayerController::downFlyTrue(bool toSet) {
+    if (PlayerFlyControlScriptX* fly = PlayerFlyControlScriptX::instance)
+        fly->isDownDumy = toSet;
 }
 
 }  // namespace nh

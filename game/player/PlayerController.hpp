@@ -130,6 +130,9 @@ public:
     void RaycastBullet1();
     Routine fleshOff(GameObject* obj);
     void StopGatling();
+    // Hold the flight controller's rise and sink while the fly-up and fly-down controls are held.
+    void upFlyTrue(bool toSet);
+    void downFlyTrue(bool toSet);
     // Drops a cash pick-up at `civilianPos` (a dying civilian's own marker).
     void InstantiateCash(Transform* civilianPos);
 
