@@ -88,7 +88,8 @@ public:
         };
         const bool found = mesh && mesh->CalculatePath(snap(body->position()), snap(goal), &route);
         if (std::getenv("NH_DRIVER_DEBUG")) std::fprintf(stderr, "mesh=%p found=%d corners=%zu\n", (void*)mesh, found, route.size());
-        if (route.empty()) route.push_back(goal);
+        // The navmesh may end short of the goal (a bomb out in the road): a player walks on to it.
+        if (route.empty() || std::hypot(route.back().x - goal.x, route.back().z - goal.z) > 0.5f) route.push_back(goal);
         size_t next = 0;
         Key(KeyCode::W, true);
         bool arrived = false;
