@@ -226,10 +226,9 @@ TEST_F(GamePlay3HazardsTest, TheParkRunnerBoltsWhenThePlayerWalksUp) {
 }
 
 // Mission 3 on foot: walking up to the armed bomb by the warehouse sets it off; the player,
-// the humvee and the guard are thrown and blackened, and the bomb is gone 4 s later.
-// Disabled: since the fight landed, the scripted walk stalls about 3.8 m from the bomb (outside
-// its 3 m ring); the route round the warehouse needs looking at.
-TEST_F(GamePlay3HazardsTest, DISABLED_WalkingUpToTheArmedBombSetsItOff) {
+// the humvee and the guard are thrown and blackened, and the bomb is gone 4 s later. The bomb
+// stands out in the road, past the pavement's walkable mesh.
+TEST_F(GamePlay3HazardsTest, WalkingUpToTheArmedBombSetsItOff) {
     AnswerTheCallFor(3);
     // The yard's robots are the fight test's business; this walk is about the bomb.
     for (auto& enemy : gm().levelEnemies)
@@ -247,8 +246,7 @@ TEST_F(GamePlay3HazardsTest, DISABLED_WalkingUpToTheArmedBombSetsItOff) {
 }
 
 // Mission 0 played: walk to the safe house, then fight the Vipers that come.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheRescueIsWonByReachingTheSafeHouseAndFightingTheGang) {
-    // Needs the player's TagDetector (the safe-house trigger) and gunfire, built in parallel.
+TEST_F(GamePlay3HazardsTest, TheRescueIsWonByReachingTheSafeHouseAndFightingTheGang) {
     AnswerTheCallFor(0);
     GameObject* house = nullptr;
     for (Transform* c : Mission(0)->transform()->GetChild(0)->children())
@@ -262,8 +260,7 @@ TEST_F(GamePlay3HazardsTest, DISABLED_TheRescueIsWonByReachingTheSafeHouseAndFig
 }
 
 // Mission 6 played: drop six of the runner's crew, then take the briefcase.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheRunnersCrewIsBrokenAndTheCaseTaken) {
-    // Needs the player's gunfire and TagDetector (the briefcase trigger), built in parallel.
+TEST_F(GamePlay3HazardsTest, TheRunnersCrewIsBrokenAndTheCaseTaken) {
     AnswerTheCallFor(6);
     FightUntil(6, [&] { return gm().enemyCount >= 6; }, 300);
     ASSERT_GE(gm().enemyCount, 6);
@@ -274,15 +271,24 @@ TEST_F(GamePlay3HazardsTest, DISABLED_TheRunnersCrewIsBrokenAndTheCaseTaken) {
 }
 
 // Mission 9 played: chase the informants and shoot each one down; the last one down wins.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheInformantsAreChasedDown) {
-    // Needs the player's gunfire, built in parallel.
+TEST_F(GamePlay3HazardsTest, TheInformantsAreChasedDown) {
     AnswerTheCallFor(9);
     auto runners = InMission<SpookyRunner>(Mission(9));
-    const double until = SinceFirstFrame() + 300;
+    // Five informants spread over the west side, each chased down on foot.
+    const double until = SinceFirstFrame() + 450;
     for (SpookyRunner* r : runners) {
         Ref<GameObject> target(r->gameObject());
+        auto near = [&] {
+            const Vector3 d = r->transform()->position() - Body()->position();
+            return r->dead ||
+                   (std::hypot(d.x, d.z) < 12 && PlayDriver::ClearShot(r->transform()->position() + Vector3{0, 1.2f, 0}, r->gameObject()));
+        };
         while (!r->dead && SinceFirstFrame() < until) {
-            Driver().WalkTo(Body(), r->transform()->position(), 10, 30, frameTime, [&] { return r->dead; });
+            // Chased where he is now, a few seconds of route at a time; shot at only once near.
+            if (!near()) {
+                Driver().WalkTo(Body(), r->transform()->position(), 2, 5, frameTime, near);
+                continue;
+            }
             Driver().ShootAt([&] { return target->transform()->position() + Vector3{0, 1.2f, 0}; }, 1.5f, frameTime);
         }
         EXPECT_TRUE(r->dead);

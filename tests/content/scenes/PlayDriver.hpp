@@ -16,6 +16,9 @@
 #include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavMeshHit.hpp"
 #include "engine/nav/NavSystem.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/RaycastHit.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/UISystem.hpp"
 
@@ -145,6 +148,17 @@ public:
         Frames(2);
     }
     void Punch() { Tap(KeyCode::Q); }
+    // Whether the camera sees `aim` on `target` unblocked: what a player checks before firing.
+    static bool ClearShot(const Vector3& aim, GameObject* target) {
+        Camera* cam = Camera::main();
+        if (!cam || !target) return false;
+        RaycastHit hit;
+        if (!Physics::Linecast(cam->transform()->position(), aim, hit, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+            return true;
+        for (Transform* t = hit.collider->transform(); t; t = t->parent())
+            if (t->gameObject() == target) return true;
+        return false;
+    }
 
 private:
     std::function<void(const InputEvent&)> inject_;
