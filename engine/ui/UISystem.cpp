@@ -34,7 +34,9 @@ bool FingersOnly(const GameObject* go) {
 
 UISystem::UISystem() : pointers_(std::make_unique<PointerDispatcher>()), imgui_(std::make_unique<ImGuiBridge>()) {
     // Mouse presses on on-screen controls stay out of the mouse bindings.
-    Engine::Get().System<InputSystem>().pointerOverUI = [this](Vector2 p, bool mouse) { return RaycastTopmost(p, mouse) != nullptr; };
+    Engine::Get().System<InputSystem>().pointerOverUI = [this](Vector2 p, bool mouse) {
+        return RaycastTopmost(p, mouse) != nullptr;
+    };
     RenderSystem& rs = Engine::Get().System<RenderSystem>();
     overlayCallback_ = rs.AddOverlayCallback([this] { imgui_->RenderDrawData(); });
 }
@@ -148,7 +150,8 @@ void UISystem::Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly
         CollectNodes(*it, nodes);
         for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
             if (n->graphic->raycastTarget && n->blocksRaycasts && n->rect.Contains(p) &&
-                std::find(hits.begin(), hits.end(), n->object) == hits.end() && !(mouse && FingersOnly(n->object))) {
+                std::find(hits.begin(), hits.end(), n->object) == hits.end() &&
+                !(mouse && FingersOnly(n->object))) {
                 hits.push_back(n->object);
                 if (firstOnly) return;
             }

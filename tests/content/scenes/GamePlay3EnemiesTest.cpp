@@ -200,21 +200,27 @@ TEST_F(GamePlay3EnemiesTest, TheRailYardRobotsFallToThePistolAndTheMissionIsWonA
         for (auto& e : Mission(3)->GetComponent<LevelStats>()->Enemies)
             if (auto* r = e ? e->GetComponent<EnemyFireGroundedRobot>() : nullptr; r && !r->dead) {
                 const float d = Vector3::Distance(e->transform()->position(), PlayerPos());
-                if (d < nearest) nearest = d, target = e.get();
+                if (d < nearest)
+                    nearest = d, target = e.get();
             }
         if (!target) break;
         Ref<GameObject> robot(target);
         auto down = [&] { return !robot || robot->GetComponent<EnemyFireGroundedRobot>()->dead; };
         auto inSight = [&] {
-            return down() || (Vector3::Distance(robot->transform()->position(), PlayerPos()) < 15 &&
-                              PlayDriver::ClearShot(robot->transform()->position() + Vector3{0, 1.2f, 0}, robot.get()));
+            return down() ||
+                   (Vector3::Distance(robot->transform()->position(), PlayerPos()) < 15 &&
+                    PlayDriver::ClearShot(robot->transform()->position() + Vector3{0, 1.2f, 0}, robot.get()));
         };
         if (!inSight()) {
             driver.WalkTo(Player()->transform(), target->transform()->position(), 2, 6, frameTime, inSight);
             continue;
         }
         const Vector3 last = target->transform()->position();
-        driver.ShootAt([&] { return (robot ? robot->transform()->position() : last) + Vector3{0, 1.2f, 0}; }, 2, frameTime);
+        driver.ShootAt(
+            [&] {
+                return (robot ? robot->transform()->position() : last) + Vector3{0, 1.2f, 0};
+            },
+            2, frameTime);
     }
     EXPECT_EQ(RobotsLeft(), 0);
     ASSERT_TRUE(StepUntil([&] { return Shown(ui().gameWinScreen); }, 30 * 10)) << "the mission is won";

@@ -281,7 +281,8 @@ TEST_F(GamePlay3HazardsTest, TheInformantsAreChasedDown) {
         auto near = [&] {
             const Vector3 d = r->transform()->position() - Body()->position();
             return r->dead ||
-                   (std::hypot(d.x, d.z) < 12 && PlayDriver::ClearShot(r->transform()->position() + Vector3{0, 1.2f, 0}, r->gameObject()));
+                   (std::hypot(d.x, d.z) < 12 &&
+                    PlayDriver::ClearShot(r->transform()->position() + Vector3{0, 1.2f, 0}, r->gameObject()));
         };
         while (!r->dead && SinceFirstFrame() < until) {
             // Chased where he is now, a few seconds of route at a time; shot at only once near.

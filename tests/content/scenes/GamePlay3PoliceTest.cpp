@@ -28,7 +28,8 @@ class GamePlay3PoliceTest : public MissionPlayTest<RealWorld> {
 protected:
     PlayDriver& Driver() {
         if (!driver_)
-            driver_ = std::make_unique<PlayDriver>([this](const InputEvent& e) { Inject(e); }, [this] { StepFrames(1); },
+            driver_ = std::make_unique<PlayDriver>([this](const InputEvent& e) { Inject(e); },
+                                                   [this] { StepFrames(1); },
                                                    [this] { return engine().System<NavSystem>().navMesh(); });
         return *driver_;
     }
@@ -49,9 +50,11 @@ protected:
         GameObject* best = nullptr;
         float bestD = 1e9f;
         for (Blast2* b : Mission(n)->GetComponentsInChildren<Blast2>(true)) {
-            if (b->wrecked()) continue;
+            if (b->wrecked())
+                continue;
             const float d = Vector3::Distance(b->transform()->position(), Body()->position());
-            if (d < bestD) bestD = d, best = b->gameObject();
+            if (d < bestD)
+                bestD = d, best = b->gameObject();
         }
         return best;
     }
@@ -60,12 +63,16 @@ protected:
         const double until = SinceFirstFrame() + maxSeconds;
         while (!Won() && !gm().dead && SinceFirstFrame() < until) {
             GameObject* car = NearestCar(n);
-            if (!car) break;
+            if (!car)
+                break;
             Ref<GameObject> target(car);
             const Vector3 at = car->transform()->position();
             Driver().WalkTo(Body(), at, 10, 90, frameTime, [&] { return !target || Won(); });
-            Driver().ShootAt([&] { return (target ? target->transform()->position() : at) + Vector3{0, 0.8f, 0}; }, 3,
-                             frameTime);
+            Driver().ShootAt(
+                [&] {
+                    return (target ? target->transform()->position() : at) + Vector3{0, 0.8f, 0};
+                },
+                3, frameTime);
         }
     }
     // Plays mission `n` to its win: `cars` police cars wrecked, counted once each, and paid.

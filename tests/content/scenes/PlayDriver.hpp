@@ -92,7 +92,8 @@ public:
         const bool found = mesh && mesh->CalculatePath(snap(body->position()), snap(goal), &route);
         if (std::getenv("NH_DRIVER_DEBUG")) std::fprintf(stderr, "mesh=%p found=%d corners=%zu\n", (void*)mesh, found, route.size());
         // The navmesh may end short of the goal (a bomb out in the road): a player walks on to it.
-        if (route.empty() || std::hypot(route.back().x - goal.x, route.back().z - goal.z) > 0.5f) route.push_back(goal);
+        if (route.empty() || std::hypot(route.back().x - goal.x, route.back().z - goal.z) > 0.5f)
+            route.push_back(goal);
         size_t next = 0;
         Key(KeyCode::W, true);
         bool arrived = false;
@@ -151,12 +152,15 @@ public:
     // Whether the camera sees `aim` on `target` unblocked: what a player checks before firing.
     static bool ClearShot(const Vector3& aim, GameObject* target) {
         Camera* cam = Camera::main();
-        if (!cam || !target) return false;
+        if (!cam || !target)
+            return false;
         RaycastHit hit;
-        if (!Physics::Linecast(cam->transform()->position(), aim, hit, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+        if (!Physics::Linecast(cam->transform()->position(), aim, hit, Physics::DefaultRaycastLayers,
+                               QueryTriggerInteraction::Ignore))
             return true;
         for (Transform* t = hit.collider->transform(); t; t = t->parent())
-            if (t->gameObject() == target) return true;
+            if (t->gameObject() == target)
+                return true;
         return false;
     }
 
