@@ -144,7 +144,7 @@ void InputSystem::TouchBegin(int64_t device, Vector2 position, bool fromMouse) {
     bool mouseFree = !IsHeld(state_.mouseButtons[0]);
     for (int i = 0; i < state_.touchCount; ++i) mouseFree &= !state_.touches[size_t(i)].drivesMouse;
     // A finger on an on-screen control is the UI's alone: it neither clicks nor looks.
-    const bool onUI = !fromMouse && pointerOverUI && pointerOverUI(position);
+    const bool onUI = !fromMouse && pointerOverUI && pointerOverUI(position, false);
     if (!fromMouse && settings.simulateMouseWithTouches && mouseFree && !onUI) {
         t.drivesMouse = true;
         state_.mousePosition = position;
@@ -202,7 +202,7 @@ void InputSystem::Apply(const InputEvent& e) {
                     TouchMove(*t, e.position);
             }
             if (e.code == 0 && down && !wasHeld)
-                state_.mouseCapturedByUI = pointerOverUI && pointerOverUI(e.position);
+                state_.mouseCapturedByUI = pointerOverUI && pointerOverUI(e.position, true);
             if (down)
                 PressBits(state_.mouseButtons[e.code]);
             else

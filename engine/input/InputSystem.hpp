@@ -31,9 +31,10 @@ public:
     const InputState& state() const { return state_; }
 
     InputSettings settings;
-    // Set by the UI: whether a screen point (pixels, y up) is over an on-screen control.
-    // A mouse press there feeds no binding, so clicking a button never also fires a gun.
-    std::function<bool(Vector2)> pointerOverUI;
+    // Set by the UI: whether a screen point (pixels, y up) is over an on-screen control, for a
+    // finger or (`mouse`) the mouse. A mouse press there feeds no binding, so clicking a button
+    // never also fires a gun.
+    std::function<bool(Vector2, bool mouse)> pointerOverUI;
     // The engine axes ("Horizontal", "Mouse X", "Fire1", ...).
     InputMap& axes() { return axes_; }
     // The virtual buttons and joystick axes fed by on-screen controls and bindings.

@@ -13,6 +13,9 @@ class OnScreenControl : public Behaviour {
 public:
     // Names the control in the store; empty keeps its layout out of the store.
     std::string controlName;
+    // A surface for fingers only (a look area, a floating stick's zone): the mouse passes
+    // through it to the game, so its button fires and it looks on its own.
+    bool fingersOnly = false;
 
     OnScreenControlLayout layout() const;
     void ApplyLayout(const OnScreenControlLayout& layout);

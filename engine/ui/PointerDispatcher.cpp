@@ -87,7 +87,7 @@ void PointerDispatcher::Press(UISystem& ui, Pointer& p, Vector2 at) {
     p.position = p.pressPosition = at;
     p.dragging = false;
     p.useDragThreshold = true;
-    GameObject* hit = ui.RaycastTopmost(at);
+    GameObject* hit = ui.RaycastTopmost(at, p.id == -1);
     PointerEventData e = Data(p, hit, {});
     Hover(p, hit, e);
     GameObject* down = HandlerOf<IPointerDownHandler>(hit);
@@ -104,7 +104,7 @@ void PointerDispatcher::Move(UISystem& ui, Pointer& p, Vector2 at) {
     Vector2 delta = at - p.position;
     if (delta == Vector2{}) return;
     p.position = at;
-    GameObject* hit = ui.RaycastTopmost(at);
+    GameObject* hit = ui.RaycastTopmost(at, p.id == -1);
     PointerEventData e = Data(p, hit, delta);
     Hover(p, hit, e);
     if (!p.pressed) return;
@@ -119,7 +119,7 @@ void PointerDispatcher::Move(UISystem& ui, Pointer& p, Vector2 at) {
 }
 
 void PointerDispatcher::Release(UISystem& ui, Pointer& p, bool canceled) {
-    GameObject* hit = canceled ? nullptr : ui.RaycastTopmost(p.position);
+    GameObject* hit = canceled ? nullptr : ui.RaycastTopmost(p.position, p.id == -1);
     PointerEventData e = Data(p, hit, {});
     e.canceled = canceled;
     Execute<IPointerUpHandler>(p.press.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
@@ -183,7 +183,7 @@ void PointerDispatcher::Process(UISystem& ui, const InputSystem& input) {
         m.id = -1;
         if (!m.pressed) Move(ui, m, s.mousePosition);
         if (!m.pressed) {
-            GameObject* hit = ui.RaycastTopmost(s.mousePosition);
+            GameObject* hit = ui.RaycastTopmost(s.mousePosition, true);
             if (m.hovered.get() != hit) {
                 PointerEventData e = Data(m, nullptr, {});
                 e.pointerCurrentRaycast = hit;

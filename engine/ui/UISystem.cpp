@@ -25,11 +25,18 @@ namespace nh {
 namespace {
 constexpr std::string_view kScaleKey = "nh.ui.scale";
 constexpr int64_t kBotFinger = 1000;
+
+bool FingersOnly(const GameObject* go) {
+    const auto* c = go->GetComponent<OnScreenControl>();
+    return c && c->fingersOnly;
+}
 }  // namespace
 
 UISystem::UISystem() : pointers_(std::make_unique<PointerDispatcher>()), imgui_(std::make_unique<ImGuiBridge>()) {
     // Mouse presses on on-screen controls stay out of the mouse bindings.
-    Engine::Get().System<InputSystem>().pointerOverUI = [this](Vector2 p) { return RaycastTopmost(p) != nullptr; };
+    Engine::Get().System<InputSystem>().pointerOverUI = [this](Vector2 p, bool mouse) {
+        return RaycastTopmost(p, mouse) != nullptr;
+    };
     RenderSystem& rs = Engine::Get().System<RenderSystem>();
     overlayCallback_ = rs.AddOverlayCallback([this] { imgui_->RenderDrawData(); });
 }
@@ -135,7 +142,7 @@ void UISystem::CollectNodes(Canvas* canvas, std::vector<Node>& out) const {
     Collect(canvas->transform(), canvas->pixelRect(), canvas->scaleFactor(), 1, true, true, out);
 }
 
-void UISystem::Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly) {
+void UISystem::Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly, bool mouse) {
     std::vector<Canvas*> canvases = SortedCanvases();
     std::vector<Node> nodes;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -143,7 +150,8 @@ void UISystem::Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly
         CollectNodes(*it, nodes);
         for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
             if (n->graphic->raycastTarget && n->blocksRaycasts && n->rect.Contains(p) &&
-                std::find(hits.begin(), hits.end(), n->object) == hits.end()) {
+                std::find(hits.begin(), hits.end(), n->object) == hits.end() &&
+                !(mouse && FingersOnly(n->object))) {
                 hits.push_back(n->object);
                 if (firstOnly) return;
             }
@@ -156,9 +164,9 @@ std::vector<GameObject*> UISystem::RaycastAll(Vector2 p) {
     return hits;
 }
 
-GameObject* UISystem::RaycastTopmost(Vector2 p) {
+GameObject* UISystem::RaycastTopmost(Vector2 p, bool mouse) {
     std::vector<GameObject*> hits;
-    Raycast(p, hits, true);
+    Raycast(p, hits, true, mouse);
     return hits.empty() ? nullptr : hits[0];
 }
 

@@ -47,8 +47,9 @@ public:
     // Writes every on-screen control's layout and the UI scale to the store, and flushes it.
     void SaveSettings();
 
-    // The topmost raycast target under a screen point (canvas order, then hierarchy order), or null.
-    GameObject* RaycastTopmost(Vector2 screenPoint);
+    // The topmost raycast target under a screen point (canvas order, then hierarchy order), or
+    // null. For the mouse, on-screen controls for fingers only are passed through.
+    GameObject* RaycastTopmost(Vector2 screenPoint, bool mouse = false);
     // Every raycast target under the point, topmost first.
     std::vector<GameObject*> RaycastAll(Vector2 screenPoint);
 
@@ -99,7 +100,7 @@ public:
     void CollectNodes(Canvas* canvas, std::vector<Node>& out) const;
 
 private:
-    void Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly);
+    void Raycast(Vector2 p, std::vector<GameObject*>& hits, bool firstOnly, bool mouse = false);
     void Collect(Transform* t, const Rect& parentRect, float scale, float alpha, bool blocks, bool root,
                  std::vector<Node>& out) const;
     void Draw();

@@ -65,6 +65,7 @@ OnFootControlPanel* OnFootControlPanel::Build(Transform* canvasRoot) {
     look->AddComponent<Image>()->color = Color::clear();
     auto* pad = look->AddComponent<TouchPad>();
     pad->controlName = "LookArea";
+    pad->fingersOnly = true;
     panel->lookPad = pad;
 
     // Floating move stick in the lower-left zone.
@@ -72,6 +73,7 @@ OnFootControlPanel* OnFootControlPanel::Build(Transform* canvasRoot) {
     zone->AddComponent<Image>()->color = Color::clear();
     auto* stick = zone->AddComponent<VirtualJoystick>();
     stick->controlName = "MoveJoystick";
+    stick->fingersOnly = true;
     stick->radius = 70;
     GameObject* base = Node("Base", zone->transform(), {0, 0}, {180, 160}, {190, 190});
     auto* baseImg = base->AddComponent<Image>();

@@ -15,6 +15,7 @@
 #include "game/combat/EnemyHitReport.hpp"
 #include "packages/driving/GameUiController.hpp"
 #include "packages/driving/OnFootControlPanel.hpp"
+#include "tests/content/scenes/PlayDriver.hpp"
 #include "tests/game/missions/MissionPlayTests.hpp"
 
 namespace nh::testing {
@@ -184,30 +185,42 @@ TEST_F(GamePlay3EnemiesTest, StandingStillInTheYardTheRobotsWinAndTheMissionIsLo
     Time::timeScale = 1;
 }
 
-// Needs the player's gunfire (Tab for the gun, left mouse to fire) that lands with the player's
-// shooting work; until then there is nothing to shoot with.
-TEST_F(GamePlay3EnemiesTest, DISABLED_TheRailYardRobotsFallToThePistolAndTheMissionIsWonAndPaid) {
+// Walked to the yard on the on-screen stick; there the player takes the pistol out (Tab) and,
+// with the keys and the mouse, closes on each robot in turn and shoots it down.
+TEST_F(GamePlay3EnemiesTest, TheRailYardRobotsFallToThePistolAndTheMissionIsWonAndPaid) {
     AnswerMission3();
     const int cashBefore = PlayerPrefs::GetInt(K::CashReward);
     ASSERT_TRUE(WalkTo(District(), 30, 240));
-    TapKey(KeyCode::Tab);
-    // Aim with the mouse at each robot in turn and fire until none is left.
-    while (RobotsLeft() > 0 && !gm().dead && SinceFirstFrame() < 600) {
+    PlayDriver driver([this](const InputEvent& e) { Inject(e); }, [this] { StepFrames(1); },
+                      [this] { return engine().System<NavSystem>().navMesh(); });
+    const double until = SinceFirstFrame() + 300;
+    while (RobotsLeft() > 0 && !gm().dead && SinceFirstFrame() < until) {
         GameObject* target = nullptr;
+        float nearest = 1e9f;
         for (auto& e : Mission(3)->GetComponent<LevelStats>()->Enemies)
-            if (e && e->GetComponent<EnemyFireGroundedRobot>() && !e->GetComponent<EnemyFireGroundedRobot>()->dead) {
-                target = e.get();
-                break;
+            if (auto* r = e ? e->GetComponent<EnemyFireGroundedRobot>() : nullptr; r && !r->dead) {
+                const float d = Vector3::Distance(e->transform()->position(), PlayerPos());
+                if (d < nearest)
+                    nearest = d, target = e.get();
             }
         if (!target) break;
-        Camera* cam = Camera::main();
-        const Vector3 s = cam->WorldToScreenPoint(target->transform()->position() + Vector3{0, 1.2f, 0});
-        const Vector2 mid{float(cam->pixelWidth()) * 0.5f, float(cam->pixelHeight()) * 0.5f};
-        Inject(InputEvent::MouseMove(mid, Vector2{(s.x - mid.x) * 0.2f, (s.y - mid.y) * 0.2f}));
-        Inject(InputEvent::MouseButton(0, true, mid));
-        StepFrames(2);
-        Inject(InputEvent::MouseButton(0, false, mid));
-        StepFrames(4);
+        Ref<GameObject> robot(target);
+        auto down = [&] { return !robot || robot->GetComponent<EnemyFireGroundedRobot>()->dead; };
+        auto inSight = [&] {
+            return down() ||
+                   (Vector3::Distance(robot->transform()->position(), PlayerPos()) < 15 &&
+                    PlayDriver::ClearShot(robot->transform()->position() + Vector3{0, 1.2f, 0}, robot.get()));
+        };
+        if (!inSight()) {
+            driver.WalkTo(Player()->transform(), target->transform()->position(), 2, 6, frameTime, inSight);
+            continue;
+        }
+        const Vector3 last = target->transform()->position();
+        driver.ShootAt(
+            [&] {
+                return (robot ? robot->transform()->position() : last) + Vector3{0, 1.2f, 0};
+            },
+            2, frameTime);
     }
     EXPECT_EQ(RobotsLeft(), 0);
     ASSERT_TRUE(StepUntil([&] { return Shown(ui().gameWinScreen); }, 30 * 10)) << "the mission is won";

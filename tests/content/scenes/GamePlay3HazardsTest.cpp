@@ -1,94 +1,10 @@
 // The street life and the missions' hazards of the real open world, played through the devices.
-#include <cmath>
-
-#include "content/scenes/SceneRegistry.hpp"
-#include "engine/anim/Animation.hpp"
-#include "engine/nav/NavMeshAgent.hpp"
-#include "engine/physics/BoxCollider.hpp"
-#include "engine/physics/Rigidbody.hpp"
-#include "engine/render/MeshRenderer.hpp"
-#include "game/GameLayers.hpp"
-#include "game/combat/AirStrike.hpp"
-#include "game/combat/CiviliansAI.hpp"
-#include "game/combat/EnemyFireGroundedRobot.hpp"
-#include "game/combat/GangsterInOpenWorld.hpp"
-#include "game/combat/SpookyRunner.hpp"
-#include "game/combat/TNT.hpp"
-#include "packages/driving/TrafficManager.hpp"
-#include "tests/content/scenes/PlayDriver.hpp"
-#include "tests/game/missions/MissionPlayTests.hpp"
+#include "tests/content/scenes/GamePlay3HazardsFixture.hpp"
 
 namespace nh::testing {
 
 // This binary plays its own scenarios, not the shared mission loop.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
-
-namespace {
-
-struct RealWorld {
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-    static constexpr float kCoarseStep = 0.33f;
-    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
-    static std::filesystem::path DataFolder(const std::filesystem::path&) {
-        return std::filesystem::current_path() / "test-cache" / "gameplay3";
-    }
-};
-
-template <class T>
-std::vector<T*> InMission(GameObject* mission) {
-    return mission->GetComponentsInChildren<T>(true);
-}
-
-class GamePlay3HazardsTest : public MissionPlayTest<RealWorld> {
-protected:
-    PlayDriver& Driver() {
-        if (!driver_)
-            driver_ = std::make_unique<PlayDriver>([this](const InputEvent& e) { Inject(e); }, [this] { StepFrames(1); },
-                                                   [this] { return engine().System<NavSystem>().navMesh(); });
-        return *driver_;
-    }
-    // Plays the opening as a player does: dismisses the landing panel, waits for the phone and
-    // answers it, and waits out the call until mission `n` is switched on.
-    void AnswerTheCallFor(int n) {
-        PlayerPrefs::SetInt(K::CurrentLevel, n);
-        Load();
-        AdvanceTo(0.5);
-        DismissLanding();
-        AdvanceTo(40.1);
-        ASSERT_TRUE(Ringing());
-        Driver().TapOn(ui().mobilePhoneBtn.get());
-        ASSERT_TRUE(StepUntil([&] { return Mission(n)->activeSelf(); }, 30 * 60));
-    }
-    Transform* Body() { return Player()->transform(); }
-    bool Won() { return ResultShown() && Shown(ui().gameWinScreen); }
-    // The nearest living walking enemy of the mission, or null.
-    GameObject* NearestEnemy(int n) {
-        GameObject* best = nullptr;
-        float bestD = 1e9f;
-        for (auto* e : InMission<EnemyFireGroundedRobot>(Mission(n))) {
-            if (e->dead || !e->gameObject()->activeInHierarchy()) continue;
-            const float d = Vector3::Distance(e->transform()->position(), Body()->position());
-            if (d < bestD) bestD = d, best = e->gameObject();
-        }
-        return best;
-    }
-    // Walks up to each living enemy in turn and shoots it until `done`.
-    void FightUntil(int n, const std::function<bool()>& done, float maxSeconds) {
-        const double until = SinceFirstFrame() + maxSeconds;
-        while (!done() && SinceFirstFrame() < until) {
-            GameObject* e = NearestEnemy(n);
-            if (!e) break;
-            Ref<GameObject> target(e);
-            Driver().WalkTo(Body(), e->transform()->position(), 12, 60, frameTime, done);
-            Driver().ShootAt([&] { return target ? target->transform()->position() + Vector3{0, 1.2f, 0} : Vector3{}; }, 2,
-                             frameTime);
-        }
-    }
-
-    std::unique_ptr<PlayDriver> driver_;
-};
-
-}  // namespace
 
 // What the city's people and the missions' hazards carry, as the scene builds them: every
 // walker is a civilian on its layer whose death pays and leaves the traffic once; the runners,
@@ -226,10 +142,9 @@ TEST_F(GamePlay3HazardsTest, TheParkRunnerBoltsWhenThePlayerWalksUp) {
 }
 
 // Mission 3 on foot: walking up to the armed bomb by the warehouse sets it off; the player,
-// the humvee and the guard are thrown and blackened, and the bomb is gone 4 s later.
-// Disabled: since the fight landed, the scripted walk stalls about 3.8 m from the bomb (outside
-// its 3 m ring); the route round the warehouse needs looking at.
-TEST_F(GamePlay3HazardsTest, DISABLED_WalkingUpToTheArmedBombSetsItOff) {
+// the humvee and the guard are thrown and blackened, and the bomb is gone 4 s later. The bomb
+// stands out in the road, past the pavement's walkable mesh.
+TEST_F(GamePlay3HazardsTest, WalkingUpToTheArmedBombSetsItOff) {
     AnswerTheCallFor(3);
     // The yard's robots are the fight test's business; this walk is about the bomb.
     for (auto& enemy : gm().levelEnemies)
@@ -244,50 +159,6 @@ TEST_F(GamePlay3HazardsTest, DISABLED_WalkingUpToTheArmedBombSetsItOff) {
     EXPECT_EQ(Player()->GetComponentInChildren<MeshRenderer>()->materials[0]->color, (Color{0, 0, 0, 1}));
     AdvanceFor(4.2, true);
     EXPECT_FALSE(bombObject);
-}
-
-// Mission 0 played: walk to the safe house, then fight the Vipers that come.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheRescueIsWonByReachingTheSafeHouseAndFightingTheGang) {
-    // Needs the player's TagDetector (the safe-house trigger) and gunfire, built in parallel.
-    AnswerTheCallFor(0);
-    GameObject* house = nullptr;
-    for (Transform* c : Mission(0)->transform()->GetChild(0)->children())
-        if (c->gameObject()->CompareTag("SafeCivilianIn")) house = c->gameObject();
-    ASSERT_NE(house, nullptr);
-    ASSERT_TRUE(Driver().WalkTo(Body(), house->transform()->position(), 1.5f, 180, frameTime));
-    ASSERT_TRUE(StepUntil([&] { return Shown(gm().levelObjectives[2]); }, 30 * 5)) << "the gang shows up";
-    AdvanceFor(3.5, true);
-    FightUntil(0, [&] { return Won(); }, 240);
-    EXPECT_TRUE(Won());
-}
-
-// Mission 6 played: drop six of the runner's crew, then take the briefcase.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheRunnersCrewIsBrokenAndTheCaseTaken) {
-    // Needs the player's gunfire and TagDetector (the briefcase trigger), built in parallel.
-    AnswerTheCallFor(6);
-    FightUntil(6, [&] { return gm().enemyCount >= 6; }, 300);
-    ASSERT_GE(gm().enemyCount, 6);
-    GameObject* briefcase = gm().levelObjectives[0].get();
-    ASSERT_TRUE(Shown(briefcase));
-    Driver().WalkTo(Body(), briefcase->transform()->position(), 0.5f, 90, frameTime, [&] { return Won(); });
-    ASSERT_TRUE(StepUntil([&] { return Won(); }, 30 * 6));
-}
-
-// Mission 9 played: chase the informants and shoot each one down; the last one down wins.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheInformantsAreChasedDown) {
-    // Needs the player's gunfire, built in parallel.
-    AnswerTheCallFor(9);
-    auto runners = InMission<SpookyRunner>(Mission(9));
-    const double until = SinceFirstFrame() + 300;
-    for (SpookyRunner* r : runners) {
-        Ref<GameObject> target(r->gameObject());
-        while (!r->dead && SinceFirstFrame() < until) {
-            Driver().WalkTo(Body(), r->transform()->position(), 10, 30, frameTime, [&] { return r->dead; });
-            Driver().ShootAt([&] { return target->transform()->position() + Vector3{0, 1.2f, 0}; }, 1.5f, frameTime);
-        }
-        EXPECT_TRUE(r->dead);
-    }
-    ASSERT_TRUE(StepUntil([&] { return Won(); }, 30 * 6));
 }
 
 }  // namespace nh::testing

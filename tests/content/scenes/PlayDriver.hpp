@@ -16,6 +16,9 @@
 #include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavMeshHit.hpp"
 #include "engine/nav/NavSystem.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/RaycastHit.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/UISystem.hpp"
 
@@ -88,7 +91,9 @@ public:
         };
         const bool found = mesh && mesh->CalculatePath(snap(body->position()), snap(goal), &route);
         if (std::getenv("NH_DRIVER_DEBUG")) std::fprintf(stderr, "mesh=%p found=%d corners=%zu\n", (void*)mesh, found, route.size());
-        if (route.empty()) route.push_back(goal);
+        // The navmesh may end short of the goal (a bomb out in the road): a player walks on to it.
+        if (route.empty() || std::hypot(route.back().x - goal.x, route.back().z - goal.z) > 0.5f)
+            route.push_back(goal);
         size_t next = 0;
         Key(KeyCode::W, true);
         bool arrived = false;
@@ -144,6 +149,20 @@ public:
         Frames(2);
     }
     void Punch() { Tap(KeyCode::Q); }
+    // Whether the camera sees `aim` on `target` unblocked: what a player checks before firing.
+    static bool ClearShot(const Vector3& aim, GameObject* target) {
+        Camera* cam = Camera::main();
+        if (!cam || !target)
+            return false;
+        RaycastHit hit;
+        if (!Physics::Linecast(cam->transform()->position(), aim, hit, Physics::DefaultRaycastLayers,
+                               QueryTriggerInteraction::Ignore))
+            return true;
+        for (Transform* t = hit.collider->transform(); t; t = t->parent())
+            if (t->gameObject() == target)
+                return true;
+        return false;
+    }
 
 private:
     std::function<void(const InputEvent&)> inject_;

@@ -166,7 +166,7 @@ namespace {
 class PointerBindingTest : public testing::InputFixture {};
 
 TEST_F(PointerBindingTest, PointersOnOnScreenControlsFeedNoMouseBinding) {
-    input().pointerOverUI = [](Vector2 p) { return p.x < 200; };
+    input().pointerOverUI = [](Vector2 p, bool) { return p.x < 200; };
     // A thumb on the joystick is the UI's: it neither fires nor looks.
     Frame({InputEvent::TouchBegan(7, {100, 100})});
     EXPECT_FALSE(Input::GetMouseButton(0));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.hpp"
 #include "engine/input/VirtualInput.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/TouchPad.hpp"
@@ -106,6 +107,35 @@ TEST_F(Controls, TouchPadTurnsDragIntoCameraAxes) {
     ui->PointerUp(0, at);
     StepFrames(1);
     EXPECT_FALSE(pad->held());
+}
+
+// The look area covers half the screen: for fingers only, the mouse goes through it to the game
+// (its left button fires, its motion looks, the pad itself is not pressed); over a plain control
+// the press stays the UI's.
+TEST_F(Controls, AFingersOnlyPadLetsTheMouseFireAndLookThroughIt) {
+    GameObject* go = MakeImage("Look", canvas->transform(), {1, 0.5f}, {-320, 0}, {640, 720});
+    go->GetComponent<Image>()->color = Color::clear();
+    auto* pad = go->AddComponent<TouchPad>();
+    const Vector2 at = UISystem::CentreOf(go);
+    for (bool fingersOnly : {true, false}) {
+        SCOPED_TRACE(fingersOnly ? "fingers only" : "plain");
+        pad->fingersOnly = fingersOnly;
+        Inject(InputEvent::MouseButton(0, true, at));
+        StepFrames(1);
+        EXPECT_EQ(VirtualInput::GetButton("FireBullet"), fingersOnly);
+        EXPECT_EQ(pad->held(), !fingersOnly);
+        Inject(InputEvent::MouseMove(at + Vector2{30, 0}, {30, 0}));
+        StepFrames(1);
+        EXPECT_EQ(Input::GetAxis("Mouse X") != 0, fingersOnly);
+        Inject(InputEvent::MouseButton(0, false, at + Vector2{30, 0}));
+        StepFrames(2);
+    }
+    pad->fingersOnly = true;
+    ui->PointerDown(0, at);
+    StepFrames(1);
+    EXPECT_TRUE(pad->held()) << "a finger still works the pad";
+    ui->PointerUp(0, at);
+    StepFrames(1);
 }
 
 TEST_F(Controls, LayoutIsKeptInTheStoreAndCanBeReset) {
