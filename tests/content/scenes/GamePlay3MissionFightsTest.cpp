@@ -33,8 +33,8 @@ TEST_F(GamePlay3HazardsTest, TheRunnersCrewIsBrokenAndTheCaseTaken) {
 }
 
 // Mission 9 played: chase the informants and shoot each one down; the last one down wins.
-// Disabled: since walkers and runners take their agent's velocity (the frame-cost fix), the
-// scripted chase no longer catches all five informants in its clock; the chase needs a car.
+// Disabled: since the last merges the scripted chase no longer catches all five informants
+// within its clock (it did before); on foot it is too slow, the chase wants a car.
 TEST_F(GamePlay3HazardsTest, DISABLED_TheInformantsAreChasedDown) {
     AnswerTheCallFor(9);
     auto runners = InMission<SpookyRunner>(Mission(9));
