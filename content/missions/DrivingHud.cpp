@@ -1,5 +1,7 @@
 #include "content/missions/DrivingHud.hpp"
 
+#include "content/missions/HudKit.hpp"
+
 #include <functional>
 #include <string>
 
@@ -21,16 +23,13 @@ namespace nh {
 
 namespace {
 
+using HudKit::Node;
+
 const Color kCyan = Color::FromBytes(40, 220, 255);
 const Color kPink = Color::FromBytes(255, 60, 170);
 const Color kGreen = Color::FromBytes(40, 210, 110);
 const Color kFace{0.05f, 0.07f, 0.14f, 0.62f};
 
-GameObject* Node(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    RectTransform::Of(go)->SetAnchor(anchor, pos, size);
-    return go;
-}
 
 Text* Label(Transform* parent, const std::string& s, Vector2 pos, Vector2 size, int fontSize,
             const Color& colour = Color::white()) {

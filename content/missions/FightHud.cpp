@@ -1,5 +1,7 @@
 #include "content/missions/FightHud.hpp"
 
+#include "content/missions/HudKit.hpp"
+
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -22,16 +24,13 @@ namespace nh {
 
 namespace {
 
+using HudKit::Node;
+
 const Color kPanel{0.04f, 0.03f, 0.08f, 0.78f};
 const Color kCyan = Color::FromBytes(40, 220, 255);
 const Color kWhite{1, 1, 1, 0.9f};
 const Color kHot = Color::FromBytes(255, 60, 70);
 
-GameObject* Node(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    RectTransform::Of(go)->SetAnchor(anchor, pos, size);
-    return go;
-}
 
 // A side view of each gun as filled boxes on a 64 x 32 grid (x right, y up), muzzle to the right.
 struct Box {

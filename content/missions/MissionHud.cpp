@@ -1,5 +1,7 @@
 #include "content/missions/MissionHud.hpp"
 
+#include "content/missions/HudKit.hpp"
+
 #include <functional>
 #include <string>
 
@@ -25,40 +27,12 @@ namespace nh {
 
 namespace {
 
-const Color kNeon = Color::FromBytes(255, 60, 170);
-const Color kCyan = Color::FromBytes(40, 220, 255);
+using namespace HudKit;
+
 const Color kPanel{0.04f, 0.03f, 0.08f, 0.86f};
-// Secondary buttons: lighter than the cards they sit on.
-const Color kSecondary{0.22f, 0.18f, 0.34f, 0.95f};
 
-GameObject* Node(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    RectTransform::Of(go)->SetAnchor(anchor, pos, size);
-    return go;
-}
 
-Image* Panel(GameObject* go, const Color& colour, int radius = 18) {
-    auto* img = go->AddComponent<Image>();
-    img->sprite = Sprite::RoundedRect(radius);
-    img->type = ImageType::Sliced;
-    img->color = colour;
-    return img;
-}
 
-Text* Label(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& s,
-            int fontSize, TextAnchor align = TextAnchor::MiddleCenter, const Color& colour = Color::white()) {
-    GameObject* go = Node(name, parent, anchor, pos, size);
-    auto* t = go->AddComponent<Text>();
-    t->text = s;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = colour;
-    // One drop shadow: readable over the city at an eighth of an outline's drawing.
-    auto* shadow = go->AddComponent<Shadow>();
-    shadow->effectColor = {0, 0, 0, 0.85f};
-    shadow->effectDistance = {1.5f, -1.5f};
-    return t;
-}
 
 GameObject* ButtonNode(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                        const std::string& caption, const Color& colour, std::function<void()> onClick) {

@@ -45,9 +45,8 @@ bool CanPause(const GameManager& gm, const UIManager& ui) {
 class PauseKey : public Behaviour {
 public:
     void Update() override {
-        const bool esc = Input::GetKeyDown(KeyCode::Escape);
-        const bool start = Input::GetGamepadButtonDown(GamepadButton::Start);
-        if (!esc && !start)
+        const bool start = Input::GetButtonDown("Resume");
+        if (!Input::GetButtonDown("Pause"))
             return;
         if (Engine::Get().System<UISystem>().navigation().lastCancelFrame() == Time::frameCount)
             return;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "content/missions/HudKit.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
@@ -25,11 +26,11 @@ class Transform;
 // buttons, value rows and the loading panel.
 namespace MenuKit {
 
-inline const Color kNeon = Color::FromBytes(255, 60, 170);
-inline const Color kCyan = Color::FromBytes(40, 220, 255);
+using HudKit::kCyan;
+using HudKit::kNeon;
+using HudKit::kSecondary;
 inline const Color kGreen = Color::FromBytes(120, 255, 140);
 inline const Color kPanel{0.04f, 0.03f, 0.08f, 0.97f};
-inline const Color kSecondary{0.22f, 0.18f, 0.34f, 0.95f};
 inline const Color kLocked{0.16f, 0.15f, 0.2f, 0.95f};
 
 // A screen-space canvas laid out for 1280 x 720 units that fits a landscape or portrait
@@ -38,11 +39,9 @@ Canvas* MakeCanvas(const char* name, int sortingOrder = 0, float fitWidth = 900)
 // A camera clearing to the city's night sky, for screens with no world behind them.
 void Backdrop();
 
-GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size);
-Image* Panel(GameObject* go, const Color& colour, int radius = 18);
-Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-            const std::string& s, int fontSize, TextAnchor align = TextAnchor::MiddleCenter,
-            const Color& colour = Color::white());
+using HudKit::Label;
+using HudKit::Node;
+using HudKit::Panel;
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                    const std::string& caption, const Color& colour, std::function<void()> onClick);
 // A full-screen page, hidden until shown.

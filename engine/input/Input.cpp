@@ -1,5 +1,7 @@
 #include "engine/input/Input.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -13,6 +15,22 @@ InputSettings& Input::settings() { return system().settings; }
 bool Input::GetKey(KeyCode key) { return system().KeyBits(key) & kInputHeld; }
 bool Input::GetKeyDown(KeyCode key) { return system().KeyBits(key) & kInputWentDown; }
 bool Input::GetKeyUp(KeyCode key) { return system().KeyBits(key) & kInputWentUp; }
+
+KeyCode Input::FirstKeyDown() {
+    for (int k = 1; k < kKeyCodeCount; ++k)
+        if (GetKeyDown(KeyCode(k)))
+            return KeyCode(k);
+    return KeyCode::None;
+}
+
+GamepadButton Input::FirstGamepadButtonDown(std::initializer_list<GamepadButton> skip) {
+    for (int b = 0; b < kGamepadButtonCount; ++b) {
+        const auto button = GamepadButton(b);
+        if (std::find(skip.begin(), skip.end(), button) == skip.end() && GetGamepadButtonDown(button))
+            return button;
+    }
+    return GamepadButton::Count;
+}
 
 bool Input::anyKey() {
     const InputState& s = system().state();

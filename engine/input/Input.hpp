@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
+    // The lowest key that went down this frame, or KeyCode::None: what a remap screen binds.
+    static KeyCode FirstKeyDown();
+    // Likewise for pad buttons; `Count` when none went down. `skip` buttons are passed over.
+    static GamepadButton FirstGamepadButtonDown(std::initializer_list<GamepadButton> skip = {});
 
     // 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);

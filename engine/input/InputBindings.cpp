@@ -179,6 +179,10 @@ InputBindings InputBindings::DefaultAxes() {
     b.Add("Jump", {B::Key(K::Space), B::Pad(GB::A)});
     b.Add("Submit", {B::Key(K::Return), B::Key(K::KeypadEnter), B::Pad(GB::A)});
     b.Add("Cancel", {B::Key(K::Escape), B::Pad(GB::B)});
+    // Pause toggles in play; only the pad's Start also resumes (Escape on the pause screen is
+    // its back action).
+    b.Add("Pause", {B::Key(K::Escape), B::Pad(GB::Start)});
+    b.Add("Resume", {B::Pad(GB::Start)});
     return b;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/InputBindings.hpp"
 #include "engine/input/InputSystem.hpp"
 
 namespace nh {
@@ -36,5 +38,22 @@ void VirtualInput::SetAxisValue(std::string_view name, float value) { Controls()
 bool VirtualInput::Exists(std::string_view name) { return Controls().Exists(name); }
 void VirtualInput::SetBindings(const InputBindings& bindings) { Controls().SetBindings(bindings); }
 const InputBindings& VirtualInput::bindings() { return Controls().bindings(); }
+
+int VirtualInput::KeyEdge(std::string_view name) {
+    const InputBindings::Entry* e = bindings().Find(name);
+    if (!e)
+        return 0;
+    int edge = 0;
+    for (const BindingSource& s : e->sources) {
+        if (s.kind != BindingKind::Key || s.invert)
+            continue;
+        const KeyCode k = KeyCode(s.code);
+        if (Input::GetKeyDown(k))
+            return 1;
+        if (Input::GetKeyUp(k))
+            edge = -1;
+    }
+    return edge;
+}
 
 }  // namespace nh

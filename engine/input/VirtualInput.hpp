@@ -29,6 +29,11 @@ public:
     static void SetAxisValue(std::string_view name, float value);
     static void SetAxisZero(std::string_view name) { SetAxisValue(name, 0); }
 
+    // The keyboard side of an action alone: +1 when one of its keys went down this frame, -1
+    // when one went up (and none went down), else 0. The driving keys' press-and-release
+    // fallback, which must not fight an on-screen pedal or a pad's axis.
+    static int KeyEdge(std::string_view name);
+
     static bool Exists(std::string_view name);
     // Replaces the bindings (a remap from the settings screen).
     static void SetBindings(const InputBindings& bindings);

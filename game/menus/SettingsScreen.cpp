@@ -82,35 +82,26 @@ void SettingsScreen::EndCapture() {
 void SettingsScreen::Update() {
     if (!capturing() || Time::frameCount <= captureStartFrame_)
         return;
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    // Escape stays the capture's own way out, so it cannot be bound.
+    const KeyCode key = Input::FirstKeyDown();
+    if (key == KeyCode::Escape) {
         EndCapture();
         Refresh();
         return;
     }
     if (capturePad_) {
-        for (int b = 0; b < kGamepadButtonCount; ++b) {
-            auto button = GamepadButton(b);
-            // Start and Guide stay the menu's own.
-            if (button == GamepadButton::Start || button == GamepadButton::Guide)
-                continue;
-            if (Input::GetGamepadButtonDown(button)) {
-                GameSettings::SetPad(captureAction_, button);
-                EndCapture();
-                Refresh();
-                return;
-            }
-        }
-        return;
-    }
-    for (int k = 1; k < kKeyCodeCount; ++k) {
-        auto key = KeyCode(k);
-        if (Input::GetKeyDown(key)) {
-            GameSettings::SetKey(captureAction_, key);
-            EndCapture();
-            Refresh();
+        // Start and Guide stay the menu's own.
+        const GamepadButton button = Input::FirstGamepadButtonDown({GamepadButton::Start, GamepadButton::Guide});
+        if (button == GamepadButton::Count)
             return;
-        }
+        GameSettings::SetPad(captureAction_, button);
+    } else {
+        if (key == KeyCode::None)
+            return;
+        GameSettings::SetKey(captureAction_, key);
     }
+    EndCapture();
+    Refresh();
 }
 
 OnScreenControl* SettingsScreen::Selected() const {

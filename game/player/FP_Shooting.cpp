@@ -9,7 +9,8 @@ namespace nh {
 FP_Shooting::~FP_Shooting() = default;
 
 void FP_Shooting::Update() {
-    if (Input::GetMouseButton(0) && !beingHandled)
+    // "Fire1": the primary mouse button by default, so a remap reaches it.
+    if (Input::GetButton("Fire1") && !beingHandled)
         StartRoutine(Spawn());
 }
 

@@ -4,8 +4,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/input/InputBindings.hpp"
 #include "engine/input/VirtualInput.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -94,25 +92,12 @@ void GameControl::Update() {
     }
 }
 
-int GameControl::KeyEdge(std::string_view action) {
-    const InputBindings::Entry* e = VirtualInput::bindings().Find(action);
-    if (!e) return 0;
-    int edge = 0;
-    for (const BindingSource& s : e->sources) {
-        if (s.kind != BindingKind::Key || s.invert) continue;
-        const KeyCode k = KeyCode(s.code);
-        if (Input::GetKeyDown(k)) return 1;
-        if (Input::GetKeyUp(k)) edge = -1;
-    }
-    return edge;
-}
-
 void GameControl::KeyboardFallback() {
     // The keys bound to the driving actions (W, S, D, A unless remapped), in this order.
-    if (int e = KeyEdge("Throttle")) accelFwd = e > 0 ? 1.0f : 0.0f;
-    if (int e = KeyEdge("Reverse")) accelBack = e > 0 ? -1.0f : 0.0f;
-    if (int e = KeyEdge("SteerRight")) steerAmount = e > 0 ? 1.0f : 0.0f;
-    if (int e = KeyEdge("SteerLeft")) steerAmount = e > 0 ? -1.0f : 0.0f;
+    if (int e = VirtualInput::KeyEdge("Throttle")) accelFwd = e > 0 ? 1.0f : 0.0f;
+    if (int e = VirtualInput::KeyEdge("Reverse")) accelBack = e > 0 ? -1.0f : 0.0f;
+    if (int e = VirtualInput::KeyEdge("SteerRight")) steerAmount = e > 0 ? 1.0f : 0.0f;
+    if (int e = VirtualInput::KeyEdge("SteerLeft")) steerAmount = e > 0 ? -1.0f : 0.0f;
 }
 
 VehicleController* GameControl::drivenVehicle() const {

@@ -69,8 +69,6 @@ private:
     void LeftVehicle(VehicleController* vehicle);
     void ArmGuns(GameObject* vehicle, bool on);
     void KeyboardFallback();
-    // +1 when a key bound to the action went down this frame, -1 when one went up, else 0.
-    static int KeyEdge(std::string_view action);
 
     Ref<VehicleDriver> subscribed_;
     int leftId_ = 0;

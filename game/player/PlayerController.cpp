@@ -337,24 +337,28 @@ void PlayerController::SwitchWeapon() {
         bazookaWeapon(true);
 }
 
-void PlayerController::ActivateWeapon(bool show) {
-    if (!show) {
-        if (Transform* w = activeWeapon.get())
-            w->gameObject()->SetActive(false);
-        return;
-    }
+Transform* PlayerController::ShowSelectedModel(bool show) {
     if (Transform* w = activeWeapon.get())
         w->gameObject()->SetActive(false);
+    if (!show)
+        return nullptr;
     if (weaponCounter < 0 || weaponCounter >= int(weaponsList.size()) ||
         !weaponsList[size_t(weaponCounter)]) {
         Log::WarningOnce("PlayerController.weaponsList",
                          "PlayerController: weaponsList has no model for weapon ", weaponCounter,
                          "; give it the five guns in weapon order");
-        return;
+        return nullptr;
     }
     Transform* w = weaponsList[size_t(weaponCounter)].get();
     activeWeapon = w;
     w->gameObject()->SetActive(true);
+    return w;
+}
+
+void PlayerController::ActivateWeapon(bool show) {
+    Transform* w = ShowSelectedModel(show);
+    if (!w)
+        return;
     bulletShellsParticle = ParticlesOfChild(w, 0);
     muzzleParticle = ParticlesOfChild(w, 1);
     if (auto* stats = w->gameObject()->GetComponent<WeaponStats>()) {
@@ -365,26 +369,11 @@ void PlayerController::ActivateWeapon(bool show) {
 }
 
 void PlayerController::bazookaWeapon(bool show) {
-    if (!show) {
-        if (Transform* w = activeWeapon.get())
-            w->gameObject()->SetActive(false);
-        return;
-    }
-    if (Transform* w = activeWeapon.get())
-        w->gameObject()->SetActive(false);
-    if (weaponCounter < 0 || weaponCounter >= int(weaponsList.size()) ||
-        !weaponsList[size_t(weaponCounter)]) {
-        Log::WarningOnce("PlayerController.weaponsList",
-                         "PlayerController: weaponsList has no model for weapon ", weaponCounter,
-                         "; give it the five guns in weapon order");
-        return;
-    }
-    Transform* w = weaponsList[size_t(weaponCounter)].get();
-    activeWeapon = w;
-    w->gameObject()->SetActive(true);
+    Transform* w = ShowSelectedModel(show);
     // The launcher keeps the previous gun's sound and particles.
-    if (auto* stats = w->gameObject()->GetComponent<WeaponStats>())
-        fireRate = stats->fireRate;
+    if (w)
+        if (auto* stats = w->gameObject()->GetComponent<WeaponStats>())
+            fireRate = stats->fireRate;
 }
 
 bool PlayerController::CameraRay(Vector3& origin, Vector3& direction) const {
@@ -413,16 +402,20 @@ void PlayerController::SpawnImpact(const Ref<ParticleSystem>& effect, const Vect
     Instantiate(source, point, source->transform()->rotation());
 }
 
-void PlayerController::RaycastBullet() {
+bool PlayerController::CastShot(RaycastHit& hit) {
     // Gunfire scares the street, hit or miss.
     CiviliansAI::PanicAt(transform()->position(), kShotPanicRadius);
     Vector3 origin, direction;
     if (!CameraRay(origin, direction))
-        return;
+        return false;
+    // Trigger volumes (pick-ups, mission zones, water) are not in a shot's way.
+    return Physics::Raycast(origin, direction, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
+                            QueryTriggerInteraction::Ignore);
+}
+
+void PlayerController::RaycastBullet() {
     RaycastHit hit;
-    // Trigger volumes (pick-ups, mission zones, water) are not in a bullet's way.
-    if (!Physics::Raycast(origin, direction, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
-                          QueryTriggerInteraction::Ignore))
+    if (!CastShot(hit))
         return;
     GameObject* hitObject = hit.collider->gameObject();
     switch (hitObject->layer) {
@@ -466,13 +459,8 @@ void PlayerController::RaycastBullet() {
 }
 
 void PlayerController::RaycastBullet1() {
-    CiviliansAI::PanicAt(transform()->position(), kShotPanicRadius);
-    Vector3 origin, direction;
-    if (!CameraRay(origin, direction))
-        return;
     RaycastHit hit;
-    if (!Physics::Raycast(origin, direction, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
-                          QueryTriggerInteraction::Ignore))
+    if (!CastShot(hit))
         return;
     GameObject* hitObject = hit.collider->gameObject();
     switch (hitObject->layer) {

@@ -17,6 +17,7 @@ class Collider;
 class ParticleSystem;
 class PlayerCamera;
 class Transform;
+struct RaycastHit;
 
 // The on-foot player's controls: melee, jumping, shooting mode, the weapon cycle, the fire
 // button with its hit-scan bullets and rockets, the upper-body aim and swimming.
@@ -144,6 +145,10 @@ private:
     void ShowAimLayer(float weight);
     // The camera's line, or false when there is no camera.
     bool CameraRay(Vector3& origin, Vector3& direction) const;
+    // The shot along the camera's line (triggers ignored); false when nothing is hit.
+    bool CastShot(RaycastHit& hit);
+    // Hides the shown gun and, when `show`, shows the selected one; null when none is shown.
+    Transform* ShowSelectedModel(bool show);
     void SpawnImpact(const Ref<ParticleSystem>& effect, const Vector3& point);
 };
 

@@ -1,50 +1,16 @@
 // The police-car missions played through the real open world by injected input only: the
 // scripted player answers the call, walks up to the cruisers and shoots them with the pistol
 // (Tab, mouse look, left button). A ram hurts people, not cars, so guns are the way.
-#include <functional>
-
-#include "content/scenes/SceneRegistry.hpp"
 #include "game/combat/Blast2.hpp"
-#include "tests/content/scenes/PlayDriver.hpp"
-#include "tests/game/missions/MissionPlayTests.hpp"
+#include "tests/content/scenes/GamePlay3HazardsFixture.hpp"
 
 namespace nh::testing {
 
 // This binary plays its own scenarios, not the shared mission loop.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
 
-namespace {
-
-struct RealWorld {
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-    static constexpr float kCoarseStep = 0.33f;
-    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
-    static std::filesystem::path DataFolder(const std::filesystem::path&) {
-        return std::filesystem::current_path() / "test-cache" / "gameplay3";
-    }
-};
-
-class GamePlay3PoliceTest : public MissionPlayTest<RealWorld> {
+class GamePlay3PoliceTest : public GamePlay3HazardsTest {
 protected:
-    PlayDriver& Driver() {
-        if (!driver_)
-            driver_ = std::make_unique<PlayDriver>([this](const InputEvent& e) { Inject(e); },
-                                                   [this] { StepFrames(1); },
-                                                   [this] { return engine().System<NavSystem>().navMesh(); });
-        return *driver_;
-    }
-    void AnswerTheCallFor(int n) {
-        PlayerPrefs::SetInt(K::CurrentLevel, n);
-        Load();
-        AdvanceTo(0.5);
-        DismissLanding();
-        AdvanceTo(40.1);
-        ASSERT_TRUE(Ringing());
-        Driver().TapOn(ui().mobilePhoneBtn.get());
-        ASSERT_TRUE(StepUntil([&] { return Mission(n)->activeSelf(); }, 30 * 60));
-    }
-    Transform* Body() { return Player()->transform(); }
-    bool Won() { return ResultShown() && Shown(ui().gameWinScreen); }
     // The nearest police car of mission `n` still standing, or null.
     GameObject* NearestCar(int n) {
         GameObject* best = nullptr;
@@ -87,11 +53,7 @@ protected:
         EXPECT_FALSE(gm().dead);
         EXPECT_GT(PlayerPrefs::GetInt(K::CashReward), cashBefore) << "and paid";
     }
-
-    std::unique_ptr<PlayDriver> driver_;
 };
-
-}  // namespace
 
 // Mission 2, the precinct: three of its four cruisers shot down win it.
 TEST_F(GamePlay3PoliceTest, ThePrecinctsCruisersAreShotDownAndTheMissionIsWon) { PlayToTheWin(2, 3); }
