@@ -1,3 +1,4 @@
+#include "app/BuildInfo.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
 
@@ -6,6 +7,7 @@ int main(int argc, char** argv) {
     const nh::AppIdentity game{.title = "Neon Harbor",
                                .command = "neonharbor",
                                .organization = "NeonHarbor",
-                               .folder = "NeonHarbor"};
+                               .folder = "NeonHarbor",
+                               .version = NH_VERSION " (commit " NH_COMMIT ")"};
     return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
 }

@@ -146,6 +146,10 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         std::fputs(AppUsage(app.command).c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("%s %s\n", cmd, app.version.c_str());
+        return 0;
+    }
     if (scenes.empty()) {
         std::fprintf(stderr, "%s: no scenes are built into this binary\n", cmd);
         return 1;
@@ -189,6 +193,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         wo.vsync = opt.vsync;
         wo.frameCap = opt.fpsCap;
         wo.renderScale = opt.renderScale;
+        if (opt.gles) wo.gles = true;
         wo.offscreen = headless || !sdl.video;
         wo.offscreenFallback = !opt.screenshot.empty();
         window = Window::Create(wo);

@@ -38,6 +38,8 @@ std::string AppUsage(const std::string& command) {
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
            "  --quality Q           low, medium or high\n"
+           "  --gles                draw through OpenGL ES 3.0, the phones' API\n"
+           "  --version             print the version and the commit it was built from\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder) could\n"
            "not be written, 2 a bad command line. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
@@ -127,6 +129,10 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -21,7 +21,9 @@ struct AppOptions {
     int fpsCap = 0;  // 0 = no cap beyond vsync
     float renderScale = 1.0f;
     std::string quality = "high";
+    bool gles = false;  // OpenGL ES 3.0 instead of desktop OpenGL
     bool help = false;
+    bool version = false;
 };
 
 struct AppOptionsResult {

@@ -13,6 +13,8 @@ struct AppIdentity {
     // The per-user data folder is <user data>/<organization>/<folder>/.
     std::string organization = "App";
     std::string folder = "App";
+    // What --version prints after the command, e.g. "1.2.0 (commit 0123abcd)".
+    std::string version = "unknown";
 
     static const AppIdentity& Current();
     // Before anything uses it: the data folder keeps the first path it works out.

@@ -18,11 +18,12 @@ GLBackend* GLBackend::current_ = nullptr;
 
 namespace {
 
-#ifdef NH_GLES
-const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
-#else
-const char* kHeader = "#version 330 core\n";
-#endif
+// Every shader is written once, in the common ground of GLSL 3.30 and GLSL ES 3.00.
+const char* ShaderHeader() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                 : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                   "precision highp sampler2DShadow;\n";
+}
 
 // Shared by every shaded pass: linear light, filmic tone curve, display gamma.
 const char* kColorFns = R"(
@@ -321,8 +322,8 @@ int GLBackend::Program::U(const char* name) {
 }
 
 bool GLBackend::Build(Program& p, const std::string& vs, const char* fs, const char* name) {
-    unsigned v = CompileShader(GL_VERTEX_SHADER, kHeader + vs, name);
-    unsigned f = CompileShader(GL_FRAGMENT_SHADER, std::string(kHeader) + kColorFns + fs, name);
+    unsigned v = CompileShader(GL_VERTEX_SHADER, ShaderHeader() + vs, name);
+    unsigned f = CompileShader(GL_FRAGMENT_SHADER, std::string(ShaderHeader()) + kColorFns + fs, name);
     if (!v || !f) return false;
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
@@ -896,6 +897,9 @@ bool GLBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     w = window_.width();
     h = window_.height();
     rgba.assign(size_t(w) * h * 4, 0);
+    // Errors left by earlier passes are not the read-back's: clear them so only its own count.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, window_.framebuffer());
     if (window_.framebuffer() == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -45,15 +45,10 @@ bool Window::OpenSdl(const WindowOptions& o) {
         return false;
     }
     sdlVideo_ = true;
-#ifdef NH_GLES
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    gles_ = o.gles;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-#endif
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -68,7 +63,7 @@ bool Window::OpenSdl(const WindowOptions& o) {
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {
-        Log::Warning("No OpenGL 3.3 context: ", SDL_GetError());
+        Log::Warning(gles_ ? "No OpenGL ES 3.0 context: " : "No OpenGL 3.3 context: ", SDL_GetError());
         SDL_DestroyWindow(win);
         return false;
     }
@@ -78,7 +73,8 @@ bool Window::OpenSdl(const WindowOptions& o) {
     SetVSync(o.vsync);
     SDL_GL_GetDrawableSize(win, &width_, &height_);
     framebuffer_ = 0;
-    Log::Info("Window ", width_, "x", height_, " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ")");
+    Log::Info("Window ", width_, "x", height_, " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), ")");
     return true;
 }
 
@@ -93,23 +89,21 @@ bool Window::OpenOffscreen(const WindowOptions& o) {
         Log::Warning("No offscreen context: EGL is not available");
         return false;
     }
-#ifdef NH_GLES
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint renderable = EGL_OPENGL_ES3_BIT;
-    const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-#else
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint renderable = EGL_OPENGL_BIT;
-    const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-#endif
+    gles_ = o.gles;
+    eglBindAPI(gles_ ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
+    const EGLint renderable = gles_ ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT;
+    const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    const EGLint coreAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint* ctxAttribs = gles_ ? esAttribs : coreAttribs;
     const EGLint cfgAttribs[] = {EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, 0, EGL_NONE};
     EGLConfig cfg = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(dpy, cfgAttribs, &cfg, 1, &count) || count < 1) cfg = nullptr;
     EGLContext ctx = eglCreateContext(dpy, cfg, EGL_NO_CONTEXT, ctxAttribs);
     if (ctx == EGL_NO_CONTEXT || !eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
-        Log::Warning("No offscreen context: EGL could not make an OpenGL 3.3 context current");
+        Log::Warning("No offscreen context: EGL could not make an ", gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3",
+                     " context current");
         if (ctx != EGL_NO_CONTEXT) eglDestroyContext(dpy, ctx);
         eglTerminate(dpy);
         return false;
@@ -121,7 +115,8 @@ bool Window::OpenOffscreen(const WindowOptions& o) {
     width_ = std::max(1, o.width);
     height_ = std::max(1, o.height);
     MakeOffscreenTarget();
-    Log::Info("Offscreen ", width_, "x", height_, " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ")");
+    Log::Info("Offscreen ", width_, "x", height_, " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), ")");
     return true;
 }
 
@@ -206,12 +201,6 @@ void Window::Present() {
     }
 }
 
-const char* Window::glslVersionLine() const {
-#ifdef NH_GLES
-    return "#version 300 es";
-#else
-    return "#version 330 core";
-#endif
-}
+const char* Window::glslVersionLine() const { return gles_ ? "#version 300 es" : "#version 330 core"; }
 
 }  // namespace nh

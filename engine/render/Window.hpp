@@ -20,6 +20,12 @@ struct WindowOptions {
     // When no window can be opened, try the offscreen context before giving up.
     bool offscreenFallback = false;
     bool hidden = false;
+#ifdef NH_GLES
+    bool gles = true;
+#else
+    // An OpenGL ES 3.0 context, the phones' API, instead of desktop OpenGL 3.3 core.
+    bool gles = false;
+#endif
 };
 
 // The game window and its OpenGL 3.3 core (or ES 3.0) context, or an offscreen
@@ -36,6 +42,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool offscreen() const { return offscreen_; }
+    // The context is OpenGL ES 3.0 (else desktop OpenGL 3.3 core).
+    bool gles() const { return gles_; }
     bool fullscreen() const { return fullscreen_; }
     float renderScale() const { return renderScale_; }
     // Clamped to 0.25..2.
@@ -69,7 +77,7 @@ private:
     void MakeOffscreenTarget();
 
     int width_ = 0, height_ = 0;
-    bool offscreen_ = false, fullscreen_ = false, vsync_ = true;
+    bool offscreen_ = false, fullscreen_ = false, vsync_ = true, gles_ = false;
     int frameCap_ = 0;
     float renderScale_ = 1;
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;

@@ -1,7 +1,6 @@
 #include "engine/ui/ImGuiBridge.hpp"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/InputState.hpp"
 #include "engine/render/Window.hpp"
+#include "engine/ui/ImGuiGlRenderer.hpp"
 
 #ifndef NH_FONT_PATH
 #define NH_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -50,16 +50,17 @@ bool ImGuiBridge::Attach(Window* window) {
     window_ = window;
     if (window->sdlWindow()) sdl_ = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window->sdlWindow()),
                                                                  window->glContext());
-    gl_ = ImGui_ImplOpenGL3_Init(window->glslVersionLine());
+    if (!renderer_) renderer_ = std::make_unique<ImGuiGlRenderer>();
+    gl_ = renderer_->Init(window->glslVersionLine());
     if (!gl_) {
         glFailed_ = true;
-        Log::Warning("Dear ImGui's OpenGL 3 backend did not start: OnGUI widgets work but are not drawn");
+        Log::Warning("The GUI's renderer did not start: OnGUI widgets work but are not drawn");
     }
     return gl_;
 }
 
 void ImGuiBridge::Detach() {
-    if (gl_) ImGui_ImplOpenGL3_Shutdown();
+    if (gl_) renderer_->Shutdown();
     if (sdl_) ImGui_ImplSDL2_Shutdown();
     gl_ = sdl_ = false;
     window_ = nullptr;
@@ -83,7 +84,6 @@ void ImGuiBridge::BeginFrame(float dt, Vector2 size, const InputState& input, Wi
         if (window_) Shutdown(window);
         if (window && !glFailed_) Attach(window);
     }
-    if (gl_) ImGui_ImplOpenGL3_NewFrame();
     if (sdl_) ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     // GUI rectangles are drawable pixels, top-left origin.
@@ -124,7 +124,7 @@ void ImGuiBridge::EndFrame() {
 void ImGuiBridge::RenderDrawData() {
     if (!gl_ || !hasDrawData_) return;
     ImGui::SetCurrentContext(context_);
-    if (ImDrawData* d = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(d);
+    if (ImDrawData* d = ImGui::GetDrawData()) renderer_->Render(d);
     hasDrawData_ = false;
 }
 

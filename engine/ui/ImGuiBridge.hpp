@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,9 +12,10 @@ namespace nh {
 
 struct InputState;
 class Window;
+class ImGuiGlRenderer;
 
-// Owns the Dear ImGui context behind GUI. With a window it uses ImGui's SDL and OpenGL 3
-// backends (attached lazily to the renderer's window); headless the same frames run without
+// Owns the Dear ImGui context behind GUI. With a window it uses ImGui's SDL backend and the
+// engine's own GL renderer (attached lazily to the renderer's window); headless the same frames run without
 // drawing, so OnGUI code runs and tests can press its widgets. The pointer always comes from
 // the engine's input state, so recorded sessions replay the GUI exactly.
 class ImGuiBridge {
@@ -53,6 +55,7 @@ private:
 
     ImGuiContext* context_ = nullptr;
     Window* window_ = nullptr;
+    std::unique_ptr<ImGuiGlRenderer> renderer_;
     bool sdl_ = false, gl_ = false, glFailed_ = false;
     bool inFrame_ = false, hasDrawData_ = false;
     int nextId_ = 0;

@@ -74,6 +74,12 @@ TEST(AppTest, SpeaksWithTheNameTheApplicationGivesIt) {
     EXPECT_EQ(err.rfind("tool: ", 0), 0u) << err;
     EXPECT_NE(err.find("[tool] warning: hello"), std::string::npos) << err;
     EXPECT_EQ(AppIdentity::Current().title, "A Tool");
+
+    // --version answers without starting anything, even with no scenes built in.
+    const char* argv2[] = {"tool", "--version", "--frames", "5"};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunApp(4, const_cast<char**>(argv2), {}, {.command = "tool", .version = "2.1.0 (commit abc)"}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "tool 2.1.0 (commit abc)\n");
 }
 
 TEST(AppTest, HeadlessRunStepsTheRequestedFrames) {
