@@ -89,7 +89,7 @@ void BuildGunSelection(Scene&) {
     Panel(bar, kPanel, 20);
     for (int n = 0; n < GunSelection::kGunCount; ++n) {
         const Tab& t = tabList[n];
-        Button* b = MakeButton(t.name, bar->transform(), {0.5f, 0.5f}, {(n - 2) * 218.0f, 0}, {204, 72}, "",
+        Button* b = MakeButton(std::string(t.name) + "Tab", bar->transform(), {0.5f, 0.5f}, {(n - 2) * 218.0f, 0}, {204, 72}, "",
                                kSecondary, [shop, t] { (shop->*t.select)(); });
         Label("Name", b->transform(), {0.5f, 0.5f}, {0, 10}, {190, 34}, t.caption, 28);
         tabs->status.push_back(Label("Status", b->transform(), {0.5f, 0.5f}, {0, -20}, {190, 24}, "", 18,

@@ -54,7 +54,7 @@ void BuildItemStore(Scene&) {
     Panel(column, kPanel, 20);
     for (int c = 0; c < 6; ++c) {
         const Category cat = cats[c];
-        Button* b = MakeButton(cat.name, column->transform(), {0.5f, 1}, {0, -46.0f - c * 74.0f}, {230, 62},
+        Button* b = MakeButton(std::string(cat.name) + "Tab", column->transform(), {0.5f, 1}, {0, -46.0f - c * 74.0f}, {230, 62},
                                cat.caption, kSecondary, [shop, cat] { (shop->*cat.open)(); });
         b->preferredFocus = c == 0;
         shop->customize_buttons.push_back(b->gameObject());

@@ -117,7 +117,7 @@ void BuildStore(Scene&) {
         std::vector<Ref<GameObject>>& pieces = shop->Pieces(ui.code);
         if (parts)
             pieces = parts->*ui.pieces;
-        MakeButton(ui.name, cats->transform(), {0.5f, 1}, {0, -44.0f - c * 74.0f}, {230, 62}, ui.caption, kSecondary,
+        MakeButton(std::string(ui.name) + "Tab", cats->transform(), {0.5f, 1}, {0, -44.0f - c * 74.0f}, {230, 62}, ui.caption, kSecondary,
                    [shop, ui] {
                        // Leaving a category puts back the last owned look before the next opens.
                        shop->reset_shirt();
