@@ -64,7 +64,8 @@ void BuildMainSelection(Scene&) {
     shop->rateUsURL = std::string(GameLinks::kStorePage);
     shop->moreGamesURL = std::string(GameLinks::kMoreGames);
     for (int i = 0; i < CharacterModels::kPlayableCount; ++i) {
-        GameObject* c = Instantiate(ModelLibrary::Playable(i), stand->position(), Quaternion::Euler(0, 180, 0));
+        GameObject* c =
+            Instantiate(ModelLibrary::Playable(i), stand->position(), Quaternion::Euler(0, 180, 0));
         c->transform()->SetParent(stand, true);
         if (auto* rb = c->GetComponent<Rigidbody>())
             rb->isKinematic = true;
@@ -82,13 +83,15 @@ void BuildMainSelection(Scene&) {
     // The main panel.
     GameObject* main = Page("MainPanel", root, Color{0.02f, 0.01f, 0.05f, 0.9f});
     Transform* card = Card(main->transform(), "WHO WALKS THE HARBOUR?", kCyan, {640, 500});
-    MakeButton("Characters", card, {0.5f, 1}, {0, -130}, {420, 72}, "CHOOSE CHARACTER", kNeon,
-               [shop] { shop->ShowScreens("playerselection"); })->preferredFocus = true;
+    MakeButton("Characters", card, {0.5f, 1}, {0, -130}, {420, 72}, "CHOOSE CHARACTER", kNeon, [shop] {
+        shop->ShowScreens("playerselection");
+    })->preferredFocus = true;
     MakeButton("ItemShop", card, {0.5f, 1}, {0, -214}, {420, 62}, "ITEM SHOP", kSecondary, [shop] {
         if (!shop->asyncScene || shop->asyncScene->isDone)
             shop->StartRoutine(shop->Loading("ItemStore"));
     });
-    MakeButton("RateUs", card, {0.5f, 1}, {-107, -292}, {206, 58}, "RATE US", kSecondary, [shop] { shop->RateUs(); });
+    MakeButton("RateUs", card, {0.5f, 1}, {-107, -292}, {206, 58}, "RATE US", kSecondary,
+               [shop] { shop->RateUs(); });
     MakeButton("MoreGames", card, {0.5f, 1}, {107, -292}, {206, 58}, "MORE GAMES", kSecondary,
                [shop] { shop->MoreGames(); });
     auto toMenu = [shop] {
@@ -114,11 +117,13 @@ void BuildMainSelection(Scene&) {
     shop->NextVehicleBtn = next;
     GameObject* plate = Node("PricePlate", pick->transform(), {0.5f, 0}, {0, 200}, {300, 64});
     Panel(plate, kPanel, 18);
-    Label("Sign", plate->transform(), {0.5f, 0.5f}, {-100, 0}, {60, 56}, "$", 36, TextAnchor::MiddleCenter, kGreen);
+    Label("Sign", plate->transform(), {0.5f, 0.5f}, {-100, 0}, {60, 56}, "$", 36, TextAnchor::MiddleCenter,
+          kGreen);
     shop->priceTxt = Label("Price", plate->transform(), {0.5f, 0.5f}, {10, 0}, {200, 56}, "0", 36,
                            TextAnchor::MiddleCenter, kGreen);
     shop->lockedTxt = Label("Locked", pick->transform(), {0.5f, 0}, {0, 262}, {300, 44}, "LOCKED", 30,
-                            TextAnchor::MiddleCenter, kNeon)->gameObject();
+                            TextAnchor::MiddleCenter, kNeon)
+                          ->gameObject();
     Button* buy = MakeButton("Buy", pick->transform(), {0.5f, 0}, {0, 110}, {300, 74}, "BUY", kNeon,
                              [shop] { shop->BuyVehicleViaPoints(); });
     shop->BuyBtn = buy->gameObject();

@@ -1,4 +1,5 @@
 // The weapon shop: each gun turns on the stand in its turn, with its price plate.
+#include <algorithm>
 #include <string>
 
 #include "content/models/ModelLibrary.hpp"
@@ -6,7 +7,8 @@
 #include "content/scenes/ShopStage.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/Transform.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/math/Bounds.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -43,26 +45,32 @@ void BuildGunSelection(Scene&) {
     GameObject::Create("DataHolder")->AddComponent<DataHolderScript>();
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
 
-    Transform* stand = ShopStage::Build({0, 0.95f, -2.3f}, {0, 0.62f, 0}, 32, 0.55f);
+    Transform* stand = ShopStage::Build({0, 0.7f, -1.5f}, {0, 0.42f, 0}, 34, 0.3f);
     Canvas* canvas = MakeCanvas("Canvas", 0, 1280);
     Transform* root = canvas->transform();
-    // Gun display objects exist before the shop wakes, as in an edited scene.
-    struct Show {
-        const char* name;
-        float scale;
-        float lift;
-    } const shows[GunSelection::kGunCount] = {{"PistolModel", 2.6f, 0.55f},  {"SmgModel", 1.7f, 0.55f},
-                                              {"RifleModel", 1.05f, 0.58f},  {"MinigunModel", 0.95f, 0.58f},
-                                              {"RocketModel", 0.8f, 0.6f}};
+    // Gun display objects exist before the shop wakes, as in an edited scene. Each is shown side
+    // on at the same length, its middle over the stand's centre so it turns in place.
+    const char* const names[GunSelection::kGunCount] = {"PistolModel", "SmgModel", "RifleModel", "MinigunModel",
+                                                        "RocketModel"};
+    constexpr float kShownLength = 0.55f;
     std::array<Ref<GameObject>, GunSelection::kGunCount> guns;
     for (int n = 0; n < GunSelection::kGunCount; ++n) {
-        GameObject* holder = GameObject::Create(shows[n].name, stand);
-        holder->transform()->SetLocalPosition({0, shows[n].lift, 0});
-        holder->transform()->SetLocalScale(Vector3::one() * shows[n].scale);
-        GameObject* gun = Instantiate(ModelLibrary::Gun(n), holder->transform()->position(), Quaternion::Euler(0, 90, 0));
-        gun->transform()->SetParent(holder->transform(), true);
-        // The barrel's middle over the stand's centre.
-        gun->transform()->SetLocalPosition({-0.12f, 0, 0});
+        GameObject* gun = Instantiate(ModelLibrary::Gun(n), {}, Quaternion::Euler(0, 90, 0));
+        Bounds box;
+        bool any = false;
+        for (MeshRenderer* r : gun->GetComponentsInChildren<MeshRenderer>()) {
+            if (any)
+                box.Encapsulate(r->bounds());
+            else
+                box = r->bounds();
+            any = true;
+        }
+        const float length = std::max({0.05f, box.size().x, box.size().y * 1.6f, box.size().z});
+        GameObject* holder = GameObject::Create(names[n], stand);
+        holder->transform()->SetLocalPosition({0, 0.28f, 0});
+        holder->transform()->SetLocalScale(Vector3::one() * (kShownLength / length));
+        gun->transform()->SetParent(holder->transform(), false);
+        gun->transform()->SetLocalPosition(box.center * -1.0f);
         holder->AddComponent<VehicleStats>()->pointsPrice = GunSelection::CataloguePrice(n);
         holder->SetActive(false);
         guns[size_t(n)] = holder;
@@ -89,8 +97,9 @@ void BuildGunSelection(Scene&) {
     Panel(bar, kPanel, 20);
     for (int n = 0; n < GunSelection::kGunCount; ++n) {
         const Tab& t = tabList[n];
-        Button* b = MakeButton(std::string(t.name) + "Tab", bar->transform(), {0.5f, 0.5f}, {(n - 2) * 218.0f, 0}, {204, 72}, "",
-                               kSecondary, [shop, t] { (shop->*t.select)(); });
+        Button* b =
+            MakeButton(std::string(t.name) + "Tab", bar->transform(), {0.5f, 0.5f}, {(n - 2) * 218.0f, 0},
+                       {204, 72}, "", kSecondary, [shop, t] { (shop->*t.select)(); });
         Label("Name", b->transform(), {0.5f, 0.5f}, {0, 10}, {190, 34}, t.caption, 28);
         tabs->status.push_back(Label("Status", b->transform(), {0.5f, 0.5f}, {0, -20}, {190, 24}, "", 18,
                                      TextAnchor::MiddleCenter, kGreen));
@@ -101,7 +110,8 @@ void BuildGunSelection(Scene&) {
     shop->rate_bar = plate;
     shop->car_rates = Label("Price", plate->transform(), {0.5f, 0.5f}, {}, {280, 56}, "Free", 36,
                             TextAnchor::MiddleCenter, kGreen);
-    Button* buy = MakeButton("Buy", root, {0.5f, 0}, {0, 110}, {300, 74}, "BUY", kNeon, [shop] { shop->btn_buy(); });
+    Button* buy =
+        MakeButton("Buy", root, {0.5f, 0}, {0, 110}, {300, 74}, "BUY", kNeon, [shop] { shop->btn_buy(); });
     shop->btnBuy = buy->gameObject();
     Button* next = MakeButton("Continue", root, {1, 0}, {-190, 62}, {320, 74}, "CONTINUE", kNeon,
                               [shop] { shop->next(); });

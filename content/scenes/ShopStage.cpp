@@ -41,6 +41,10 @@ Transform* Build(const Vector3& eye, const Vector3& target, float fov, float sta
     auto* sun = key->AddComponent<Light>(LightType::Directional);
     sun->intensity = 1.1f;
     sun->shadows = LightShadows::Soft;
+    // A soft fill from behind the camera, so dark metal still reads.
+    GameObject* fillGo = GameObject::Create("FillLight");
+    fillGo->transform()->SetEulerAngles({20, 0, 0});
+    fillGo->AddComponent<Light>(LightType::Directional)->intensity = 0.6f;
     // Neon rims from both sides, the showroom's colours.
     const struct {
         Vector3 at;

@@ -69,16 +69,16 @@ struct CategoryUi {
 };
 
 const CategoryUi kCategories[7] = {
-    {Cat::Shirt, 1, "Shirts", "SHIRTS", &ClotheStore::btn_shirt, &ClotheStore::wear_shirt, &ClotheStore::btn_buy_shirt,
-     &PlayerParts::shirts},
-    {Cat::Pent, 2, "Pents", "TROUSERS", &ClotheStore::btn_pent, &ClotheStore::wear_pents, &ClotheStore::btn_buy_pent,
-     &PlayerParts::pents},
-    {Cat::Face, 3, "Skins", "SKINS", &ClotheStore::btn_face, &ClotheStore::wear_face, &ClotheStore::btn_buy_skin,
-     &PlayerParts::faces},
+    {Cat::Shirt, 1, "Shirts", "SHIRTS", &ClotheStore::btn_shirt, &ClotheStore::wear_shirt,
+     &ClotheStore::btn_buy_shirt, &PlayerParts::shirts},
+    {Cat::Pent, 2, "Pents", "TROUSERS", &ClotheStore::btn_pent, &ClotheStore::wear_pents,
+     &ClotheStore::btn_buy_pent, &PlayerParts::pents},
+    {Cat::Face, 3, "Skins", "SKINS", &ClotheStore::btn_face, &ClotheStore::wear_face,
+     &ClotheStore::btn_buy_skin, &PlayerParts::faces},
     {Cat::Jacket, 4, "Jackets", "JACKETS", &ClotheStore::btn_jacket, &ClotheStore::wear_jacket,
      &ClotheStore::btn_buy_jacket, &PlayerParts::jackets},
-    {Cat::Mask, 5, "Masks", "MASKS", &ClotheStore::btn_mask, &ClotheStore::wear_mask, &ClotheStore::btn_buy_mask,
-     &PlayerParts::masks},
+    {Cat::Mask, 5, "Masks", "MASKS", &ClotheStore::btn_mask, &ClotheStore::wear_mask,
+     &ClotheStore::btn_buy_mask, &PlayerParts::masks},
     {Cat::Hat, 6, "Hats", "HATS", &ClotheStore::btn_hat, &ClotheStore::wear_hat, &ClotheStore::btn_buy_hat,
      &PlayerParts::hats},
     {Cat::Glasses, 7, "Glasses", "GLASSES", &ClotheStore::btn_glasses, &ClotheStore::wear_glasses,
@@ -91,7 +91,8 @@ void BuildStore(Scene&) {
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
 
     Transform* stand = ShopStage::Build({0, 1.25f, -4.4f}, {0, 0.98f, 0}, 34);
-    GameObject* model = Instantiate(ModelLibrary::WardrobeModel(), stand->position(), Quaternion::Euler(0, 180, 0));
+    GameObject* model =
+        Instantiate(ModelLibrary::WardrobeModel(), stand->position(), Quaternion::Euler(0, 180, 0));
     model->name = "DisplayModel";
     model->transform()->SetParent(stand, true);
     PlayerParts* parts = model->GetComponent<PlayerParts>();
@@ -109,28 +110,31 @@ void BuildStore(Scene&) {
     Panel(cats, kPanel, 20);
     GameObject* pickers = Node("Pieces", root, {1, 0.5f}, {-210, 30}, {380, 430});
     Panel(pickers, kPanel, 20);
-    Label("Hint", pickers->transform(), {0.5f, 0.5f}, {}, {340, 120}, "Pick a category\nto dress the model", 26,
-          TextAnchor::MiddleCenter, kCyan);
+    Label("Hint", pickers->transform(), {0.5f, 0.5f}, {}, {340, 120}, "Pick a category\nto dress the model",
+          26, TextAnchor::MiddleCenter, kCyan);
 
     for (int c = 0; c < 7; ++c) {
         const CategoryUi& ui = kCategories[c];
         std::vector<Ref<GameObject>>& pieces = shop->Pieces(ui.code);
         if (parts)
             pieces = parts->*ui.pieces;
-        MakeButton(std::string(ui.name) + "Tab", cats->transform(), {0.5f, 1}, {0, -44.0f - c * 74.0f}, {230, 62}, ui.caption, kSecondary,
+        MakeButton(std::string(ui.name) + "Tab", cats->transform(), {0.5f, 1}, {0, -44.0f - c * 74.0f},
+                   {230, 62}, ui.caption, kSecondary,
                    [shop, ui] {
                        // Leaving a category puts back the last owned look before the next opens.
                        shop->reset_shirt();
                        (shop->*ui.open)();
-                   })->preferredFocus = c == 0;
+                   })
+            ->preferredFocus = c == 0;
 
-        GameObject* panel = Node(std::string(ui.name) + "Panel", pickers->transform(), {0.5f, 0.5f}, {}, {380, 430});
+        GameObject* panel =
+            Node(std::string(ui.name) + "Panel", pickers->transform(), {0.5f, 0.5f}, {}, {380, 430});
         Panel(panel, kPanel, 20);
         Label("Heading", panel->transform(), {0.5f, 1}, {0, -34}, {360, 50}, ui.caption, 30,
               TextAnchor::MiddleCenter, kCyan);
         const int count = int(pieces.size());
-        const bool optional = ui.cat == Cat::Jacket || ui.cat == Cat::Mask || ui.cat == Cat::Hat ||
-                              ui.cat == Cat::Glasses;
+        const bool optional =
+            ui.cat == Cat::Jacket || ui.cat == Cat::Mask || ui.cat == Cat::Hat || ui.cat == Cat::Glasses;
         for (int i = 0; i < count + (optional ? 1 : 0); ++i) {
             const int col = i % 2, row = i / 2;
             const Vector2 at{col == 0 ? -88.0f : 88.0f, -104.0f - row * 82.0f};
@@ -148,7 +152,8 @@ void BuildStore(Scene&) {
             Text* status = Label("Status", b->transform(), {0.5f, 0.5f}, {0, -16}, {150, 28}, "", 20,
                                  TextAnchor::MiddleCenter, kGreen);
             if (!none)
-                marks->entries.push_back({pieces[size_t(i)], b->gameObject()->GetComponent<Image>(), status, ui.code, i});
+                marks->entries.push_back(
+                    {pieces[size_t(i)], b->gameObject()->GetComponent<Image>(), status, ui.code, i});
         }
         panel->SetActive(false);
         shop->_gedgetContainer[size_t(c)] = panel;
@@ -159,10 +164,13 @@ void BuildStore(Scene&) {
         shop->btnBuyList[size_t(c)] = buy->gameObject();
     }
 
-    Button* next = MakeButton("Continue", root, {1, 0}, {-210, 62}, {380, 72}, "CONTINUE", kNeon, [shop] { shop->next(); });
+    Button* next = MakeButton("Continue", root, {1, 0}, {-210, 62}, {380, 72}, "CONTINUE", kNeon,
+                              [shop] { shop->next(); });
     shop->btn_next = next->gameObject();
-    MakeButton("Back", root, {0, 0}, {150, 62}, {260, 66}, "BACK", kSecondary, [shop] { shop->backButton(); });
-    canvas->gameObject()->AddComponent<NavigationCancel>()->onCancel.AddListener([shop] { shop->backButton(); });
+    MakeButton("Back", root, {0, 0}, {150, 62}, {260, 66}, "BACK", kSecondary,
+               [shop] { shop->backButton(); });
+    canvas->gameObject()->AddComponent<NavigationCancel>()->onCancel.AddListener(
+        [shop] { shop->backButton(); });
 
     shop->purchasesccessfully = ShopStage::Message(root, "Purchased", "PURCHASED!", kGreen);
     shop->unAableToPurchase = ShopStage::Message(root, "NotEnoughCash", "NOT ENOUGH CASH", kNeon);

@@ -54,14 +54,14 @@ const ClotheStore::Family& ClotheStore::FamilyOf(int category) {
     static const Family families[7] = {
         {Shirts, "SHIRTS", &S::_shirt, K::Shirts.data(), 5, 1, &S::currentShirt, &S::isShirtPurchase,
          &S::isShirtReset, &R::isShirtTemp, &H::_shirtHolder},
-        {Pents, "PENTS", &S::_pent, K::Trousers.data(), 5, 1, &S::currentPent, &S::isPentPurchase, &S::isPentReset,
-         &R::isPentTemp, &H::_pentHolder},
-        {Skins, "SKINS", &S::_face, K::Skins.data(), 2, 1, &S::currentFace, &S::isFacePurchase, &S::isFaceReset,
-         &R::isFaceTemp, &H::_faceHolder},
-        {Jackets, "JACKETS", &S::_Jacket, K::Jackets.data(), 6, 0, &S::currentJacket, &S::isJacketPurchase, nullptr,
-         &R::jacketWorn, &H::_jacketHolder},
-        {Masks, "MASKS", &S::_mask, K::Masks.data(), 6, 0, &S::currentMask, &S::isMaskPurchase, &S::isMaskReset,
-         &R::isMaskTemp, &H::_maskHolder},
+        {Pents, "PENTS", &S::_pent, K::Trousers.data(), 5, 1, &S::currentPent, &S::isPentPurchase,
+         &S::isPentReset, &R::isPentTemp, &H::_pentHolder},
+        {Skins, "SKINS", &S::_face, K::Skins.data(), 2, 1, &S::currentFace, &S::isFacePurchase,
+         &S::isFaceReset, &R::isFaceTemp, &H::_faceHolder},
+        {Jackets, "JACKETS", &S::_Jacket, K::Jackets.data(), 6, 0, &S::currentJacket, &S::isJacketPurchase,
+         nullptr, &R::jacketWorn, &H::_jacketHolder},
+        {Masks, "MASKS", &S::_mask, K::Masks.data(), 6, 0, &S::currentMask, &S::isMaskPurchase,
+         &S::isMaskReset, &R::isMaskTemp, &H::_maskHolder},
         {Hats, "HATS", &S::_hat, K::Hats.data(), 3, 0, &S::currentHat, &S::isHatPurchase, &S::isHatReset,
          &R::isHatTemp, &H::_hatHolder},
         {Glasses, "GLASSES", &S::_glasses, K::Glasses.data(), 3, 0, &S::currentGlasses, &S::isGlassesPurchase,
@@ -147,8 +147,7 @@ void SetLabel(const Ref<GameObject>& button, const std::string& s) {
         t->text = s;
 }
 void ShowOnly(std::vector<Ref<GameObject>>& pieces, int no) {
-    for (auto& p : pieces)
-        Show(p, false);
+    for (auto& p : pieces) Show(p, false);
     if (no >= 0 && no < int(pieces.size()))
         Show(pieces[size_t(no)], true);
 }
@@ -188,12 +187,9 @@ void ClotheStore::Evaluate(int category) {
 }
 
 void ClotheStore::GadgetHide() {
-    for (auto& panel : _gedgetContainer)
-        Show(panel, false);
-    for (auto& button : btnBuyList)
-        Show(button, false);
-    for (int c = 1; c <= 7; ++c)
-        this->*FamilyOf(c).purchase = -1;
+    for (auto& panel : _gedgetContainer) Show(panel, false);
+    for (auto& button : btnBuyList) Show(button, false);
+    for (int c = 1; c <= 7; ++c) this->*FamilyOf(c).purchase = -1;
 }
 
 void ClotheStore::Open(int category) {
@@ -312,8 +308,9 @@ Routine ClotheStore::Loading(std::string LevelName) {
 void ClotheStore::ClotheInventorySaved() {
     ClotheHolder* holder = ClotheHolder::Instance;
     if (!holder) {
-        Log::WarningOnce("ClotheStore-holder", "ClotheStore: no ClotheHolder in this or an earlier scene; "
-                                               "owned pieces are not recorded");
+        Log::WarningOnce("ClotheStore-holder",
+                         "ClotheStore: no ClotheHolder in this or an earlier scene; "
+                         "owned pieces are not recorded");
         return;
     }
     for (int c : {Shirts, Pents, Skins, Masks, Hats, Glasses, Jackets}) {

@@ -57,8 +57,7 @@ void GunSelection::Start() {
     GunCounter = 0;
     GunInventroryCheck = 0;
     Screen::SetSleepTimeout(Screen::NeverSleep);
-    for (auto& g : Guns)
-        Show(g, false);
+    for (auto& g : Guns) Show(g, false);
     Show(Guns[0], true);
     Show(btnBuy, false);
     Show(btnNext, true);
@@ -86,8 +85,7 @@ void GunSelection::Update() {
 void GunSelection::FixedUpdate() { ShopKit::FollowLoad(asyncLevelLoad, LoadingFiller, warnedNoBar_); }
 
 void GunSelection::Select(int weapon) {
-    for (auto& g : Guns)
-        Show(g, false);
+    for (auto& g : Guns) Show(g, false);
     GunCounter = weapon;
 }
 
@@ -134,8 +132,9 @@ void GunSelection::GunInventorySaved() {
 void GunSelection::WeaponAdder(int temp) {
     DataHolderScript* holder = DataHolderScript::Instance;
     if (!holder) {
-        Log::WarningOnce("GunSelection-holder",
-                         "GunSelection: no DataHolderScript in this or an earlier scene; guns owned are not carried");
+        Log::WarningOnce(
+            "GunSelection-holder",
+            "GunSelection: no DataHolderScript in this or an earlier scene; guns owned are not carried");
         return;
     }
     auto& list = holder->weaonHolder;

@@ -21,9 +21,12 @@ void Store::Start() {
 
 void Store::FixedUpdate() { ShopKit::FollowLoad(asyncLevelLoad, LoadingFiller, warnedNoBar_); }
 
-void Store::ShowCash() { ShopKit::SetText(totalCash, "$ " + std::to_string(PlayerPrefs::GetInt(K::CashReward))); }
+void Store::ShowCash() {
+    ShopKit::SetText(totalCash, "$ " + std::to_string(PlayerPrefs::GetInt(K::CashReward)));
+}
 
-void Store::Open(const std::vector<Ref<GameObject>>& items, const char* label, const char* fallback, int value) {
+void Store::Open(const std::vector<Ref<GameObject>>& items, const char* label, const char* fallback,
+                 int value) {
     refracneCounter = 0;
     Data_Receiver(items, int(items.size()) - 1);
     ShopKit::SetText(priceTx, label);
@@ -55,8 +58,7 @@ void Store::Data_Receiver(const std::vector<Ref<GameObject>>& items, int lastInd
 }
 
 void Store::ShowOnlyCurrent() {
-    for (auto& item : genericArray)
-        Show(item, false);
+    for (auto& item : genericArray) Show(item, false);
     if (refracneCounter >= 0 && refracneCounter < int(genericArray.size()))
         Show(genericArray[size_t(refracneCounter)], true);
 }

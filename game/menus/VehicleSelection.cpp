@@ -44,8 +44,7 @@ void VehicleSelection::Click() {
 }
 
 void VehicleSelection::ShowOnlyCurrent() {
-    for (auto& v : vehicles)
-        Show(v, false);
+    for (auto& v : vehicles) Show(v, false);
     if (vehicleCount >= 0 && vehicleCount < int(vehicles.size()))
         Show(vehicles[size_t(vehicleCount)], true);
 }

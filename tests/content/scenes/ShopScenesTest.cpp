@@ -47,8 +47,8 @@ protected:
     // A pad alone: the d-pad moves the focus until it is on `name`, A presses it.
     void PressByPad(const std::string& name) {
         UINavigation& nav = ui->navigation();
-        const GamepadButton order[] = {GamepadButton::DpadRight, GamepadButton::DpadDown, GamepadButton::DpadLeft,
-                                       GamepadButton::DpadUp};
+        const GamepadButton order[] = {GamepadButton::DpadRight, GamepadButton::DpadDown,
+                                       GamepadButton::DpadLeft, GamepadButton::DpadUp};
         for (int i = 0; i < 40; ++i) {
             Selectable* f = nav.focused();
             if (f && f->gameObject()->name == name && nav.showFocus()) {
@@ -185,7 +185,8 @@ TEST_F(ShopScenes, WhatIsBoughtIsWornAndCarriedIntoTheCityAndOutlivesARelaunch) 
     Tap("Continue");
     ASSERT_TRUE(WaitFor("GunSelection", 10));
     StepFrames(2);
-    EXPECT_EQ(DataHolderScript::Instance->weaonHolder, std::vector<int>{1}) << "owned guns are in the cycle at once";
+    EXPECT_EQ(DataHolderScript::Instance->weaonHolder, std::vector<int>{1})
+        << "owned guns are in the cycle at once";
     EXPECT_EQ(TextOf("Status", Shown("SmgTab")), "OWNED");
     Tap("Continue");
     EnterCity();

@@ -50,8 +50,12 @@ TEST_F(Shops, APurchaseSpendsOnlyCashThatIsThere) {
         int cash, price;
         bool paid;
         int after;
-    } const cases[] = {{500, 500, true, 0},        {499, 500, false, 499},    {2000, 0, true, 2000},
-                       {-10, 0, false, -10},       {100, -50, false, 100},    {INT_MAX, 1, true, INT_MAX - 1},
+    } const cases[] = {{500, 500, true, 0},
+                       {499, 500, false, 499},
+                       {2000, 0, true, 2000},
+                       {-10, 0, false, -10},
+                       {100, -50, false, 100},
+                       {INT_MAX, 1, true, INT_MAX - 1},
                        {INT_MIN, INT_MAX, false, INT_MIN}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cash) + " for " + std::to_string(c.price));
@@ -90,39 +94,65 @@ protected:
         StepFrames(1);
     }
     std::string BuyLabel(int c) {
-        return shop->btnBuyList[size_t(c - 1)]->transform()->GetChild(0)->gameObject()->GetComponent<Text>()->text;
+        return shop->btnBuyList[size_t(c - 1)]
+            ->transform()
+            ->GetChild(0)
+            ->gameObject()
+            ->GetComponent<Text>()
+            ->text;
     }
     void Open(int c) {
         switch (c) {
-            case ClotheStore::Shirts: return shop->btn_shirt();
-            case ClotheStore::Pents: return shop->btn_pent();
-            case ClotheStore::Skins: return shop->btn_face();
-            case ClotheStore::Jackets: return shop->btn_jacket();
-            case ClotheStore::Masks: return shop->btn_mask();
-            case ClotheStore::Hats: return shop->btn_hat();
-            default: return shop->btn_glasses();
+            case ClotheStore::Shirts:
+                return shop->btn_shirt();
+            case ClotheStore::Pents:
+                return shop->btn_pent();
+            case ClotheStore::Skins:
+                return shop->btn_face();
+            case ClotheStore::Jackets:
+                return shop->btn_jacket();
+            case ClotheStore::Masks:
+                return shop->btn_mask();
+            case ClotheStore::Hats:
+                return shop->btn_hat();
+            default:
+                return shop->btn_glasses();
         }
     }
     void Wear(int c, int no) {
         switch (c) {
-            case ClotheStore::Shirts: return shop->wear_shirt(no);
-            case ClotheStore::Pents: return shop->wear_pents(no);
-            case ClotheStore::Skins: return shop->wear_face(no);
-            case ClotheStore::Jackets: return shop->wear_jacket(no);
-            case ClotheStore::Masks: return shop->wear_mask(no);
-            case ClotheStore::Hats: return shop->wear_hat(no);
-            default: return shop->wear_glasses(no);
+            case ClotheStore::Shirts:
+                return shop->wear_shirt(no);
+            case ClotheStore::Pents:
+                return shop->wear_pents(no);
+            case ClotheStore::Skins:
+                return shop->wear_face(no);
+            case ClotheStore::Jackets:
+                return shop->wear_jacket(no);
+            case ClotheStore::Masks:
+                return shop->wear_mask(no);
+            case ClotheStore::Hats:
+                return shop->wear_hat(no);
+            default:
+                return shop->wear_glasses(no);
         }
     }
     void Buy(int c) {
         switch (c) {
-            case ClotheStore::Shirts: return shop->btn_buy_shirt();
-            case ClotheStore::Pents: return shop->btn_buy_pent();
-            case ClotheStore::Skins: return shop->btn_buy_skin();
-            case ClotheStore::Jackets: return shop->btn_buy_jacket();
-            case ClotheStore::Masks: return shop->btn_buy_mask();
-            case ClotheStore::Hats: return shop->btn_buy_hat();
-            default: return shop->btn_buy_glasses();
+            case ClotheStore::Shirts:
+                return shop->btn_buy_shirt();
+            case ClotheStore::Pents:
+                return shop->btn_buy_pent();
+            case ClotheStore::Skins:
+                return shop->btn_buy_skin();
+            case ClotheStore::Jackets:
+                return shop->btn_buy_jacket();
+            case ClotheStore::Masks:
+                return shop->btn_buy_mask();
+            case ClotheStore::Hats:
+                return shop->btn_buy_hat();
+            default:
+                return shop->btn_buy_glasses();
         }
     }
     bool NextShown() const { return shop->btn_next->activeSelf(); }
@@ -139,9 +169,9 @@ TEST_F(Wardrobe, TheBuyLabelAndContinueFollowThePieceUnderConsideration) {
         const char* label;
         bool next;
     } const cases[] = {
-        {ClotheStore::Shirts, 0, "WEARED", true},       {ClotheStore::Shirts, 3, "BUY  $400", false},
-        {ClotheStore::Shirts, 2, "WEARED", true},       {ClotheStore::Masks, 0, "BUY  $100", false},
-        {ClotheStore::Jackets, 5, "BUY  $600", false},  {ClotheStore::Skins, 2, "BUY  $300", false},
+        {ClotheStore::Shirts, 0, "WEARED", true},      {ClotheStore::Shirts, 3, "BUY  $400", false},
+        {ClotheStore::Shirts, 2, "WEARED", true},      {ClotheStore::Masks, 0, "BUY  $100", false},
+        {ClotheStore::Jackets, 5, "BUY  $600", false}, {ClotheStore::Skins, 2, "BUY  $300", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.piece));
@@ -232,7 +262,8 @@ TEST_F(Wardrobe, TheRecordTheCityReadsHoldsOnlyOwnedPieces) {
 }
 
 TEST_F(Wardrobe, TheOwnedPiecesAreRecordedOnceEachWithTheirPieceIndex) {
-    for (std::string_view key : {K::Shirts[0], K::Skins[1], K::Masks[0], K::Jackets[5]}) PlayerPrefs::SetInt(key, 1);
+    for (std::string_view key : {K::Shirts[0], K::Skins[1], K::Masks[0], K::Jackets[5]})
+        PlayerPrefs::SetInt(key, 1);
     shop->ClotheInventorySaved();
     shop->ClotheInventorySaved();
     const ClotheHolder& h = *ClotheHolder::Instance;
@@ -271,11 +302,21 @@ protected:
     }
     void Pick(int n) {
         switch (n) {
-            case 0: shop->pistol(); break;
-            case 1: shop->smg(); break;
-            case 2: shop->ar15(); break;
-            case 3: shop->minigun(); break;
-            default: shop->rpg(); break;
+            case 0:
+                shop->pistol();
+                break;
+            case 1:
+                shop->smg();
+                break;
+            case 2:
+                shop->ar15();
+                break;
+            case 3:
+                shop->minigun();
+                break;
+            default:
+                shop->rpg();
+                break;
         }
         StepFrames(1);
     }
@@ -290,8 +331,10 @@ TEST_F(WeaponShop, EachGunShowsItsPriceAndTheButtonItsStateCalls) {
         int gun;
         const char* price;
         bool buy, next, plate;
-    } const cases[] = {{1, "$500", true, false, true},   {2, "$1000", true, false, true},
-                       {3, "$ 1500", false, true, false}, {4, "$2000", true, false, true},
+    } const cases[] = {{1, "$500", true, false, true},
+                       {2, "$1000", true, false, true},
+                       {3, "$ 1500", false, true, false},
+                       {4, "$2000", true, false, true},
                        {0, "Free", false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gun);
@@ -380,8 +423,11 @@ TEST_F(CharacterShop, SteppingStopsAtTheEndsAndTheButtonsSayWhereItCanGo) {
         bool forward;
         int count;
         bool prev, next;
-    } const steps[] = {{true, 2, true, false}, {true, 2, true, false}, {false, 1, true, true},
-                       {false, 0, false, true}, {false, 0, false, true}};
+    } const steps[] = {{true, 2, true, false},
+                       {true, 2, true, false},
+                       {false, 1, true, true},
+                       {false, 0, false, true},
+                       {false, 0, false, true}};
     for (const Step& s : steps) {
         if (s.forward)
             shop->NextVehicle();
@@ -462,8 +508,10 @@ TEST_F(ItemShop, OpeningLabelsHoldUntilTheFirstBrowse) {
         std::function<void(Store&)> open;
         const char* label;
         int stored;
-    } const cases[] = {{&Store::Select_Shirt, "Weared", 1}, {&Store::Select_Face, "Skin", 3},
-                       {&Store::Select_Mask, "$ 30", 4},    {&Store::Select_hat, "$ 220", 5},
+    } const cases[] = {{&Store::Select_Shirt, "Weared", 1},
+                       {&Store::Select_Face, "Skin", 3},
+                       {&Store::Select_Mask, "$ 30", 4},
+                       {&Store::Select_hat, "$ 220", 5},
                        {&Store::Select_glasses, "$ 50", 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
