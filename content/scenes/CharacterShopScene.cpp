@@ -53,7 +53,7 @@ ClotheStore::Record LookOf(int index) {
 
 void BuildMainSelection(Scene&) {
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
-    Transform* stand = ShopStage::Build({0, 1.25f, -4.4f}, {0, 0.98f, 0}, 34);
+    Transform* stand = ShopStage::Build({0, 1.2f, -5.4f}, {0, 0.92f, 0}, 34);
 
     GameObject* host = GameObject::Create("VehicleSelection");
     auto* audio = host->AddComponent<AudioSource>();
@@ -78,7 +78,7 @@ void BuildMainSelection(Scene&) {
     Transform* root = canvas->transform();
     Label("Title", root, {0.5f, 1}, {0, -52}, {700, 80}, "CHARACTERS", 56, TextAnchor::MiddleCenter, kNeon);
     shop->pointsTxt = ShopStage::Balance(root);
-    Label("CashSign", root, {1, 1}, {-270, -50}, {40, 50}, "$", 30, TextAnchor::MiddleCenter, kGreen);
+    Label("CashSign", root, {1, 1}, {-222, -50}, {40, 50}, "$", 30, TextAnchor::MiddleCenter, kGreen);
 
     // The main panel.
     GameObject* main = Page("MainPanel", root, Color{0.02f, 0.01f, 0.05f, 0.9f});
@@ -107,24 +107,24 @@ void BuildMainSelection(Scene&) {
     RectTransform::Of(pick)->Stretch();
     auto* nameTag = pick->AddComponent<CharacterName>();
     nameTag->shop = shop;
-    nameTag->label = Label("Name", pick->transform(), {0.5f, 1}, {0, -130}, {600, 60}, "", 40,
+    nameTag->label = Label("Name", pick->transform(), {0.5f, 1}, {0, -112}, {600, 50}, "", 36,
                            TextAnchor::MiddleCenter, kCyan);
-    Button* prev = MakeButton("Prev", pick->transform(), {0, 0.5f}, {200, 0}, {150, 110}, "<", kSecondary,
+    Button* prev = MakeButton("Prev", pick->transform(), {0.5f, 0.5f}, {-230, 0}, {150, 110}, "<", kSecondary,
                               [shop] { shop->PrevVehicle(); });
-    Button* next = MakeButton("Next", pick->transform(), {1, 0.5f}, {-200, 0}, {150, 110}, ">", kSecondary,
+    Button* next = MakeButton("Next", pick->transform(), {0.5f, 0.5f}, {230, 0}, {150, 110}, ">", kSecondary,
                               [shop] { shop->NextVehicle(); });
     shop->PrevVehicleBtn = prev;
     shop->NextVehicleBtn = next;
-    GameObject* plate = Node("PricePlate", pick->transform(), {0.5f, 0}, {0, 200}, {300, 64});
+    GameObject* plate = Node("PricePlate", pick->transform(), {1, 0.5f}, {-170, 40}, {260, 64});
     Panel(plate, kPanel, 18);
     Label("Sign", plate->transform(), {0.5f, 0.5f}, {-100, 0}, {60, 56}, "$", 36, TextAnchor::MiddleCenter,
           kGreen);
     shop->priceTxt = Label("Price", plate->transform(), {0.5f, 0.5f}, {10, 0}, {200, 56}, "0", 36,
                            TextAnchor::MiddleCenter, kGreen);
-    shop->lockedTxt = Label("Locked", pick->transform(), {0.5f, 0}, {0, 262}, {300, 44}, "LOCKED", 30,
+    shop->lockedTxt = Label("Locked", pick->transform(), {1, 0.5f}, {-170, 110}, {260, 44}, "LOCKED", 30,
                             TextAnchor::MiddleCenter, kNeon)
                           ->gameObject();
-    Button* buy = MakeButton("Buy", pick->transform(), {0.5f, 0}, {0, 110}, {300, 74}, "BUY", kNeon,
+    Button* buy = MakeButton("Buy", pick->transform(), {1, 0}, {-190, 62}, {320, 74}, "BUY", kNeon,
                              [shop] { shop->BuyVehicleViaPoints(); });
     shop->BuyBtn = buy->gameObject();
     Button* select = MakeButton("Select", pick->transform(), {1, 0}, {-190, 62}, {320, 74}, "PLAY", kNeon,

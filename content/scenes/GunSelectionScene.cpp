@@ -50,8 +50,8 @@ void BuildGunSelection(Scene&) {
     Transform* root = canvas->transform();
     // Gun display objects exist before the shop wakes, as in an edited scene. Each is shown side
     // on at the same length, its middle over the stand's centre so it turns in place.
-    const char* const names[GunSelection::kGunCount] = {"PistolModel", "SmgModel", "RifleModel", "MinigunModel",
-                                                        "RocketModel"};
+    const char* const names[GunSelection::kGunCount] = {"PistolModel", "SmgModel", "RifleModel",
+                                                        "MinigunModel", "RocketModel"};
     constexpr float kShownLength = 0.55f;
     std::array<Ref<GameObject>, GunSelection::kGunCount> guns;
     for (int n = 0; n < GunSelection::kGunCount; ++n) {

@@ -1,5 +1,7 @@
 #include "content/scenes/ShopStage.hpp"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
@@ -13,6 +15,13 @@
 namespace nh {
 
 void Turntable::Update() { transform()->Rotate({0, speed * Time::unscaledDeltaTime, 0}); }
+
+void ShopCameraFit::LateUpdate() {
+    auto* cam = GetComponent<Camera>();
+    if (!cam)
+        return;
+    cam->fieldOfView = cam->aspect() < 1 ? std::min(75.0f, landscapeFov * 1.7f) : landscapeFov;
+}
 
 namespace ShopStage {
 
@@ -35,6 +44,7 @@ Transform* Build(const Vector3& eye, const Vector3& target, float fov, float sta
     camera->backgroundColor = {0.05f, 0.03f, 0.1f, 1};
     cam->transform()->SetPosition(eye);
     cam->transform()->LookAt(target);
+    cam->AddComponent<ShopCameraFit>()->landscapeFov = fov;
 
     GameObject* key = GameObject::Create("KeyLight");
     key->transform()->SetEulerAngles({40, 30, 0});

@@ -19,6 +19,14 @@ public:
     void Update() override;
 };
 
+// On a portrait screen the view widens, so the model stands clear of the panels either side.
+class ShopCameraFit : public Behaviour {
+public:
+    // Vertical field of view on a landscape screen, degrees.
+    float landscapeFov = 34;
+    void LateUpdate() override;
+};
+
 // The shops' shared look: a dark showroom with a lit round stand, and their panels.
 namespace ShopStage {
 

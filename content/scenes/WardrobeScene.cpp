@@ -37,8 +37,13 @@ public:
         int index;
     };
     std::vector<Entry> entries;
+    Ref<ClotheStore> shop;
+    // Shown only while no category is open.
+    Ref<GameObject> hint;
 
     void Update() override {
+        if (shop && hint)
+            hint->SetActive(shop->openCategory() == 0);
         for (Entry& e : entries) {
             if (!e.piece || !e.panel || !e.status)
                 continue;
@@ -50,7 +55,7 @@ public:
             else if (ShopKit::Owned(key))
                 e.status->text = "OWNED";
             else
-                e.status->text = "$" + std::to_string(price);
+                e.status->text = std::string("$").append(std::to_string(price));
             const bool worn = e.piece->activeSelf();
             e.panel->color = worn ? Color{0.55f, 0.12f, 0.42f, 0.97f} : kSecondary;
         }
@@ -110,8 +115,10 @@ void BuildStore(Scene&) {
     Panel(cats, kPanel, 20);
     GameObject* pickers = Node("Pieces", root, {1, 0.5f}, {-210, 30}, {380, 430});
     Panel(pickers, kPanel, 20);
-    Label("Hint", pickers->transform(), {0.5f, 0.5f}, {}, {340, 120}, "Pick a category\nto dress the model",
-          26, TextAnchor::MiddleCenter, kCyan);
+    marks->shop = shop;
+    marks->hint = Label("Hint", pickers->transform(), {0.5f, 0.5f}, {}, {340, 120},
+                        "Pick a category\nto dress the model", 26, TextAnchor::MiddleCenter, kCyan)
+                      ->gameObject();
 
     for (int c = 0; c < 7; ++c) {
         const CategoryUi& ui = kCategories[c];
@@ -139,8 +146,10 @@ void BuildStore(Scene&) {
             const int col = i % 2, row = i / 2;
             const Vector2 at{col == 0 ? -88.0f : 88.0f, -104.0f - row * 82.0f};
             const bool none = i == count;
-            const std::string name = std::string(ui.name) + (none ? "None" : "Piece" + std::to_string(i));
-            const std::string caption = none ? "NONE" : "#" + std::to_string(i + 1);
+            std::string name = ui.name;
+            name.append(none ? "None" : "Piece").append(none ? "" : std::to_string(i));
+            const std::string caption =
+                none ? std::string("NONE") : std::string("#").append(std::to_string(i + 1));
             Button* b = MakeButton(name, panel->transform(), {0.5f, 1}, at, {164, 70}, "", kSecondary,
                                    [shop, ui, i, none] {
                                        (shop->*ui.wear)(none ? -1 : i);
