@@ -86,18 +86,7 @@ void ClotheStore::Wear(const Record& look) {
         Kept() = look;
 }
 
-ClotheStore::Record ClotheStore::Current() const {
-    // Only pieces owned leave the shop: one tried on but not bought falls back to the free
-    // piece, or to none, so nothing is worn in the city without being paid for.
-    Record r = static_cast<const Record&>(*this);
-    for (int c = 1; c <= 7; ++c) {
-        const Family& f = FamilyOf(c);
-        int& worn = r.*f.temp;
-        if (f.keyed(worn) && !ShopKit::Owned(f.keys[worn - f.firstKeyed]))
-            worn = f.hasFree() ? 0 : -1;
-    }
-    return r;
-}
+ClotheStore::Record ClotheStore::Current() const { return static_cast<const Record&>(*this); }
 
 void ClotheStore::Awake() {
     instacne = this;

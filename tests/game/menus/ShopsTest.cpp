@@ -239,26 +239,29 @@ TEST_F(Wardrobe, WhatCannotBeSoldChangesNothing) {
     EXPECT_EQ(PlayerPrefs::GetInt(K::Jackets[5]), 0);
 }
 
-// The city dresses the player in what was tried on and owned, after the shop closed too.
-TEST_F(Wardrobe, TheRecordTheCityReadsHoldsOnlyOwnedPieces) {
+// The city dresses the player in what was tried on last, the jacket too, after the shop closed.
+TEST_F(Wardrobe, TheRecordTheCityReadsIsWhatWasTriedOnLast) {
     SetCash(1000);
     Open(ClotheStore::Jackets);
     Wear(ClotheStore::Jackets, 2);
     Buy(ClotheStore::Jackets);
-    Open(ClotheStore::Shirts);
-    Wear(ClotheStore::Shirts, 4);  // tried, not bought
     Open(ClotheStore::Hats);
-    Wear(ClotheStore::Hats, 0);  // tried, not bought
-    EXPECT_EQ(shop->isShirtTemp, 4);
+    Wear(ClotheStore::Hats, 0);
+    Open(ClotheStore::Shirts);
+    Wear(ClotheStore::Shirts, 4);  // tried, not bought: its index stays all the same
     ClotheStore::Record r = ClotheStore::Choice();
     EXPECT_EQ(r.jacketWorn, 2);
-    EXPECT_EQ(r.isShirtTemp, 0);
-    EXPECT_EQ(r.isHatTemp, -1);
+    EXPECT_EQ(r.isShirtTemp, 4);
+    EXPECT_EQ(r.isHatTemp, 0);
     Destroy(shop->gameObject());
     StepFrames(1);
     r = ClotheStore::Choice();
     EXPECT_EQ(r.jacketWorn, 2) << "kept after the wardrobe's scene closed";
-    EXPECT_EQ(r.isShirtTemp, 0);
+    EXPECT_EQ(r.isShirtTemp, 4);
+    // A character chosen elsewhere is worn whole.
+    ClotheStore::Wear({1, 2, 1, -1, 2, 0, 3});
+    EXPECT_EQ(ClotheStore::Choice().jacketWorn, 3);
+    EXPECT_EQ(ClotheStore::Choice().isHatTemp, 2);
 }
 
 TEST_F(Wardrobe, TheOwnedPiecesAreRecordedOnceEachWithTheirPieceIndex) {
