@@ -7,6 +7,7 @@
 #include "content/models/ModelLibrary.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "content/scenes/GamePlay3Flight.hpp"
+#include "content/scenes/GamePlay3Shops.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -114,6 +115,7 @@ void GamePlay3Scene::Build(Scene&) {
     MissionHud::Build(*gm, *ui);
     GamePlay3Fight::Wire(*gm, *player);
     GamePlay3Flight::Wire(*gm, *player);
+    GamePlay3Shops::Wire(*player);
     MiniMap(*gm, city);
     GamePlay3Driving::Build(*gm, city, player);
     SceneManager::ReportBuildProgress(0.65f);

@@ -1,4 +1,6 @@
+#include "game/menus/ClotheHolder.hpp"
 #include "game/menus/ClotheStore.hpp"
+#include "game/menus/GunSelection.hpp"
 #include "game/missions/DataHolderScript.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/UIManager.hpp"
@@ -17,6 +19,8 @@ namespace {
 const StaticReset kWardrobe([] {
     ClotheStore::instacne = nullptr;
     ClotheStore::ForgetChoice();
+    ClotheHolder::Instance = nullptr;
+    GunSelection::instance = nullptr;
 });
 const StaticReset kMissions([] {
     DataHolderScript::Instance = nullptr;

@@ -107,7 +107,7 @@ TEST_F(MenuScenes, TheLoadingBarShowsTheLoadAndAMissingBarIsLoggedWhileTheLoadGo
     }
 }
 
-// Every stand-in screen's exits, and the chapter route through the character screen.
+// Every shop's exits, and the chapter route through the character screen.
 TEST_F(MenuScenes, EveryRouteBetweenTheMenusCanBeWalked) {
     PlayerPrefs::SetInt(K::WelcomReward, 1);
     ASSERT_TRUE(engine().sceneManager().LoadNow("Menu"));
@@ -123,12 +123,17 @@ TEST_F(MenuScenes, EveryRouteBetweenTheMenusCanBeWalked) {
                           {"Back", "Store"},
                           {"Back", "Menu"},
                           {"Chapters", "MainSelection"},
-                          {"Continue", "LevelSelection"},
+                          // The character shop opens on its main panel; the first character plays.
+                          {"Characters", nullptr},
+                          {"Prev", nullptr},
+                          {"Select", "LevelSelection"},
                           {"Back", "MainSelection"},
                           {"Back", "Menu"}};
     for (const Step& s : route) {
-        SCOPED_TRACE(std::string(s.button) + " to " + s.arrives);
+        SCOPED_TRACE(std::string(s.button) + " to " + (s.arrives ? s.arrives : "the same screen"));
         Tap(s.button);
+        if (!s.arrives)
+            continue;
         ASSERT_NE(Shown("LoadingPanel"), nullptr) << "every exit shows its loading panel";
         ASSERT_TRUE(WaitFor(s.arrives, 10));
         StepFrames(1);
