@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/input/Haptics.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -35,6 +36,7 @@ void ExplosionPush::ShakePlayerCamera(const Vector3& centre) const {
     GameObject* player = GameManager::instance ? GameManager::instance->activePlayer.get() : nullptr;
     const Vector3 listener = (player ? player->transform() : cam->transform())->position();
     const float near = 1 - Vector3::Distance(centre, listener) / shakeReach;
+    if (near > 0 && GameSettings::Vibration()) Haptics::Play(near, 0.25f + 0.25f * near);
     const float power = shakePower * near * float(GameSettings::CameraShake()) / 100.0f;
     // A nearer blast already shaking harder is not cut short.
     if (power <= 0 || (shake->shakeTimer >= 0 && shake->shakeAmount >= power))
