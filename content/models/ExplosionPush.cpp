@@ -22,7 +22,8 @@ void ExplosionPush::Start() {
         if (!rb || rb->isKinematic || rb->destroyed() || std::find(pushed.begin(), pushed.end(), rb) != pushed.end())
             continue;
         pushed.push_back(rb);
-        rb->AddExplosionForce(force, centre, radius, upwardsModifier, ForceMode::Impulse);
+        const float impulse = std::min(force, rb->mass * maxThrowSpeed);
+        rb->AddExplosionForce(impulse, centre, radius, upwardsModifier, ForceMode::Impulse);
     }
     bodiesPushed = int(pushed.size());
     ShakePlayerCamera(centre);
