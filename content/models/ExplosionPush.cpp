@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/input/Haptics.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -21,7 +22,8 @@ void ExplosionPush::Start() {
         if (!rb || rb->isKinematic || rb->destroyed() || std::find(pushed.begin(), pushed.end(), rb) != pushed.end())
             continue;
         pushed.push_back(rb);
-        rb->AddExplosionForce(force, centre, radius, upwardsModifier, ForceMode::Impulse);
+        const float impulse = std::min(force, rb->mass * maxThrowSpeed);
+        rb->AddExplosionForce(impulse, centre, radius, upwardsModifier, ForceMode::Impulse);
     }
     bodiesPushed = int(pushed.size());
     ShakePlayerCamera(centre);
@@ -35,6 +37,7 @@ void ExplosionPush::ShakePlayerCamera(const Vector3& centre) const {
     GameObject* player = GameManager::instance ? GameManager::instance->activePlayer.get() : nullptr;
     const Vector3 listener = (player ? player->transform() : cam->transform())->position();
     const float near = 1 - Vector3::Distance(centre, listener) / shakeReach;
+    if (near > 0 && GameSettings::Vibration()) Haptics::Play(near, 0.25f + 0.25f * near);
     const float power = shakePower * near * float(GameSettings::CameraShake()) / 100.0f;
     // A nearer blast already shaking harder is not cut short.
     if (power <= 0 || (shake->shakeTimer >= 0 && shake->shakeAmount >= power))

@@ -14,6 +14,9 @@ public:
     float radius = 9;
     // Metres the push centre sits below the effect, throwing bodies upward.
     float upwardsModifier = 1.5f;
+    // The most speed the blast gives a body at its centre, metres a second: the impulse is sized
+    // for cars, and a person or a crate given all of it would leave the city.
+    float maxThrowSpeed = 15;
     int layerMask = ~(1 << 2);
     // The shake of the player's camera at the centre, world units and seconds; it fades to
     // nothing at `shakeReach` metres from the player and follows the camera-shake setting.

@@ -156,6 +156,10 @@ void PropModels::BuildTntCrate(GameObject& root) {
     root.tag = "Enemy";
     Box(root, {0, 0.32f, 0}, {0.95f, 0.64f, 0.75f});
     ModelKit::Draw(root, pallet);
+    // The bomb throws every piece with an impulse of several thousand: pieces of crate weight
+    // would leave at kilometres a second, pass through walls and fling whatever they struck out
+    // of the city. This weight throws them at street speeds (about 20 m/s).
+    constexpr float kPieceMass = 300;
     struct PartDef {
         const char* name;
         std::shared_ptr<Mesh> mesh;
@@ -164,13 +168,13 @@ void PropModels::BuildTntCrate(GameObject& root) {
         float mass;
         bool glow;
     } defs[] = {
-        {"SideFront", sideLong, {0, 0.33f, 0.33f}, {0.9f, 0.42f, 0.05f}, 6, false},
-        {"SideBack", sideLong, {0, 0.33f, -0.33f}, {0.9f, 0.42f, 0.05f}, 6, false},
-        {"SideLeft", sideShort, {-0.43f, 0.33f, 0}, {0.05f, 0.42f, 0.6f}, 4, false},
-        {"SideRight", sideShort, {0.43f, 0.33f, 0}, {0.05f, 0.42f, 0.6f}, 4, false},
-        {"Dynamite", dynamite, {-0.12f, 0.42f, 0}, {0.25f, 0.44f, 0.17f}, 3, false},
-        {"Dynamite2", dynamite, {0.17f, 0.42f, 0.02f}, {0.25f, 0.44f, 0.17f}, 3, false},
-        {"Timer", timer, {0.02f, 0.6f, 0.1f}, {0.2f, 0.12f, 0.06f}, 1, true},
+        {"SideFront", sideLong, {0, 0.33f, 0.33f}, {0.9f, 0.42f, 0.05f}, kPieceMass, false},
+        {"SideBack", sideLong, {0, 0.33f, -0.33f}, {0.9f, 0.42f, 0.05f}, kPieceMass, false},
+        {"SideLeft", sideShort, {-0.43f, 0.33f, 0}, {0.05f, 0.42f, 0.6f}, kPieceMass, false},
+        {"SideRight", sideShort, {0.43f, 0.33f, 0}, {0.05f, 0.42f, 0.6f}, kPieceMass, false},
+        {"Dynamite", dynamite, {-0.12f, 0.42f, 0}, {0.25f, 0.44f, 0.17f}, kPieceMass, false},
+        {"Dynamite2", dynamite, {0.17f, 0.42f, 0.02f}, {0.25f, 0.44f, 0.17f}, kPieceMass, false},
+        {"Timer", timer, {0.02f, 0.6f, 0.1f}, {0.2f, 0.12f, 0.06f}, kPieceMass, true},
     };
     for (const PartDef& d : defs) {
         GameObject* part = ModelKit::MeshChild(root, d.name, d.mesh, nullptr, d.pos);

@@ -185,6 +185,10 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         Uint32 flags = SDL_INIT_EVENTS | (headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         sdl.video = SDL_Init(flags) == 0;
         if (!sdl.video) Log::Warning("SDL could not start (", SDL_GetError(), ")");
+        // Vibration is a nicety: without it the game plays the same.
+        if (sdl.video && !headless && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0)
+            Log::Info("No vibration: ", SDL_GetError());
+        if (sdl.video && !headless) OpenSdlHaptics();
         WindowOptions wo;
         wo.title = app.title;
         wo.width = opt.width;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/Haptics.hpp"
 #include "engine/input/InputSystem.hpp"
 
 namespace nh {
@@ -184,10 +185,43 @@ float AxisValue(Uint8 axis, Sint16 raw) {
 
 void SetSdlInputWindow(SDL_Window* window) { gWindow = window; }
 
+namespace {
+// A vibrator that is not a pad's (a phone's), opened on first use.
+SDL_Haptic* gBodyHaptic = nullptr;
+bool gBodyHapticTried = false;
+
+void Rumble(float strength, float seconds) {
+    const auto level = Uint16(strength * 65535.0f);
+    const auto ms = Uint32(seconds * 1000.0f);
+    for (auto& [id, pad] : gPads) SDL_GameControllerRumble(pad, level, level, ms);
+    // A pad rumbles through its controller; with none, the first device SDL can rumble (a
+    // phone's vibrator) is opened once and kept.
+    if (gPads.empty() && !gBodyHapticTried) {
+        gBodyHapticTried = true;
+        if (SDL_WasInit(SDL_INIT_HAPTIC)) {
+            for (int i = 0; i < SDL_NumHaptics() && !gBodyHaptic; ++i) {
+                SDL_Haptic* h = SDL_HapticOpen(i);
+                if (h && SDL_HapticRumbleInit(h) == 0)
+                    gBodyHaptic = h;
+                else if (h)
+                    SDL_HapticClose(h);
+            }
+        }
+    }
+    if (gBodyHaptic) SDL_HapticRumblePlay(gBodyHaptic, strength, ms);
+}
+}  // namespace
+
 void CloseSdlGamepads() {
+    Haptics::SetDevice(nullptr);
+    if (gBodyHaptic) SDL_HapticClose(gBodyHaptic);
+    gBodyHaptic = nullptr;
+    gBodyHapticTried = false;
     for (auto& [id, pad] : gPads) SDL_GameControllerClose(pad);
     gPads.clear();
 }
+
+void OpenSdlHaptics() { Haptics::SetDevice(&Rumble); }
 
 void FeedSdlEvent(const SDL_Event& e) {
     InputSystem& input = Engine::Get().System<InputSystem>();

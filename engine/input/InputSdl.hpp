@@ -12,7 +12,9 @@ void FeedSdlEvent(const SDL_Event& event);
 // The window used to turn SDL's top-down coordinates into bottom-up pixels when an
 // event names no window.
 void SetSdlInputWindow(SDL_Window* window);
-// Closes the game controllers opened on hot-plug; call before SDL_Quit.
+// Sends Haptics' pulses to the pads and any vibrator SDL finds.
+void OpenSdlHaptics();
+// Closes the game controllers opened on hot-plug and the vibrator; call before SDL_Quit.
 void CloseSdlGamepads();
 
 }  // namespace nh

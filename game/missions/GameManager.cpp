@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/input/Haptics.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -14,6 +15,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/menus/ClotheStore.hpp"
+#include "game/menus/GameSettings.hpp"
 #include "game/missions/LevelStats.hpp"
 #include "game/missions/MissionsInternal.hpp"
 #include "game/missions/UIManager.hpp"
@@ -222,6 +224,7 @@ void GameManager::ReducePlayerHealth(float damage, bool isMeleeAttack) {
     playerHealth -= damage;
     if (healthSlider) healthSlider->SetValue(playerHealth);
     if (uiManRef) uiManRef->EnableDamageSprite();
+    if (GameSettings::Vibration()) Haptics::Play(isMeleeAttack ? 0.6f : 0.4f, 0.12f);
     if (playerHealth <= 0) Die(1.0f, true);
 }
 

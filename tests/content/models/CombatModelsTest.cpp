@@ -91,6 +91,23 @@ TEST_F(CombatModelsTest, AnExplosionThrowsWhatIsNearAndBooms) {
     EXPECT_NE(hull->gameObject()->GetComponent<BoxCollider>(), nullptr);
 }
 
+// A car's blast throws a car beside it a few metres a second and a person no faster than a
+// thrown person: neither leaves the city.
+TEST_F(CombatModelsTest, AVehicleBlastThrowsLightBodiesNoFasterThanItsCap) {
+    Rigidbody* person = Crate({0, 0, 2});
+    person->mass = 90;
+    Rigidbody* car = Crate({0, 0, -3});
+    car->mass = 1400;
+    StepFrames(1);
+    GameObject* wreck = Instantiate(ModelLibrary::VehicleExplosion(), {0, -0.6f, 0});
+    StepFrames(2);
+    const float cap = wreck->GetComponentInChildren<ExplosionPush>()->maxThrowSpeed;
+    EXPECT_GT(person->velocity().magnitude(), 3.0f);
+    EXPECT_LE(person->velocity().magnitude(), cap + 0.01f);
+    EXPECT_GT(car->velocity().magnitude(), 1.0f);
+    EXPECT_LT(car->velocity().magnitude(), cap);
+}
+
 }  // namespace
 }  // namespace nh
 

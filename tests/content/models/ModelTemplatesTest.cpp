@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "game/combat/TNT.hpp"
 #include "game/menus/VehicleStats.hpp"
 #include "game/player/FireChecker.hpp"
 #include "game/player/WeaponStats.hpp"
@@ -317,6 +319,37 @@ TEST_F(ModelTemplatesTest, TntPartsWaitOnKinematicBodiesForTheBlast) {
     for (Rigidbody* rb : bodies) EXPECT_TRUE(rb->isKinematic);
     StepFrames(10);
     for (Rigidbody* rb : bodies) EXPECT_LT(rb->velocity().magnitude(), 1e-4f);
+}
+
+// Both ways of going off throw the pieces at street speeds, not fast enough to pass through the
+// world or to fling what they strike out of the city.
+TEST_F(ModelTemplatesTest, TntPiecesFlyAtStreetSpeeds) {
+    for (bool byMissile : {true, false}) {
+        SCOPED_TRACE(byMissile ? "missile" : "proximity");
+        GameObject* tnt = Instantiate(ModelLibrary::TntCrate(), {0, 0, 0}, {});
+        GameObject* player = GameObject::Create("Player");
+        player->transform()->SetPosition({byMissile ? 6.0f : 1.0f, 0, 0});
+        player->AddComponent<Rigidbody>()->useGravity = false;
+        auto* t = tnt->AddComponent<TNT>();
+        t->powerOfExplosion = 6000;
+        t->explotionRadius = 7;
+        t->forceUpLiftValue = 1.5f;
+        t->target = player->transform();
+        auto bodies = tnt->GetComponentsInChildren<Rigidbody>();
+        if (byMissile) {
+            t->DisableTNT();
+        } else {
+            tnt->GetComponent<BoxCollider>()->SetEnabled(false);
+        }
+        StepFrames(2);
+        float fastest = 0;
+        for (Rigidbody* rb : bodies) fastest = std::max(fastest, rb->velocity().magnitude());
+        EXPECT_GT(fastest, 3.0f) << "the pieces fly";
+        EXPECT_LT(fastest, 40.0f);
+        Destroy(tnt);
+        Destroy(player);
+        StepFrames(1);
+    }
 }
 
 TEST_F(ModelTemplatesTest, AirStrikeMarkerPulsesWhileItsClipPlays) {

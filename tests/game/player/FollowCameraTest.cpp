@@ -4,6 +4,7 @@
 
 #include "content/models/ExplosionPush.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/input/Haptics.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "game/GameLayers.hpp"
@@ -177,23 +178,31 @@ TEST_F(FollowCameraTest, AFreshShakeRestsWithoutMoving) {
     EXPECT_LT(s->shakeTimer, 0);
 }
 
+// Vibration follows its own setting, not the shake's: a blast in reach pulses by its nearness,
+// a hit on the player pulses briefly.
 TEST_F(FollowCameraTest, ExplosionsNearThePlayerShakeTheCameraByTheSetting) {
     TempFolder folder;
     PlayerPrefs::Open(folder.path());
     GameObject* managers = Make("GameManager");
-    managers->AddComponent<GameManager>()->activePlayer = target;
+    auto* gm = managers->AddComponent<GameManager>();
+    gm->activePlayer = target;
     cam->tag = "MainCamera";
     auto* shake = cam->AddComponent<ShakeObject>();
     struct Case {
         int setting;
         float distance;
         float amount;  // 0: no shake
-    } cases[] = {{100, 0, 0.35f}, {100, 20, 0.175f}, {50, 0, 0.175f}, {0, 0, 0}, {100, 60, 0}};
+        bool vibration;
+        float pulse;  // 0: no vibration
+    } cases[] = {{100, 0, 0.35f, true, 1.0f},  {100, 20, 0.175f, true, 0.5f}, {50, 0, 0.175f, false, 0},
+                 {0, 0, 0, true, 1.0f},        {100, 60, 0, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting * 1000 + int(c.distance));
         GameSettings::SetCameraShake(c.setting);
+        GameSettings::SetVibration(c.vibration);
         shake->shakeTimer = -1;
         shake->shakeAmount = 0;
+        const int pulses = Haptics::Last().count;
         GameObject* blast = Make("Blast");
         blast->transform()->SetPosition(target->transform()->position() + Vector3{c.distance, 0, 0});
         blast->AddComponent<ExplosionPush>();
@@ -204,8 +213,18 @@ TEST_F(FollowCameraTest, ExplosionsNearThePlayerShakeTheCameraByTheSetting) {
         } else {
             EXPECT_LT(shake->shakeTimer, 0);
         }
+        EXPECT_EQ(Haptics::Last().count, pulses + (c.pulse > 0 ? 1 : 0));
+        if (c.pulse > 0) {
+            EXPECT_NEAR(Haptics::Last().strength, c.pulse, 1e-3f);
+        }
         Destroy(blast);
         StepFrames(1);
+    }
+    for (bool on : {true, false}) {
+        GameSettings::SetVibration(on);
+        const int pulses = Haptics::Last().count;
+        gm->ReducePlayerHealth(5, false);
+        EXPECT_EQ(Haptics::Last().count, pulses + (on ? 1 : 0));
     }
     PlayerPrefs::Close();
 }
