@@ -8,6 +8,7 @@
 #include "content/models/WeaponModels.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -176,8 +177,12 @@ TankController* GamePlay3Tank::Build(GameManager& gm, const City& city, GameObje
         crew->follow = follow;
         crew->camera = rig->GetComponent<VehicleCamera>();
     }
-    if (GameControl* control = GameControl::manager; control && gm.mainCanvas)
+    // Looked up by name: during the scene's build the bridge has not woken to publish itself.
+    GameObject* bridge = GameObject::Find("GameControl");
+    if (GameControl* control = bridge ? bridge->GetComponent<GameControl>() : nullptr; control && gm.mainCanvas)
         crew->panel = TankHud::Build(*control, gm.mainCanvas->transform());
+    else
+        Log::Warning("GamePlay3Tank: no GameControl or HUD canvas; the tank has no on-screen controls");
     return tank;
 }
 
