@@ -84,6 +84,10 @@ const std::vector<const Template*>& PreviewTemplates() {
 class LoopSwitch : public Behaviour {
 public:
     Ref<EffectGenerator_Aura1> panel;
+    // The stage opens with the first effect playing.
+    void Start() override {
+        if (EffectGenerator_Aura1* p = panel.get()) p->Spawn(0);
+    }
     void OnGUI() override {
         EffectGenerator_Aura1* p = panel.get();
         if (!p) return;

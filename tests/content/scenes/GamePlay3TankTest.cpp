@@ -14,6 +14,8 @@
 #include "game/vehicles/TankController.hpp"
 #include "game/vehicles/VehicleCamera.hpp"
 #include "packages/driving/GameUiController.hpp"
+#include "packages/driving/PlayerCamera.hpp"
+#include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
 #include "tests/game/missions/MissionPlayTests.hpp"
 
@@ -221,6 +223,70 @@ TEST_F(GamePlay3TankTest, BoardTheTankDriveOutOfTheBaseWreckAPoliceCarAndGetOut)
     Vector3 beside = Character()->transform()->position() - tankObject->transform()->position();
     beside.y = 0;
     EXPECT_LT(beside.magnitude(), 6.0f);
+}
+
+}  // namespace nh::testing
+
+namespace nh::testing {
+
+// The driving camera of a car: the saloon at the kerb boarded with G, chased from behind at
+// the camera's distance from its aim point, its fixed views cycled with C, the on-foot camera
+// back once out.
+TEST_F(GamePlay3TankTest, TheCarsDrivingCameraChasesAndCyclesItsViewsByTheKeys) {
+    Load();
+    AdvanceTo(0.5);
+    DismissLanding();
+    GameObject* saloon = GameObject::Find("ParkedSaloon");
+    ASSERT_NE(saloon, nullptr);
+    auto* car = saloon->GetComponent<VehicleController>();
+    GameObject* rig = gm().CamersScript.get();
+    auto* views = rig->GetComponent<VehicleCamera>();
+    auto* walk = rig->GetComponent<PlayerCamera>();
+    Transform* cam = rig->transform();
+    for (int frame = 0; frame < 30 * 20 && !Driver()->nearVehicle(); ++frame) {
+        Vector3 d = car->door->position() - Character()->transform()->position();
+        Vector3 f = cam->forward(), r = cam->right();
+        f.y = r.y = 0;
+        const float ahead = Vector3::Dot(d, f.normalized()), across = Vector3::Dot(d, r.normalized());
+        Key(KeyCode::W, ahead > 0.3f);
+        Key(KeyCode::S, ahead < -0.3f);
+        Key(KeyCode::D, across > 0.3f);
+        Key(KeyCode::A, across < -0.3f);
+        StepFrames(1);
+    }
+    for (KeyCode k : {KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D}) Key(k, false);
+    StepFrames(2);
+    ASSERT_EQ(Driver()->nearVehicle(), car);
+    TapKey(KeyCode::G, 2);
+    StepFrames(2);
+    ASSERT_EQ(Driver()->currentVehicle(), car);
+    AdvanceFor(2.1, true);
+    StepFrames(30);
+    EXPECT_FALSE(walk->enabled()) << "the driving camera has the view";
+    EXPECT_EQ(views->target.get(), saloon->transform());
+    const Vector3 aim = saloon->transform()->position() + Vector3{0, views->height, 0};
+    EXPECT_NEAR(Vector3::Distance(cam->position(), aim), views->distance, 0.3f) << "open street: nothing pulls it in";
+    EXPECT_LT(Vector3::Dot(cam->position() - aim, saloon->transform()->forward()), -views->distance * 0.8f);
+
+    // C: the first fixed view, then the second, then the chase again.
+    ASSERT_GE(views->cameraSwitchView.size(), 2u);
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        TapKey(KeyCode::C, 1);
+        StepFrames(2);
+        seen.push_back(views->Switch);
+        if (i == 0) {
+            EXPECT_LT(Vector3::Distance(cam->position(), views->cameraSwitchView[0]->position()), 0.05f);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+
+    AdvanceFor(1.2, true);  // past the 3 s between get-in and get-out
+    TapKey(KeyCode::G, 2);
+    StepFrames(4);
+    EXPECT_EQ(Driver()->currentVehicle(), nullptr);
+    EXPECT_TRUE(walk->enabled()) << "the on-foot camera is back";
+    EXPECT_EQ(views->target.get(), nullptr);
 }
 
 }  // namespace nh::testing
