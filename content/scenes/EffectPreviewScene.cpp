@@ -15,6 +15,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Texture.hpp"
 #include "engine/ui/GUI.hpp"
 #include "game/effects/EffectGenerator_Aura1.hpp"
 
@@ -84,9 +85,9 @@ const std::vector<const Template*>& PreviewTemplates() {
 class LoopSwitch : public Behaviour {
 public:
     Ref<EffectGenerator_Aura1> panel;
-    // The stage opens with the first effect playing.
+    // The stage opens with the explosion playing.
     void Start() override {
-        if (EffectGenerator_Aura1* p = panel.get()) p->Spawn(0);
+        if (EffectGenerator_Aura1* p = panel.get()) p->Spawn(7);
     }
     void OnGUI() override {
         EffectGenerator_Aura1* p = panel.get();
@@ -106,15 +107,15 @@ void Build(Scene&) {
     cam->tag = "MainCamera";
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 50;
-    cam->transform()->SetPosition({1.2f, 3.2f, -8});
-    cam->transform()->LookAt({1.2f, 1.0f, 0});
+    cam->transform()->SetPosition({-0.8f, 2.4f, -6.5f});
+    cam->transform()->LookAt({-0.8f, 1.2f, 0});
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>(LightType::Directional)->intensity = 1.1f;
     sun->transform()->SetEulerAngles({50, 30, 0});
 
-    auto floorMat = Material::Create(Color::white());
+    auto floorMat = Material::Create(Color::white(), Texture::Checker(64, 8, Color::white(), Color{0.7f, 0.7f, 0.72f, 1}));
     GameObject* floor = GameObject::Create("Floor");
-    floor->AddComponent<MeshRenderer>(Mesh::Plane(14, 14), floorMat);
+    floor->AddComponent<MeshRenderer>(Mesh::Plane(14, 14, 1, Color::white(), 4), floorMat);
 
     GameObject* point = GameObject::Create("Eff_Point");
     point->transform()->SetPosition({0, 0.15f, 0});
