@@ -16,6 +16,7 @@
 #include "game/missions/UIManager.hpp"
 #include "game/player/GameControl.hpp"
 #include "game/vehicles/TankController.hpp"
+#include "packages/driving/PlayerCamera.hpp"
 
 namespace nh {
 namespace {
@@ -62,6 +63,33 @@ private:
 SceneRegistration regTank("GamePlay3TankDemo", [](Scene& s) {
     GamePlay3Scene::Build(s);
     GameObject::Create("TankDemoBot")->AddComponent<TankDemoBot>();
+});
+
+// The player on foot in the base, looking west at its wind turbines and the tank.
+class BaseLookBot : public Behaviour {
+public:
+    void Start() override { StartRoutine(Play()); }
+
+private:
+    Routine Play() {
+        co_await WaitForSeconds(0.4f);
+        UIManager* ui = UIManager::instance;
+        GameManager* gm = GameManager::instance;
+        if (!ui || !gm || !gm->activePlayer) co_return;
+        if (auto* play = ui->landingInstructionPanel ? ui->landingInstructionPanel->GetComponentInChildren<Button>() : nullptr)
+            Engine::Get().System<UISystem>().ClickAt(UISystem::CentreOf(play->gameObject()));
+        gm->activePlayer->GetComponent<Rigidbody>()->SetPosition({-440, 0.3f, 205});
+        if (auto* cam = gm->CamersScript->GetComponent<PlayerCamera>()) {
+            cam->yaw = 250;
+            cam->pitch = 2;
+            cam->Snap();
+        }
+    }
+};
+
+SceneRegistration regBase("GamePlay3BaseDemo", [](Scene& s) {
+    GamePlay3Scene::Build(s);
+    GameObject::Create("BaseLookBot")->AddComponent<BaseLookBot>();
 });
 
 SceneRegistration regDusk("PoliceDusk", [](Scene&) {
