@@ -6,6 +6,8 @@
 #include "engine/core/Template.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/input/GamepadAxis.hpp"
+#include "engine/input/GamepadButton.hpp"
 #include "engine/input/KeyCode.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
@@ -208,6 +210,24 @@ TEST_F(TankTest, NobodyAtTheControlsHoldsTheBrakesAndIgnoresTheButtons) {
     TapKey(KeyCode::M, 1);
     StepFrames(1);
     EXPECT_EQ(tank->lastMissile(), nullptr);
+}
+
+// The same actions from a pad: the right trigger drives, the d-pad turns, the right shoulder fires.
+TEST_F(TankTest, APadDrivesTurnsAndFires) {
+    AdvanceSeconds(2.2f);
+    Inject(InputEvent::GamepadAdded(3));
+    StepFrames(1);
+    Inject(InputEvent::PadAxis(3, GamepadAxis::RightTrigger, 1));
+    Inject(InputEvent::PadButton(3, GamepadButton::DpadRight, true));
+    const float yaw = Yaw();
+    StepFrames(50);
+    EXPECT_FLOAT_EQ(Torque(), 500);
+    EXPECT_NEAR(Mathf::DeltaAngle(yaw, Yaw()), 50, 2);
+    Inject(InputEvent::PadButton(3, GamepadButton::RightShoulder, true));
+    StepFrames(2);
+    Inject(InputEvent::PadButton(3, GamepadButton::RightShoulder, false));
+    StepFrames(1);
+    EXPECT_NE(tank->lastMissile(), nullptr);
 }
 
 TEST_F(TankTest, EnginePitchFollowsSpeedInAStraightLineUnclamped) {
