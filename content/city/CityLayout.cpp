@@ -662,7 +662,9 @@ void CityGenerator::MilitaryBase() {
     for (int i = 0; i < 6; ++i)
         AddProp(PropKind::Sandbags, -372 + float(i % 3) * 5 - 5, kKerb, 150 + float(i / 3) * 3, 0,
                 {4, 1.1f, 1.2f}, Color{0.66f, 0.60f, 0.44f, 1});
-    AddProp(PropKind::Barrier, -375, kKerb, base.minZ - 1, 0, {16, 1.1f, 0.4f}, Color{0.9f, 0.2f, 0.15f, 1});
+    // Barriers at the gate posts: the lane between them lets the tank out of the base.
+    for (float x : {gate0 + 2, gate1 - 2})
+        AddProp(PropKind::Barrier, x, kKerb, base.minZ - 1, 0, {4, 1.1f, 0.4f}, Color{0.9f, 0.2f, 0.15f, 1});
     for (int i = 0; i < 4; ++i)
         AddProp(PropKind::Container, -360, kKerb, 300 + float(i) * 5, 0, {12.2f, 2.6f, 2.45f},
                 Color{0.38f, 0.44f, 0.30f, 1});

@@ -27,6 +27,7 @@
 #include "game/combat/Blast2.hpp"
 #include "game/player/FireChecker.hpp"
 #include "game/player/Gun.hpp"
+#include "game/vehicles/TCS_LightsSiren.hpp"
 #include "packages/driving/BikeController.hpp"
 #include "packages/driving/CarController.hpp"
 #include "packages/driving/VehicleRig.hpp"
@@ -377,6 +378,11 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
         parts->lightGroup2.push_back(blue);
     }
     RigCar(root, t, kRim);
+    auto* lights = root.AddComponent<TCS_LightsSiren>();
+    lights->sirenOn = true;
+    lights->lightGroup1 = parts->lightGroup1;
+    lights->lightGroup2 = parts->lightGroup2;
+    lights->headLights = parts->headLights;
     GameObject* siren = ModelKit::Child(root, "Siren", {0, roofY, roofZ});
     EngineSound(*siren, "siren");
 }

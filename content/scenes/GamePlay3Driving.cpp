@@ -11,6 +11,7 @@
 #include "engine/core/Template.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "game/GameLayers.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/player/GameControl.hpp"
 #include "game/player/MeleeCombat.hpp"
@@ -54,6 +55,11 @@ void GamePlay3Driving::Build(GameManager& gm, const City& city, GameObject* play
     if (GameObject* rig = gm.CamersScript.get()) {
         auto* views = rig->AddComponent<VehicleCamera>();
         views->chaseCamera = rig->GetComponent<PlayerCamera>();
+        // Far enough back to see the road ahead over a van's roof; only the ground and walls pull it in.
+        views->distance = 7;
+        views->height = 1.8f;
+        views->Angle = 10;
+        views->lineOfSightMask = GameLayers::CameraObstacles;
         control->vehicleCamera = views;
     }
     if (gm.mainCanvas && gm.gameUiController)

@@ -8,6 +8,8 @@
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "content/scenes/GamePlay3Flight.hpp"
 #include "content/scenes/GamePlay3Shops.hpp"
+#include "content/scenes/GamePlay3Tank.hpp"
+#include "content/scenes/GamePlay3Effects.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -118,6 +120,8 @@ void GamePlay3Scene::Build(Scene&) {
     GamePlay3Shops::Wire(*player);
     MiniMap(*gm, city);
     GamePlay3Driving::Build(*gm, city, player);
+    GamePlay3Tank::Build(*gm, city, player);
+    GamePlay3Effects::Build(*gm, city);
     SceneManager::ReportBuildProgress(0.65f);
 
     GameObject* music = GameObject::Create("GamePlay_Bg");

@@ -223,7 +223,9 @@ TEST_F(GameControlTest, TheCameraSwitchCyclesTheViews) {
     StepFrames(1);
     EXPECT_EQ(cam->Switch, 1);
     StepFrames(1);
-    EXPECT_EQ(rig->transform()->position(), cam->cameraSwitchView[0]->position()) << "sits at the view";
+    // Placed in the physics step, before the car settles on its springs in that step.
+    EXPECT_LT(Vector3::Distance(rig->transform()->position(), cam->cameraSwitchView[0]->position()), 0.01f)
+        << "sits at the view";
 }
 
 // A remap of the throttle reaches the car: the new key drives it, the old one no longer does.
