@@ -156,7 +156,9 @@ void MissionHud::Build(GameManager& gm, UIManager& ui) {
           "Roam the streets. When the phone rings, answer it: Marlow has work.\n"
           "Left stick moves, right side looks. Civilians and cash drops pay.",
           22);
-    ButtonNode("Play", howTo, {0.5f, 0}, {0, 60}, {240, 70}, "PLAY", kNeon, [&gm] { gm.FirstInstuctionPanelOff(); });
+    ButtonNode("Play", howTo, {0.5f, 0}, {0, 60}, {240, 70}, "PLAY", kNeon, [&gm] { gm.FirstInstuctionPanelOff(); })
+        ->GetComponent<Button>()
+        ->preferredFocus = true;
     ui.landingInstructionPanel = landing;
 
     GameObject* pause = Page("PauseScreen", o, Color{0, 0, 0, 0.5f});

@@ -7,6 +7,7 @@
 #include "content/models/ModelLibrary.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "content/scenes/GamePlay3Flight.hpp"
+#include "content/scenes/GamePlay3Guidance.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -129,6 +130,7 @@ void GamePlay3Scene::Build(Scene&) {
     ui->GamePlay_Bg = music;
 
     MissionContent::Build(*gm, city);
+    GamePlay3Guidance::Wire(*gm, city);
     GamePlayMenus::Wire(*gm, *ui);
     SceneManager::ReportBuildProgress(0.8f);
 

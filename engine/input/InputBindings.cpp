@@ -177,7 +177,7 @@ InputBindings InputBindings::DefaultAxes() {
     b.Add("Fire2", {B::Key(K::LeftAlt), B::Key(K::RightAlt), B::Mouse(1), B::PadDigital(GA::LeftTrigger)});
     b.Add("Fire3", {B::Key(K::LeftShift), B::Mouse(2), B::Pad(GB::X)});
     b.Add("Jump", {B::Key(K::Space), B::Pad(GB::A)});
-    b.Add("Submit", {B::Key(K::Return), B::Key(K::KeypadEnter), B::Pad(GB::A)});
+    b.Add("Submit", {B::Key(K::Return), B::Key(K::KeypadEnter), B::Key(K::Space), B::Pad(GB::A)});
     b.Add("Cancel", {B::Key(K::Escape), B::Pad(GB::B)});
     // Pause toggles in play; only the pad's Start also resumes (Escape on the pause screen is
     // its back action).

@@ -1,0 +1,60 @@
+#include "content/scenes/GamePlay3Guidance.hpp"
+
+#include "content/city/City.hpp"
+#include "content/missions/HudKit.hpp"
+#include "content/missions/MissionGuidance.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/missions/GameManager.hpp"
+#include "packages/minimap/MapIconGraphic.hpp"
+#include "packages/minimap/MiniMapCanvas.hpp"
+
+namespace nh {
+
+using HudKit::Label;
+using HudKit::Panel;
+
+void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
+    GameObject* go = GameObject::Create("MissionGuidance");
+    auto* guide = go->AddComponent<MissionGuidance>();
+    for (const Junction& j : city.layout.junctions) guide->roads.junctions.push_back(j.position);
+    for (const RoadSegment& s : city.layout.segments) guide->roads.roads.push_back({s.from, s.to});
+    guide->miniMap = gm.miniMapCanvas;
+    if (!gm.mainCanvas) return;
+    Transform* hud = gm.mainCanvas->transform();
+
+    // The objective: one line under the clock, hidden while no mission runs.
+    GameObject* line = HudKit::Node("Objective", hud, {0.5f, 1}, {0, -86}, {620, 40});
+    Panel(line, Color{0.04f, 0.03f, 0.08f, 0.7f}, 14);
+    Text* text = Label("Text", line->transform(), {0.5f, 0.5f}, {}, {600, 36}, "", 24, TextAnchor::MiddleCenter,
+                       Color::FromBytes(255, 225, 90));
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 16;
+    text->resizeTextMaxSize = 24;
+    line->SetActive(false);
+    // The text is what changes; the panel comes and goes with it.
+    guide->objectiveText = text;
+    line->GetComponent<Image>()->raycastTarget = false;
+
+    // The marker over the target: drawn on the HUD, so buildings never hide it.
+    GameObject* marker = HudKit::Node("TargetMarker", hud, {0, 0}, {0, 0}, {34, 34});
+    auto* icon = marker->AddComponent<MapIconGraphic>();
+    icon->icon = MapIcon::MissionTarget;
+    icon->color = Color{1, 0.85f, 0.1f, 1};
+    icon->raycastTarget = false;
+    Text* distance = Label("Distance", marker->transform(), {0.5f, 0}, {0, -16}, {140, 28}, "", 20,
+                           TextAnchor::MiddleCenter, Color::FromBytes(255, 235, 150));
+    distance->raycastTarget = false;
+    marker->SetActive(false);
+    guide->worldMarker = RectTransform::Of(marker);
+    guide->markerIcon = icon;
+    guide->distanceText = distance;
+    // The marker sits low in the HUD's order, under its buttons.
+    marker->transform()->SetSiblingIndex(0);
+}
+
+}  // namespace nh
