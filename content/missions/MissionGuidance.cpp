@@ -208,9 +208,15 @@ void MissionGuidance::Clear() {
     hasTarget_ = false;
     distance_ = -1;
     sinceRepath_ = 1e9f;
-    if (Text* t = objectiveText.get(); t && t->gameObject()->activeSelf()) t->gameObject()->SetActive(false);
+    ShowObjective(false);
     if (RectTransform* m = worldMarker.get(); m && m->gameObject()->activeSelf()) m->gameObject()->SetActive(false);
     if (MiniMapCanvas* map = miniMap.get()) map->route.clear();
+}
+
+void MissionGuidance::ShowObjective(bool on) {
+    GameObject* box = objectiveBox.get();
+    if (!box && objectiveText) box = objectiveText->gameObject();
+    if (box && box->activeSelf() != on) box->SetActive(on);
 }
 
 void MissionGuidance::LateUpdate() {
@@ -225,10 +231,8 @@ void MissionGuidance::LateUpdate() {
         return;
     }
     objective_ = gm->objInstructions[size_t(step.instruction)];
-    if (Text* t = objectiveText.get()) {
-        if (t->text != objective_) t->text = objective_;
-        if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);
-    }
+    if (Text* t = objectiveText.get(); t && t->text != objective_) t->text = objective_;
+    ShowObjective(true);
     hasTarget_ = step.target != nullptr;
     if (!hasTarget_) {
         route_.clear();

@@ -46,6 +46,8 @@ public:
 
     // The objective line and the world marker with its distance; any may be missing.
     Ref<Text> objectiveText;
+    // Shown and hidden with the line (its box); the line's own object when empty.
+    Ref<GameObject> objectiveBox;
     Ref<RectTransform> worldMarker;
     Ref<Text> distanceText;
     Ref<MapIconGraphic> markerIcon;
@@ -75,6 +77,7 @@ public:
 
 private:
     void Clear();
+    void ShowObjective(bool on);
     void UpdateRoute(const Vector3& from, bool driving);
     void PlaceMarker(const Vector3& from);
 

@@ -38,6 +38,7 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
     line->SetActive(false);
     // The text is what changes; the panel comes and goes with it.
     guide->objectiveText = text;
+    guide->objectiveBox = line;
     line->GetComponent<Image>()->raycastTarget = false;
 
     // The marker over the target: drawn on the HUD, so buildings never hide it.

@@ -54,6 +54,10 @@ protected:
             const auto& route = MapRoute();
             size_t next = 1;
             while (next + 1 < route.size() && std::hypot(route[next].x - p.x, route[next].z - p.z) < 1.2f) ++next;
+            if (std::getenv("NH_DRIVER_DEBUG") && int(t / frameTime) % 30 == 0)
+                std::fprintf(stderr, "t=%.1f pos=%.1f,%.1f route=%zu next=(%.1f,%.1f) dist=%.1f\n", t, p.x, p.z, route.size(),
+                             next < route.size() ? route[next].x : 0.0f, next < route.size() ? route[next].z : 0.0f,
+                             MissionGuidance::instance->distance());
             if (next < route.size()) {
                 d.LookToward(route[next] + Vector3{0, 1.5f, 0});
             } else if (GameObject* m = Marker(); m && m->activeInHierarchy()) {
