@@ -62,6 +62,8 @@ private:
     Vector3 ReadMove() const;
     bool ConsumeJump();
     void StepUp(const Vector3& dir);
+    // `wanted` (metres per second) less the part that pushes into a wall in the way.
+    Vector3 SlideAlongWalls(const Vector3& wanted, float dt) const;
 
     Ref<Rigidbody> body_;
     Ref<CapsuleCollider> capsule_;

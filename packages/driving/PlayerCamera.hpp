@@ -69,6 +69,8 @@ public:
     bool chasing() const { return chasing_; }
     // The distance from the pivot the camera is at now.
     float currentDistance() const { return currentDistance_; }
+    // The followed character is hidden because the camera is too close to it.
+    bool targetHidden() const { return !hidden_.empty(); }
     // Jumps to the wanted pose with no smoothing (after a teleport or a scene start).
     void Snap() { snap_ = true; }
 
@@ -83,7 +85,6 @@ private:
     Vector3 ClearOffset(const Vector3& pivot, const Vector3& back, float wanted, const Transform* ignore1,
                         const Transform* ignore2) const;
     void SetTargetHidden(Transform* root, bool hidden);
-    bool targetHidden() const { return !hidden_.empty(); }
 
     Vector3 pivot_, pivotVelocity_;
     float yawVelocity_ = 0, pitchVelocity_ = 0;

@@ -38,7 +38,7 @@ TEST_F(PlayerCameraTest, NeverEndsInsideAWallBehindTheCharacter) {
     Box("wall", {0, 2, -1.5f}, {10, 4, 0.4f});
     StepFrames(1);
     ExpectClear("first frame");
-    EXPECT_LT(cam->currentDistance(), 1.3f) << "pulled in front of the wall";
+    EXPECT_GT(cam->transform()->position().z, -1.3f + cam->collisionRadius * 0.9f) << "in front of the wall";
     // Sweep the orbit right round and up and down; every frame stays clear.
     DrivingInput::controlMode = ControlMode::touch;
     VirtualInput::SetAxisValue("Camera X", 3);
@@ -50,6 +50,41 @@ TEST_F(PlayerCameraTest, NeverEndsInsideAWallBehindTheCharacter) {
     }
     VirtualInput::SetAxisZero("Camera X");
     VirtualInput::SetAxisZero("Camera Y");
+}
+
+// Backing into a wall met at five angles: the camera slides along it and rises over the head
+// rather than coming nearer the head than its minimum, and stays clear of the wall.
+TEST_F(PlayerCameraTest, BackingIntoAWallKeepsTheCameraItsMinimumFromTheHead) {
+    DrivingInput::controlMode = ControlMode::touch;
+    cam->autoFollowDelay = 1e6f;  // the orbit stays where the player put it
+    for (float angle : {0.0f, 25.0f, 45.0f, 70.0f, -55.0f}) {
+        player->GetComponent<Rigidbody>()->SetPosition({0, 0.02f, 0});
+        player->GetComponent<Rigidbody>()->SetVelocity({});
+        GameObject* wall = Box("wall", {0, 3, -2.0f}, {30, 6, 0.4f});
+        wall->transform()->SetEulerAngles({0, angle, 0});
+        cam->yaw = 0;
+        cam->Snap();
+        StepFrames(2);
+        float nearest = 1e9f;
+        VirtualInput::SetAxisValue("VerticalJoystick", -0.5f);  // walking backwards into it
+        for (int i = 0; i < 150; ++i) {
+            StepFrames(1);
+            nearest = std::min(nearest, Vector3::Distance(cam->transform()->position(), Pivot()));
+            ExpectClear("backing up");
+        }
+        VirtualInput::SetAxisZero("VerticalJoystick");
+        EXPECT_GE(nearest, cam->minDistance * 0.9f) << angle << " degrees";
+        EXPECT_GE(cam->currentDistance(), cam->minDistance) << angle << " degrees";
+        EXPECT_FALSE(cam->targetHidden()) << "far enough to see the character";
+        // Turning past the wall: the orbit swings on and the camera comes back out.
+        VirtualInput::SetAxisValue("Camera X", 3);
+        StepFrames(60);
+        VirtualInput::SetAxisZero("Camera X");
+        StepFrames(60);
+        EXPECT_GT(cam->currentDistance(), 1.5f) << angle << " degrees: out again once it faces away";
+        Destroy(wall);
+        StepFrames(1);
+    }
 }
 
 TEST_F(PlayerCameraTest, BacksOutGentlyWhenTheViewClears) {
