@@ -3,13 +3,20 @@
 #include "content/city/City.hpp"
 #include "content/missions/HudKit.hpp"
 #include "content/missions/MissionGuidance.hpp"
+#include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/input/VirtualInput.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/missions/GameManager.hpp"
+#include "game/missions/UIManager.hpp"
 #include "packages/minimap/MapIconGraphic.hpp"
 #include "packages/minimap/MiniMapCanvas.hpp"
 
@@ -18,12 +25,59 @@ namespace nh {
 using HudKit::Label;
 using HudKit::Panel;
 
+namespace {
+
+bool Up(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
+
+// The pointer in play: with keys and a mouse the mouse is captured for looking while the city
+// is played, and given back over every panel; after a touch it is never captured. The
+// ringing phone is answered by its key too, and its hint names the key.
+class PlayPointer : public Behaviour {
+public:
+    Ref<Text> phoneHint;
+
+    void Update() override {
+        for (const InputEvent& e : Input::system().frameEvents()) {
+            if (e.type == InputEventType::TouchBegan) touch_ = true;
+            if (e.type == InputEventType::KeyDown || e.type == InputEventType::MouseButtonDown ||
+                e.type == InputEventType::GamepadButtonDown)
+                touch_ = false;
+        }
+        GameManager* gm = GameManager::instance;
+        UIManager* ui = UIManager::instance;
+        if (!gm || !ui) {
+            Input::SetCursorLocked(false);
+            return;
+        }
+        const bool panel = Up(ui->landingInstructionPanel) || Up(ui->pauseScreen) || Up(ui->gameWinScreen) ||
+                           Up(ui->gameLoseScreen) || Up(ui->resetGameDataDialog) || Up(ui->loadingScreen);
+        const bool playing = gm->activePlayer && !gm->gamePaused && Time::timeScale > 0 && !panel;
+        Input::SetCursorLocked(playing && !touch_);
+        const bool ringing = Up(ui->mobilePhoneBtn) && !ui->callInProgress;
+        if (ringing && playing && VirtualInput::GetButtonDown("AnswerCall")) ui->AttendCall();
+        if (Text* hint = phoneHint.get()) {
+            const char* want = touch_ ? "Incoming call" : "Incoming call: press T";
+            if (hint->text != want) hint->text = want;
+        }
+    }
+    void OnDestroy() override { Input::SetCursorLocked(false); }
+
+private:
+    bool touch_ = false;
+};
+
+}  // namespace
+
 void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
     GameObject* go = GameObject::Create("MissionGuidance");
     auto* guide = go->AddComponent<MissionGuidance>();
     for (const Junction& j : city.layout.junctions) guide->roads.junctions.push_back(j.position);
     for (const RoadSegment& s : city.layout.segments) guide->roads.roads.push_back({s.from, s.to});
     guide->miniMap = gm.miniMapCanvas;
+    auto* pointer = go->AddComponent<PlayPointer>();
+    if (UIManager* ui = gm.uiManRef.get(); ui && ui->mobilePhoneBtn)
+        for (Transform* c : ui->mobilePhoneBtn->transform()->children())
+            if (c->gameObject()->name == "Hint") pointer->phoneHint = c->gameObject()->GetComponent<Text>();
     if (!gm.mainCanvas) return;
     Transform* hud = gm.mainCanvas->transform();
 

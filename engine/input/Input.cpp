@@ -10,6 +10,13 @@
 namespace nh {
 
 InputSystem& Input::system() { return Engine::Get().System<InputSystem>(); }
+namespace {
+bool gCursorLocked = false;
+}  // namespace
+
+void Input::SetCursorLocked(bool locked) { gCursorLocked = locked; }
+bool Input::cursorLocked() { return gCursorLocked; }
+
 InputSettings& Input::settings() { return system().settings; }
 
 bool Input::GetKey(KeyCode key) { return system().KeyBits(key) & kInputHeld; }

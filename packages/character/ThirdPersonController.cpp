@@ -170,6 +170,7 @@ void ThirdPersonController::FixedUpdate() {
     } else {
         speed_ = PlayerControl::Step().walk ? walkSpeed : runSpeed;
     }
+    if (PlayerControl::Step().sprint && speed_ >= runSpeed - 1e-3f) speed_ = sprintSpeed;
     const Vector3 dir = mag >= 0.01f ? move_ / mag : Vector3{};
     const Vector3 wanted = dir * speed_;
 

@@ -25,6 +25,8 @@ class ThirdPersonController : public Behaviour {
 public:
     float walkSpeed = 2.0f;   // metres per second
     float runSpeed = 5.5f;
+    // With the sprint control held at a full push.
+    float sprintSpeed = 8.0f;
     // Stick deflection from which the character runs.
     float runThreshold = 0.7f;
     float turnSpeed = 600;    // degrees per second

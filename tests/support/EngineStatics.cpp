@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/physics/LayerMask.hpp"
 #include "engine/physics/Physics.hpp"
@@ -34,6 +35,7 @@ struct ScratchData {
 };
 
 const StaticReset kClock([] { Time::Reset(); });
+const StaticReset kCursor([] { Input::SetCursorLocked(false); });
 const StaticReset kRandom = StaticReset::Keep(Random::Source());
 const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers, RayScene::deviceConfig);
 const StaticReset kLayerNames = StaticReset::KeepThrough(

@@ -1,5 +1,6 @@
 // Mission guidance in the real open world, played by a newcomer who only reads the HUD.
 #include "content/missions/MissionGuidance.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "packages/minimap/MiniMapCanvas.hpp"
 #include "packages/minimap/MiniMapRoute.hpp"
@@ -74,7 +75,8 @@ protected:
     }
 };
 
-// From a fresh save: Enter presses PLAY, the phone is answered, and then only the objective
+// From a fresh save, on keys and the mouse: Enter presses PLAY, T answers the phone, Escape
+// pauses and resumes; then only the objective
 // line, the route on the mini-map and the marker lead the player to Teo and the safe house.
 TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeMinutes) {
     Load();
@@ -86,9 +88,20 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     AdvanceTo(40.1);
     ASSERT_TRUE(Ringing());
     EXPECT_EQ(ObjectiveLine(), "") << "no objective before the call";
-    Driver().TapOn(ui().mobilePhoneBtn.get());
+    EXPECT_TRUE(Input::cursorLocked()) << "the mouse looks around in play";
+    TapKey(KeyCode::T);  // the phone's key
     ASSERT_TRUE(StepUntil([&] { return Mission(0)->activeSelf(); }, 30 * 60));
     StepFrames(2);
+    // Escape pauses and gives the pointer back; Escape again plays on.
+    TapKey(KeyCode::Escape);
+    StepFrames(1);
+    ASSERT_TRUE(gm().gamePaused);
+    EXPECT_FALSE(Input::cursorLocked());
+    TapKey(KeyCode::Escape);
+    StepFrames(2);
+    ASSERT_FALSE(gm().gamePaused);
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_TRUE(Input::cursorLocked());
     const double start = SinceFirstFrame();
 
     // The first step: its line, a route from the player along the navmesh to Teo, the marker.

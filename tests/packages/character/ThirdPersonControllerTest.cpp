@@ -165,6 +165,24 @@ TEST_F(ThirdPersonControllerTest, WalksUpAModerateSlopeAndNotASteepOne) {
     }
 }
 
+// Shift (the sprint control) held at a full push sprints; let go, the character runs again.
+TEST_F(ThirdPersonControllerTest, TheSprintKeyRunsFasterThanARun) {
+    camera->transform()->SetEulerAngles({0, 0, 0});
+    auto pace = [&] {
+        const Vector3 from = player->transform()->position();
+        StepFrames(25);
+        const Vector3 to = player->transform()->position();
+        return std::hypot(to.x - from.x, to.z - from.z) / (25 * frameTime);
+    };
+    VirtualInput::SetAxisValue("VerticalJoystick", 1);
+    PressKey(KeyCode::LeftShift);
+    StepFrames(20);
+    EXPECT_NEAR(pace(), ctrl->sprintSpeed, 0.4f);
+    ReleaseKey(KeyCode::LeftShift);
+    StepFrames(20);
+    EXPECT_NEAR(pace(), ctrl->runSpeed, 0.4f);
+}
+
 // Running into a wall at 45 degrees the character slides along it, at least half its free pace,
 // instead of stopping dead against it.
 TEST_F(ThirdPersonControllerTest, SlidesAlongAWallMetAtFortyFiveDegrees) {
