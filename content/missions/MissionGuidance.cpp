@@ -288,20 +288,23 @@ void MissionGuidance::PlaceMarker(const Vector3& from) {
     Canvas* canvas = m->gameObject()->GetComponentInParent<Canvas>();
     const float k = canvas ? std::max(1e-3f, canvas->scaleFactor()) : 1.0f;
     const Rect screen = Canvas::ScreenPixelRect();
-    Vector3 p = cam->WorldToScreenPoint(targetPos_ + Vector3{0, markerHeight, 0});
+    const Vector3 aim = targetPos_ + Vector3{0, markerHeight, 0};
+    const Vector3 p = cam->WorldToScreenPoint(aim);
     const Vector2 mid{screen.width * 0.5f, screen.height * 0.5f};
     Vector2 s{p.x, p.y};
-    // Behind the camera the projection mirrors: turn it back so the marker points the right way.
-    if (p.z < 0) s = {2 * mid.x - s.x, 2 * mid.y - s.y};
     const float margin = edgeMargin * k;
-    const bool inside = p.z > 0 && s.x >= margin && s.x <= screen.width - margin && s.y >= margin &&
+    const bool inside = p.z > 0.1f && s.x >= margin && s.x <= screen.width - margin && s.y >= margin &&
                         s.y <= screen.height - margin;
     Vector2 dir{s.x - mid.x, s.y - mid.y};
+    if (p.z <= 0.1f) {
+        // Behind the camera the projection mirrors; the camera's own axes say which side it is.
+        const Vector3 v = cam->worldToCameraMatrix().MultiplyPoint3x4(aim);
+        dir = std::abs(v.x) > 1e-3f ? Vector2{v.x, -std::abs(v.x) * 0.3f} : Vector2{0, -1};
+    }
     if (!inside) {
         // Onto the screen's edge along the line from its middle.
         const float len = std::max(1e-3f, std::hypot(dir.x, dir.y));
         dir = {dir.x / len, dir.y / len};
-        if (p.z < 0 && std::abs(dir.y) > std::abs(dir.x)) dir = {dir.x, -std::abs(dir.y)};
         const float hx = mid.x - margin, hy = mid.y - margin;
         const float t = std::min(std::abs(dir.x) > 1e-4f ? hx / std::abs(dir.x) : 1e9f,
                                  std::abs(dir.y) > 1e-4f ? hy / std::abs(dir.y) : 1e9f);

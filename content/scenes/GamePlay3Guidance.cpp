@@ -1,8 +1,14 @@
 #include "content/scenes/GamePlay3Guidance.hpp"
 
+#include <algorithm>
+
 #include "content/city/City.hpp"
 #include "content/missions/HudKit.hpp"
 #include "content/missions/MissionGuidance.hpp"
+#include "content/scenes/GamePlay3Scene.hpp"
+#include "content/scenes/SceneRegistry.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
@@ -59,12 +65,78 @@ public:
             const char* want = touch_ ? "Incoming call" : "Incoming call: press T";
             if (hint->text != want) hint->text = want;
         }
+        if (Text* body = landingBody.get()) {
+            const char* want = touch_ ? kTouchHelp : kKeysHelp;
+            if (body->text != want) body->text = want;
+        }
+        // The mini-map is part of the HUD: it goes with it, and never shows over a panel's dimming.
+        if (MiniMapCanvas* map = gm->miniMapCanvas.get())
+            if (Canvas* c = map->gameObject()->GetComponent<Canvas>()) {
+                const bool show = gm->mainCanvas && gm->mainCanvas->isActiveAndEnabled() && !panel;
+                if (c->enabled() != show) c->SetEnabled(show);
+            }
+        Layout(*gm);
+    }
+
+    static constexpr const char* kTouchHelp =
+        "Roam the streets. When the phone rings, answer it: Marlow has work.\n"
+        "Left stick moves, right side looks. Civilians and cash drops pay.";
+    static constexpr const char* kKeysHelp =
+        "Roam the streets. When the phone rings, press T: Marlow has work.\n"
+        "W A S D move, the mouse looks, Shift sprints. Civilians and cash drops pay.";
+    Ref<Text> landingBody;
+    Ref<RectTransform> clock, objective;
+
+    // Portrait screens are too narrow for the clock and the objective in the top row: the clock
+    // goes under the kills, the objective under the mini-map.
+    void Layout(GameManager& gm) {
+        const float k = gm.mainCanvas ? std::max(1e-3f, gm.mainCanvas->scaleFactor()) : 1.0f;
+        const Rect screen = Canvas::ScreenPixelRect();
+        const float width = screen.width / k;
+        const bool portrait = screen.height > screen.width;
+        if (RectTransform* c = clock.get()) {
+            const Vector2 anchor = portrait ? Vector2{1, 1} : Vector2{0.5f, 1};
+            const Vector2 pos = portrait ? Vector2{-135, -100} : Vector2{0, -36};
+            if (!(c->anchorMin == anchor) || !(c->anchoredPosition == pos)) c->SetAnchor(anchor, pos, c->sizeDelta);
+        }
+        if (RectTransform* o = objective.get()) {
+            const float mapBottom = gm.miniMapCanvas ? gm.miniMapCanvas->margin.y + gm.miniMapCanvas->size : 330;
+            const Vector2 pos = portrait ? Vector2{0, -(mapBottom + 36)} : Vector2{0, -86};
+            const Vector2 size{std::min(620.0f, width - 40), 40};
+            if (!(o->anchoredPosition == pos) || !(o->sizeDelta == size)) o->SetAnchor({0.5f, 1}, pos, size);
+        }
     }
     void OnDestroy() override { Input::SetCursorLocked(false); }
 
 private:
     bool touch_ = false;
 };
+
+// For screenshots: taps in from the landing panel and switches mission `mission` on, as the
+// end of its call does, so the guidance shows at once.
+class GuidanceDemo : public Behaviour {
+public:
+    int mission = 0;
+    void Start() override { StartRoutine(Play()); }
+
+private:
+    Routine Play() {
+        co_await WaitForSeconds(0.3f);
+        GameManager* gm = GameManager::instance;
+        UIManager* ui = UIManager::instance;
+        if (!gm || !ui) co_return;
+        if (ui->landingInstructionPanel)
+            if (auto* play = ui->landingInstructionPanel->GetComponentInChildren<Button>()) play->onClick.Invoke();
+        co_await WaitForSeconds(0.3f);
+        gm->SetLevelData(mission);
+        gm->StartLevel();
+    }
+};
+
+SceneRegistration regDemo("GamePlay3GuidanceDemo", [](Scene& s) {
+    GamePlay3Scene::Build(s);
+    GameObject::Create("GuidanceDemo")->AddComponent<GuidanceDemo>();
+});
 
 }  // namespace
 
@@ -78,6 +150,12 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
     if (UIManager* ui = gm.uiManRef.get(); ui && ui->mobilePhoneBtn)
         for (Transform* c : ui->mobilePhoneBtn->transform()->children())
             if (c->gameObject()->name == "Hint") pointer->phoneHint = c->gameObject()->GetComponent<Text>();
+    if (UIManager* ui = gm.uiManRef.get(); ui && ui->landingInstructionPanel)
+        for (Text* t : ui->landingInstructionPanel->GetComponentsInChildren<Text>(true))
+            if (t->gameObject()->name == "Body") pointer->landingBody = t;
+    if (gm.mainCanvas)
+        for (Transform* c : gm.mainCanvas->transform()->children())
+            if (c->gameObject()->name == "Clock") pointer->clock = RectTransform::Of(c->gameObject());
     if (!gm.mainCanvas) return;
     Transform* hud = gm.mainCanvas->transform();
 
@@ -93,6 +171,7 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
     // The text is what changes; the panel comes and goes with it.
     guide->objectiveText = text;
     guide->objectiveBox = line;
+    pointer->objective = RectTransform::Of(line);
     line->GetComponent<Image>()->raycastTarget = false;
 
     // The marker over the target: drawn on the HUD, so buildings never hide it.

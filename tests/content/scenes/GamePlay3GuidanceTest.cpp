@@ -120,6 +120,19 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     }
     EXPECT_GT(MiniMapCanvas::instance->routeGraphic()->drawnSegments(), 0) << "the route is drawn on the map";
     ASSERT_TRUE(Shown(Marker()));
+    {
+        // The marker stands on the side of the screen the target is on.
+        Transform* eye = Camera::main()->transform();
+        const Vector3 to = g.targetPosition() - eye->position();
+        const float side = Vector3::Dot(eye->right(), to);
+        const Rect r = RectTransform::Of(Marker())->screenRect();
+        const float x = r.x + r.width * 0.5f - Canvas::ScreenPixelRect().width * 0.5f;
+        std::printf("[ marker ] target side %.1f, ahead %.1f; marker x %.1f from the middle\n", side,
+                    Vector3::Dot(eye->forward(), to), x);
+        if (std::abs(side) > 20) {
+            EXPECT_GT(x * side, 0);
+        }
+    }
     const std::string metres = g.distanceText->text;
     EXPECT_EQ(metres, std::to_string(int(std::lround(g.distance()))) + " m");
 
