@@ -88,15 +88,16 @@ public:
     Ref<RectTransform> clock, objective;
 
     // Portrait screens are too narrow for the clock and the objective in the top row: the clock
-    // goes under the kills, the objective under the mini-map.
+    // goes a row down, the objective under the mini-map.
     void Layout(GameManager& gm) {
         const float k = gm.mainCanvas ? std::max(1e-3f, gm.mainCanvas->scaleFactor()) : 1.0f;
         const Rect screen = Canvas::ScreenPixelRect();
         const float width = screen.width / k;
         const bool portrait = screen.height > screen.width;
         if (RectTransform* c = clock.get()) {
-            const Vector2 anchor = portrait ? Vector2{1, 1} : Vector2{0.5f, 1};
-            const Vector2 pos = portrait ? Vector2{-135, -100} : Vector2{0, -36};
+            // Under the top row, between the health bar and the vehicle's buttons on the right.
+            const Vector2 anchor{0.5f, 1};
+            const Vector2 pos = portrait ? Vector2{30, -100} : Vector2{0, -36};
             if (!(c->anchorMin == anchor) || !(c->anchoredPosition == pos)) c->SetAnchor(anchor, pos, c->sizeDelta);
         }
         if (RectTransform* o = objective.get()) {
@@ -109,7 +110,7 @@ public:
     void OnDestroy() override { Input::SetCursorLocked(false); }
 
 private:
-    bool touch_ = false;
+    bool touch_ = Input::touchFirst();
 };
 
 // For screenshots: taps in from the landing panel and switches mission `mission` on, as the

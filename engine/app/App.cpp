@@ -178,6 +178,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         }
         DataFolder::Override(opt.saveDir);
     }
+    Input::SetTouchFirst(opt.touch);
     QuitSignals signals;
     // SDL's own handlers would only cover two of the three signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -62,6 +62,9 @@ public:
     // give it back. The app applies it to the window.
     static void SetCursorLocked(bool locked);
     static bool cursorLocked();
+    // The game starts as on a touch screen (the --touch option) until keys or a mouse are used.
+    static void SetTouchFirst(bool touch);
+    static bool touchFirst();
 
     static InputSettings& settings();
     static InputSystem& system();

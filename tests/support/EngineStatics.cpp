@@ -35,7 +35,10 @@ struct ScratchData {
 };
 
 const StaticReset kClock([] { Time::Reset(); });
-const StaticReset kCursor([] { Input::SetCursorLocked(false); });
+const StaticReset kCursor([] {
+    Input::SetCursorLocked(false);
+    Input::SetTouchFirst(false);
+});
 const StaticReset kRandom = StaticReset::Keep(Random::Source());
 const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers, RayScene::deviceConfig);
 const StaticReset kLayerNames = StaticReset::KeepThrough(

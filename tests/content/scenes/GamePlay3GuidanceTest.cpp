@@ -20,6 +20,7 @@ protected:
         Text* t = g ? g->objectiveText.get() : nullptr;
         return t && t->gameObject()->activeInHierarchy() && HudShown() ? t->text : std::string();
     }
+    bool MapShown() { return MiniMapCanvas::instance->GetComponent<Canvas>()->isVisible(); }
     const std::vector<Vector3>& MapRoute() { return MiniMapCanvas::instance->route; }
     GameObject* Marker() {
         MissionGuidance* g = MissionGuidance::instance;
@@ -82,6 +83,8 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     Load();
     AdvanceTo(0.5);
     ASSERT_TRUE(Shown(ui().landingInstructionPanel));
+    EXPECT_FALSE(MapShown()) << "nothing of the HUD over the landing's dimming";
+    EXPECT_FALSE(Input::cursorLocked()) << "the pointer is free over a panel";
     TapKey(KeyCode::Return);
     StepFrames(2);
     ASSERT_FALSE(Shown(ui().landingInstructionPanel)) << "Enter presses the landing's PLAY";
@@ -97,11 +100,13 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     StepFrames(1);
     ASSERT_TRUE(gm().gamePaused);
     EXPECT_FALSE(Input::cursorLocked());
+    EXPECT_FALSE(MapShown());
     TapKey(KeyCode::Escape);
     StepFrames(2);
     ASSERT_FALSE(gm().gamePaused);
     EXPECT_EQ(Time::timeScale, 1);
     EXPECT_TRUE(Input::cursorLocked());
+    EXPECT_TRUE(MapShown());
     const double start = SinceFirstFrame();
 
     // The first step: its line, a route from the player along the navmesh to Teo, the marker.
