@@ -1,4 +1,5 @@
 #include "engine/input/VirtualInput.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "tests/packages/driving/DrivingFixture.hpp"
 
 namespace nh {
@@ -85,6 +86,23 @@ TEST_F(PlayerCameraTest, BackingIntoAWallKeepsTheCameraItsMinimumFromTheHead) {
         Destroy(wall);
         StepFrames(1);
     }
+}
+
+// Boxed in with no room to back off, the camera hides the character rather than show its
+// inside; once the room is there again the character shows.
+TEST_F(PlayerCameraTest, TheCharacterIsHiddenOnlyWhileTheCameraIsTooClose) {
+    auto* body = player->AddComponent<MeshRenderer>();
+    std::vector<GameObject*> box = {Box("back", {0, 1, -0.75f}, {3, 4, 0.3f}), Box("front", {0, 1, 0.75f}, {3, 4, 0.3f}),
+                                    Box("left", {-0.75f, 1, 0}, {0.3f, 4, 3}), Box("right", {0.75f, 1, 0}, {0.3f, 4, 3}),
+                                    Box("lid", {0, 2.3f, 0}, {3, 0.3f, 3})};
+    StepFrames(3);
+    EXPECT_LT(cam->currentDistance(), cam->fadeDistance);
+    EXPECT_TRUE(cam->targetHidden());
+    EXPECT_FALSE(body->enabled());
+    for (GameObject* b : box) Destroy(b);
+    StepFrames(40);
+    EXPECT_FALSE(cam->targetHidden());
+    EXPECT_TRUE(body->enabled());
 }
 
 TEST_F(PlayerCameraTest, BacksOutGentlyWhenTheViewClears) {
