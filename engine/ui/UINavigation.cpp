@@ -203,10 +203,10 @@ void UINavigation::Update(UISystem& ui) {
     std::vector<Selectable*> all = Reachable(ui);
     const bool valid = current && std::find(all.begin(), all.end(), current) != all.end();
     if (!valid) {
-        // The first key press only shows where the focus is; but Enter on a panel's default
-        // button (or its only one) presses it, as a desktop dialog does.
+        // The first key press only shows where the focus is; but Enter on a panel with a lone
+        // button presses it: there is nothing to choose between.
         focused_ = all.empty() ? nullptr : First(all);
-        if (submit && focused_ && (focused_->preferredFocus || all.size() == 1))
+        if (submit && focused_ && all.size() == 1)
             Submit();
         return;
     }

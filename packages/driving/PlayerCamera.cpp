@@ -168,14 +168,16 @@ void PlayerCamera::LateUpdate() {
     Physics::SyncTransforms();
     Vector3 offset = ClearOffset(pivot_, back, wantedDistance, t->root(), followed->root());
     float clear = offset.magnitude();
+    Quaternion view = rot;
     if (clear < minDistance && !chasing_) {
         // No room behind the head: up over the character, looking down, rather than into it.
         for (float up = pitch + 10; up <= 85 && clear < minDistance; up += 10) {
-            const Vector3 b = Quaternion::Euler(up, yaw, 0) * Vector3::back();
-            const Vector3 o = ClearOffset(pivot_, b, wantedDistance, t->root(), followed->root());
+            const Quaternion raised = Quaternion::Euler(up, yaw, 0);
+            const Vector3 o = ClearOffset(pivot_, raised * Vector3::back(), wantedDistance, t->root(), followed->root());
             if (o.magnitude() > clear) {
                 offset = o;
                 clear = o.magnitude();
+                view = raised;
             }
         }
     }
@@ -186,10 +188,9 @@ void PlayerCamera::LateUpdate() {
     // Closer than the minimum only when the scenery leaves no other choice.
     if (clear >= minDistance) currentDistance_ = std::max(currentDistance_, std::min(minDistance, clear));
 
-    const Vector3 at = pivot_ + dir * currentDistance_;
-    // Slid or raised off the orbit: it still looks at the pivot.
-    const bool onOrbit = Vector3::Dot(dir, back) > 0.9999f;
-    transform()->SetPositionAndRotation(at, onOrbit ? rot : Quaternion::LookRotation(-dir));
+    // Slid along a wall it keeps looking the way the player turned it, so the aim does not
+    // swing with the wall; raised over the head it looks down the raised orbit.
+    transform()->SetPositionAndRotation(pivot_ + dir * currentDistance_, view);
     SetTargetHidden(t->root(), !chasing_ && currentDistance_ < fadeDistance);
     snap_ = false;
 }
