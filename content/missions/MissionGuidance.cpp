@@ -36,12 +36,18 @@ bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 
 // Still to be dealt with: there, switched on, not dead, and still marked on the map.
 bool Live(GameObject* go) {
-    if (!go || !go->activeInHierarchy()) return false;
-    if (auto* e = go->GetComponent<EnemyFireGroundedRobot>(); e && e->dead) return false;
-    if (auto* e = go->GetComponent<EnemyFireGrounded1>(); e && e->dead()) return false;
-    if (auto* r = go->GetComponent<SpookyRunner>(); r && r->dead) return false;
-    if (auto* b = go->GetComponent<Blast2>(); b && b->health <= 0) return false;
-    if (auto* m = go->GetComponent<MapMarker>(); m && !m->isActiveAndEnabled()) return false;
+    if (!go || !go->activeInHierarchy())
+        return false;
+    if (auto* e = go->GetComponent<EnemyFireGroundedRobot>(); e && e->dead)
+        return false;
+    if (auto* e = go->GetComponent<EnemyFireGrounded1>(); e && e->dead())
+        return false;
+    if (auto* r = go->GetComponent<SpookyRunner>(); r && r->dead)
+        return false;
+    if (auto* b = go->GetComponent<Blast2>(); b && b->health <= 0)
+        return false;
+    if (auto* m = go->GetComponent<MapMarker>(); m && !m->isActiveAndEnabled())
+        return false;
     return true;
 }
 
@@ -50,17 +56,21 @@ GameObject* Nearest(const std::vector<Ref<GameObject>>& all, const Vector3& from
     float bestD = std::numeric_limits<float>::max();
     for (const Ref<GameObject>& r : all) {
         GameObject* go = r.get();
-        if (!Live(go)) continue;
+        if (!Live(go))
+            continue;
         const float d = Flat(go->transform()->position(), from);
-        if (d < bestD) bestD = d, best = go;
+        if (d < bestD)
+            bestD = d, best = go;
     }
     return best;
 }
 
 GameObject* ChildNamed(const Ref<GameObject>& parent, const std::string& name, const char* tag = nullptr) {
-    if (!parent) return nullptr;
+    if (!parent)
+        return nullptr;
     for (Transform* c : parent->transform()->children())
-        if (tag ? c->gameObject()->CompareTag(tag) : c->gameObject()->name == name) return c->gameObject();
+        if (tag ? c->gameObject()->CompareTag(tag) : c->gameObject()->name == name)
+            return c->gameObject();
     return nullptr;
 }
 
@@ -69,7 +79,9 @@ const Ref<GameObject>& Objective(const GameManager& gm, size_t i) {
     return i < gm.levelObjectives.size() ? gm.levelObjectives[i] : none;
 }
 
-bool Driving(const GameManager& gm) { return gm.activePlayer && !gm.activePlayer->GetComponent<PlayerController>(); }
+bool Driving(const GameManager& gm) {
+    return gm.activePlayer && !gm.activePlayer->GetComponent<PlayerController>();
+}
 
 // The point of segment a..b nearest p, and how far along it lies (0..1).
 Vector2 OnSegment(Vector2 a, Vector2 b, Vector2 p, float* along) {
@@ -77,7 +89,8 @@ Vector2 OnSegment(Vector2 a, Vector2 b, Vector2 p, float* along) {
     const float l2 = d.x * d.x + d.y * d.y;
     float t = l2 > 1e-6f ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / l2 : 0;
     t = std::clamp(t, 0.0f, 1.0f);
-    if (along) *along = t;
+    if (along)
+        *along = t;
     return {a.x + d.x * t, a.y + d.y * t};
 }
 
@@ -92,11 +105,13 @@ std::vector<Vector3> RoadGraph::Route(const Vector3& from, const Vector3& to) co
         float bestD = std::numeric_limits<float>::max();
         for (size_t i = 0; i < roads.size(); ++i) {
             const Road& r = roads[i];
-            if (r.from < 0 || r.to < 0 || r.from >= n || r.to >= n) continue;
+            if (r.from < 0 || r.to < 0 || r.from >= n || r.to >= n)
+                continue;
             float t = 0;
             const Vector2 q = OnSegment(junctions[size_t(r.from)], junctions[size_t(r.to)], {p.x, p.z}, &t);
             const float d = dist(q, {p.x, p.z});
-            if (d < bestD) bestD = d, best = int(i), *at = q, *along = t;
+            if (d < bestD)
+                bestD = d, best = int(i), *at = q, *along = t;
         }
         return best;
     };
@@ -104,15 +119,18 @@ std::vector<Vector3> RoadGraph::Route(const Vector3& from, const Vector3& to) co
     float startT = 0, goalT = 0;
     const int startRoad = nearest(from, &startAt, &startT);
     const int goalRoad = nearest(to, &goalAt, &goalT);
-    if (startRoad < 0 || goalRoad < 0) return {from, to};
+    if (startRoad < 0 || goalRoad < 0)
+        return {from, to};
     const float y = from.y;
     auto point = [&](Vector2 v) { return Vector3{v.x, y, v.y}; };
-    if (startRoad == goalRoad) return {from, point(startAt), point(goalAt), to};
+    if (startRoad == goalRoad)
+        return {from, point(startAt), point(goalAt), to};
 
     // Dijkstra over the junctions, entering at both ends of the start road.
     std::vector<std::vector<std::pair<int, float>>> links(static_cast<size_t>(n));
     for (const Road& r : roads) {
-        if (r.from < 0 || r.to < 0 || r.from >= n || r.to >= n) continue;
+        if (r.from < 0 || r.to < 0 || r.from >= n || r.to >= n)
+            continue;
         const float l = dist(junctions[size_t(r.from)], junctions[size_t(r.to)]);
         links[size_t(r.from)].push_back({r.to, l});
         links[size_t(r.to)].push_back({r.from, l});
@@ -124,12 +142,14 @@ std::vector<Vector3> RoadGraph::Route(const Vector3& from, const Vector3& to) co
     const Road& s = roads[size_t(startRoad)];
     for (int j : {s.from, s.to}) {
         const float c = dist(startAt, junctions[size_t(j)]);
-        if (c < cost[size_t(j)]) cost[size_t(j)] = c, open.push({c, j});
+        if (c < cost[size_t(j)])
+            cost[size_t(j)] = c, open.push({c, j});
     }
     while (!open.empty()) {
         auto [c, j] = open.top();
         open.pop();
-        if (c > cost[size_t(j)]) continue;
+        if (c > cost[size_t(j)])
+            continue;
         for (auto [k, l] : links[size_t(j)])
             if (c + l < cost[size_t(k)]) {
                 cost[size_t(k)] = c + l;
@@ -142,9 +162,11 @@ std::vector<Vector3> RoadGraph::Route(const Vector3& from, const Vector3& to) co
     float bestTotal = std::numeric_limits<float>::max();
     for (int j : {g.from, g.to}) {
         const float total = cost[size_t(j)] + dist(goalAt, junctions[size_t(j)]);
-        if (cost[size_t(j)] < std::numeric_limits<float>::max() && total < bestTotal) bestTotal = total, end = j;
+        if (cost[size_t(j)] < std::numeric_limits<float>::max() && total < bestTotal)
+            bestTotal = total, end = j;
     }
-    if (end < 0) return {from, to};
+    if (end < 0)
+        return {from, to};
     std::vector<Vector3> path;
     for (int j = end; j >= 0; j = prev[size_t(j)]) path.push_back(point(junctions[size_t(j)]));
     path.push_back(point(startAt));
@@ -158,12 +180,14 @@ std::vector<Vector3> RoadGraph::Route(const Vector3& from, const Vector3& to) co
 void MissionGuidance::Awake() { instance = this; }
 
 void MissionGuidance::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 GuidanceStep MissionGuidance::Step(const GameManager& gm) {
     GuidanceStep step;
-    if (!gm.missionRunning() || !gm.activePlayer) return step;
+    if (!gm.missionRunning() || !gm.activePlayer)
+        return step;
     if (run_.get() != gm.activeLevel.get()) {
         run_ = gm.activeLevel;
         reachedTeo_ = reachedBase_ = false;
@@ -177,25 +201,31 @@ GuidanceStep MissionGuidance::Step(const GameManager& gm) {
     };
     switch (gm.levelNum) {
         case 0: {
-            if (Shown(Objective(gm, 2))) return target(2, enemy);
+            if (Shown(Objective(gm, 2)))
+                return target(2, enemy);
             GameObject* teo = ChildNamed(Objective(gm, 0), "Teo");
-            if (teo && Flat(teo->transform()->position(), at) < 4) reachedTeo_ = true;
-            if (!reachedTeo_ && teo) return target(0, teo);
+            if (teo && Flat(teo->transform()->position(), at) < 4)
+                reachedTeo_ = true;
+            if (!reachedTeo_ && teo)
+                return target(0, teo);
             return target(1, ChildNamed(Objective(gm, 0), "", "SafeCivilianIn"));
         }
         case 1:
         case 6:
             // The case shows once its guards are down.
-            if (Shown(Objective(gm, 0))) return target(1, Objective(gm, 0).get());
+            if (Shown(Objective(gm, 0)))
+                return target(1, Objective(gm, 0).get());
             return target(0, enemy);
         case 4: {
-            if (!Shown(Objective(gm, 1))) return target(0, enemy);
+            if (!Shown(Objective(gm, 1)))
+                return target(0, enemy);
             GameObject* van = Objective(gm, 2).get();
             const bool inVan = van && gm.activePlayer.get() == van;
             return target(1, inVan || !van ? Objective(gm, 1).get() : van);
         }
         case 8:
-            if (enemy && Flat(enemy->transform()->position(), at) < 45) reachedBase_ = true;
+            if (enemy && Flat(enemy->transform()->position(), at) < 45)
+                reachedBase_ = true;
             return target(reachedBase_ ? 1 : 0, enemy);
         default:
             return target(0, enemy);
@@ -209,14 +239,18 @@ void MissionGuidance::Clear() {
     distance_ = -1;
     sinceRepath_ = 1e9f;
     ShowObjective(false);
-    if (RectTransform* m = worldMarker.get(); m && m->gameObject()->activeSelf()) m->gameObject()->SetActive(false);
-    if (MiniMapCanvas* map = miniMap.get()) map->route.clear();
+    if (RectTransform* m = worldMarker.get(); m && m->gameObject()->activeSelf())
+        m->gameObject()->SetActive(false);
+    if (MiniMapCanvas* map = miniMap.get())
+        map->route.clear();
 }
 
 void MissionGuidance::ShowObjective(bool on) {
     GameObject* box = objectiveBox.get();
-    if (!box && objectiveText) box = objectiveText->gameObject();
-    if (box && box->activeSelf() != on) box->SetActive(on);
+    if (!box && objectiveText)
+        box = objectiveText->gameObject();
+    if (box && box->activeSelf() != on)
+        box->SetActive(on);
 }
 
 void MissionGuidance::LateUpdate() {
@@ -231,14 +265,17 @@ void MissionGuidance::LateUpdate() {
         return;
     }
     objective_ = gm->objInstructions[size_t(step.instruction)];
-    if (Text* t = objectiveText.get(); t && t->text != objective_) t->text = objective_;
+    if (Text* t = objectiveText.get(); t && t->text != objective_)
+        t->text = objective_;
     ShowObjective(true);
     hasTarget_ = step.target != nullptr;
     if (!hasTarget_) {
         route_.clear();
         distance_ = -1;
-        if (MiniMapCanvas* map = miniMap.get()) map->route.clear();
-        if (RectTransform* m = worldMarker.get(); m && m->gameObject()->activeSelf()) m->gameObject()->SetActive(false);
+        if (MiniMapCanvas* map = miniMap.get())
+            map->route.clear();
+        if (RectTransform* m = worldMarker.get(); m && m->gameObject()->activeSelf())
+            m->gameObject()->SetActive(false);
         return;
     }
     targetPos_ = step.target->transform()->position();
@@ -264,27 +301,34 @@ void MissionGuidance::UpdateRoute(const Vector3& from, bool driving) {
             NavMeshHit a, b;
             if (mesh && mesh->SamplePosition(from, 6, &a) && mesh->SamplePosition(targetPos_, 12, &b))
                 mesh->CalculatePath(a.position, b.position, &route_);
-            if (!route_.empty() && Flat(route_.back(), targetPos_) > 1) route_.push_back(targetPos_);
+            if (!route_.empty() && Flat(route_.back(), targetPos_) > 1)
+                route_.push_back(targetPos_);
         }
-        if (route_.size() < 2) route_ = roads.Route(from, targetPos_);
+        if (route_.size() < 2)
+            route_ = roads.Route(from, targetPos_);
     }
     // The line starts under the player: the corner it has just passed goes.
     if (route_.size() >= 2) {
         route_.front() = from;
-        if (route_.size() > 2 && Flat(route_[1], from) < 1.5f) route_.erase(route_.begin() + 1);
+        if (route_.size() > 2 && Flat(route_[1], from) < 1.5f)
+            route_.erase(route_.begin() + 1);
     }
-    if (MiniMapCanvas* map = miniMap.get()) map->route = route_;
+    if (MiniMapCanvas* map = miniMap.get())
+        map->route = route_;
 }
 
 void MissionGuidance::PlaceMarker(const Vector3& from) {
     RectTransform* m = worldMarker.get();
     Camera* cam = Camera::main();
-    if (!m) return;
+    if (!m)
+        return;
     if (!cam) {
-        if (m->gameObject()->activeSelf()) m->gameObject()->SetActive(false);
+        if (m->gameObject()->activeSelf())
+            m->gameObject()->SetActive(false);
         return;
     }
-    if (!m->gameObject()->activeSelf()) m->gameObject()->SetActive(true);
+    if (!m->gameObject()->activeSelf())
+        m->gameObject()->SetActive(true);
     Canvas* canvas = m->gameObject()->GetComponentInParent<Canvas>();
     const float k = canvas ? std::max(1e-3f, canvas->scaleFactor()) : 1.0f;
     const Rect screen = Canvas::ScreenPixelRect();
@@ -320,7 +364,8 @@ void MissionGuidance::PlaceMarker(const Vector3& from) {
         char buf[32];
         const float d = Flat(from, targetPos_);
         std::snprintf(buf, sizeof buf, d < 1000 ? "%.0f m" : "%.1f km", d < 1000 ? d : d / 1000);
-        if (t->text != buf) t->text = buf;
+        if (t->text != buf)
+            t->text = buf;
     }
 }
 

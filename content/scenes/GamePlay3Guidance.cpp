@@ -7,16 +7,16 @@
 #include "content/missions/MissionGuidance.hpp"
 #include "content/scenes/GamePlay3Scene.hpp"
 #include "content/scenes/SceneRegistry.hpp"
-#include "engine/core/Routine.hpp"
-#include "engine/ui/Button.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/InputEvent.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/VirtualInput.hpp"
-#include "engine/core/Transform.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -44,7 +44,8 @@ public:
 
     void Update() override {
         for (const InputEvent& e : Input::system().frameEvents()) {
-            if (e.type == InputEventType::TouchBegan) touch_ = true;
+            if (e.type == InputEventType::TouchBegan)
+                touch_ = true;
             if (e.type == InputEventType::KeyDown || e.type == InputEventType::MouseButtonDown ||
                 e.type == InputEventType::GamepadButtonDown)
                 touch_ = false;
@@ -60,20 +61,24 @@ public:
         const bool playing = gm->activePlayer && !gm->gamePaused && Time::timeScale > 0 && !panel;
         Input::SetCursorLocked(playing && !touch_);
         const bool ringing = Up(ui->mobilePhoneBtn) && !ui->callInProgress;
-        if (ringing && playing && VirtualInput::GetButtonDown("AnswerCall")) ui->AttendCall();
+        if (ringing && playing && VirtualInput::GetButtonDown("AnswerCall"))
+            ui->AttendCall();
         if (Text* hint = phoneHint.get()) {
             const char* want = touch_ ? "Incoming call" : "Incoming call: press T";
-            if (hint->text != want) hint->text = want;
+            if (hint->text != want)
+                hint->text = want;
         }
         if (Text* body = landingBody.get()) {
             const char* want = touch_ ? kTouchHelp : kKeysHelp;
-            if (body->text != want) body->text = want;
+            if (body->text != want)
+                body->text = want;
         }
         // The mini-map is part of the HUD: it goes with it, and never shows over a panel's dimming.
         if (MiniMapCanvas* map = gm->miniMapCanvas.get())
             if (Canvas* c = map->gameObject()->GetComponent<Canvas>()) {
                 const bool show = gm->mainCanvas && gm->mainCanvas->isActiveAndEnabled() && !panel;
-                if (c->enabled() != show) c->SetEnabled(show);
+                if (c->enabled() != show)
+                    c->SetEnabled(show);
             }
         Layout(*gm);
     }
@@ -98,13 +103,16 @@ public:
             // Under the top row, between the health bar and the vehicle's buttons on the right.
             const Vector2 anchor{0.5f, 1};
             const Vector2 pos = portrait ? Vector2{30, -100} : Vector2{0, -36};
-            if (!(c->anchorMin == anchor) || !(c->anchoredPosition == pos)) c->SetAnchor(anchor, pos, c->sizeDelta);
+            if (!(c->anchorMin == anchor) || !(c->anchoredPosition == pos))
+                c->SetAnchor(anchor, pos, c->sizeDelta);
         }
         if (RectTransform* o = objective.get()) {
-            const float mapBottom = gm.miniMapCanvas ? gm.miniMapCanvas->margin.y + gm.miniMapCanvas->size : 330;
+            const float mapBottom =
+                gm.miniMapCanvas ? gm.miniMapCanvas->margin.y + gm.miniMapCanvas->size : 330;
             const Vector2 pos = portrait ? Vector2{0, -(mapBottom + 36)} : Vector2{0, -86};
             const Vector2 size{std::min(620.0f, width - 40), 40};
-            if (!(o->anchoredPosition == pos) || !(o->sizeDelta == size)) o->SetAnchor({0.5f, 1}, pos, size);
+            if (!(o->anchoredPosition == pos) || !(o->sizeDelta == size))
+                o->SetAnchor({0.5f, 1}, pos, size);
         }
     }
     void OnDestroy() override { Input::SetCursorLocked(false); }
@@ -125,9 +133,11 @@ private:
         co_await WaitForSeconds(0.3f);
         GameManager* gm = GameManager::instance;
         UIManager* ui = UIManager::instance;
-        if (!gm || !ui) co_return;
+        if (!gm || !ui)
+            co_return;
         if (ui->landingInstructionPanel)
-            if (auto* play = ui->landingInstructionPanel->GetComponentInChildren<Button>()) play->onClick.Invoke();
+            if (auto* play = ui->landingInstructionPanel->GetComponentInChildren<Button>())
+                play->onClick.Invoke();
         co_await WaitForSeconds(0.3f);
         gm->SetLevelData(mission);
         gm->StartLevel();
@@ -150,21 +160,25 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
     auto* pointer = go->AddComponent<PlayPointer>();
     if (UIManager* ui = gm.uiManRef.get(); ui && ui->mobilePhoneBtn)
         for (Transform* c : ui->mobilePhoneBtn->transform()->children())
-            if (c->gameObject()->name == "Hint") pointer->phoneHint = c->gameObject()->GetComponent<Text>();
+            if (c->gameObject()->name == "Hint")
+                pointer->phoneHint = c->gameObject()->GetComponent<Text>();
     if (UIManager* ui = gm.uiManRef.get(); ui && ui->landingInstructionPanel)
         for (Text* t : ui->landingInstructionPanel->GetComponentsInChildren<Text>(true))
-            if (t->gameObject()->name == "Body") pointer->landingBody = t;
+            if (t->gameObject()->name == "Body")
+                pointer->landingBody = t;
     if (gm.mainCanvas)
         for (Transform* c : gm.mainCanvas->transform()->children())
-            if (c->gameObject()->name == "Clock") pointer->clock = RectTransform::Of(c->gameObject());
-    if (!gm.mainCanvas) return;
+            if (c->gameObject()->name == "Clock")
+                pointer->clock = RectTransform::Of(c->gameObject());
+    if (!gm.mainCanvas)
+        return;
     Transform* hud = gm.mainCanvas->transform();
 
     // The objective: one line under the clock, hidden while no mission runs.
     GameObject* line = HudKit::Node("Objective", hud, {0.5f, 1}, {0, -86}, {620, 40});
     Panel(line, Color{0.04f, 0.03f, 0.08f, 0.7f}, 14);
-    Text* text = Label("Text", line->transform(), {0.5f, 0.5f}, {}, {600, 36}, "", 24, TextAnchor::MiddleCenter,
-                       Color::FromBytes(255, 225, 90));
+    Text* text = Label("Text", line->transform(), {0.5f, 0.5f}, {}, {600, 36}, "", 24,
+                       TextAnchor::MiddleCenter, Color::FromBytes(255, 225, 90));
     text->resizeTextForBestFit = true;
     text->resizeTextMinSize = 16;
     text->resizeTextMaxSize = 24;

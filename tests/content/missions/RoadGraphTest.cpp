@@ -16,7 +16,8 @@ RoadGraph Grid() {
         for (int c = 0; c < 3; ++c) g.junctions.push_back({100.0f * float(c), 100.0f * float(r)});
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c + 1 < 3; ++c)
-            if (!(r == 1 && c == 0)) g.roads.push_back({r * 3 + c, r * 3 + c + 1});
+            if (!(r == 1 && c == 0))
+                g.roads.push_back({r * 3 + c, r * 3 + c + 1});
     for (int r = 0; r + 1 < 3; ++r)
         for (int c = 0; c < 3; ++c) g.roads.push_back({r * 3 + c, (r + 1) * 3 + c});
     return g;
@@ -31,7 +32,8 @@ float Length(const std::vector<Vector3>& p) {
 // Every leg of the route lies on a road: it runs along one axis of the grid.
 bool AlongRoads(const std::vector<Vector3>& p) {
     for (size_t i = 2; i + 1 < p.size(); ++i)
-        if (std::abs(p[i].x - p[i - 1].x) > 0.01f && std::abs(p[i].z - p[i - 1].z) > 0.01f) return false;
+        if (std::abs(p[i].x - p[i - 1].x) > 0.01f && std::abs(p[i].z - p[i - 1].z) > 0.01f)
+            return false;
     return true;
 }
 

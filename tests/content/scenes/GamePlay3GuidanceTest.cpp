@@ -52,13 +52,16 @@ protected:
                 }
                 lastCheck = p;
             }
-            if (sidestep > 0 && (sidestep -= frameTime) <= 0) d.Key(side, false);
+            if (sidestep > 0 && (sidestep -= frameTime) <= 0)
+                d.Key(side, false);
             const auto& route = MapRoute();
             size_t next = 1;
-            while (next + 1 < route.size() && std::hypot(route[next].x - p.x, route[next].z - p.z) < 1.2f) ++next;
+            while (next + 1 < route.size() && std::hypot(route[next].x - p.x, route[next].z - p.z) < 1.2f)
+                ++next;
             if (std::getenv("NH_DRIVER_DEBUG") && int(t / frameTime) % 30 == 0)
-                std::fprintf(stderr, "t=%.1f pos=%.1f,%.1f route=%zu next=(%.1f,%.1f) dist=%.1f\n", t, p.x, p.z, route.size(),
-                             next < route.size() ? route[next].x : 0.0f, next < route.size() ? route[next].z : 0.0f,
+                std::fprintf(stderr, "t=%.1f pos=%.1f,%.1f route=%zu next=(%.1f,%.1f) dist=%.1f\n", t, p.x,
+                             p.z, route.size(), next < route.size() ? route[next].x : 0.0f,
+                             next < route.size() ? route[next].z : 0.0f,
                              MissionGuidance::instance->distance());
             if (next < route.size()) {
                 d.LookToward(route[next] + Vector3{0, 1.5f, 0});
@@ -70,7 +73,8 @@ protected:
             d.Frame();
         }
         d.Key(KeyCode::W, false);
-        if (sidestep > 0) d.Key(side, false);
+        if (sidestep > 0)
+            d.Key(side, false);
         d.Frames(2);
         return ok;
     }
@@ -121,7 +125,8 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     ASSERT_NE(mesh, nullptr);
     for (size_t i = 1; i + 1 < route.size(); ++i) {
         NavMeshHit hit;
-        EXPECT_TRUE(mesh->SamplePosition(route[i], 0.6f, &hit)) << "corner " << i << " is on the walkable ground";
+        EXPECT_TRUE(mesh->SamplePosition(route[i], 0.6f, &hit))
+            << "corner " << i << " is on the walkable ground";
     }
     EXPECT_GT(MiniMapCanvas::instance->routeGraphic()->drawnSegments(), 0) << "the route is drawn on the map";
     ASSERT_TRUE(Shown(Marker()));
