@@ -100,7 +100,9 @@ void DrivingHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver&
          [c] { c->VehicleAccelForward(0); });
     Hold("BrakeReverse", p, {1, 0}, {-270, 110}, {150, 140}, "BRAKE", "S  /  LT", kPink, [c] { c->VehicleAccelBack(-1); },
          [c] { c->VehicleAccelBack(0); });
-    Hold("HandBrake", p, {1, 0}, {-430, 85}, {130, 100}, "H-BRAKE", "Space  /  A", kPink, [c] { c->VehicleHandBrake(true); },
+    // Two columns on the right, clear of the steering even on a portrait screen and under the
+    // top-right buttons on a 20:9 one.
+    Hold("HandBrake", p, {1, 0}, {-270, 370}, {150, 90}, "H-BRAKE", "Space  /  A", kPink, [c] { c->VehicleHandBrake(true); },
          [c] { c->VehicleHandBrake(false); });
     Hold("Shift", p, {1, 0}, {-270, 265}, {150, 90}, "SHIFT", "L-Shift  /  LB", kCyan, [c] { c->VehicleShift(true); },
          [c] { c->VehicleShift(false); });
@@ -109,7 +111,7 @@ void DrivingHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver&
 
     // The mounted gun's trigger, on gun vehicles only: a virtual button, so the mouse, the
     // keys and the pad's shoulder hold the same fire control.
-    GameObject* fire = Plate("VehicleFire", p, {1, 0}, {-440, 250}, {150, 150}, "FIRE", "L-mouse  /  RB", kPink, true);
+    GameObject* fire = Plate("VehicleFire", p, {1, 0}, {-100, 355}, {120, 120}, "FIRE", "L-mouse  /  RB", kPink, true);
     auto* vb = fire->AddComponent<VirtualButton>();
     vb->buttonName = "VehicleFire";
     vb->controlName = "VehicleFire";

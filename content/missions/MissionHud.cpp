@@ -101,10 +101,12 @@ void MissionHud::Build(GameManager& gm, UIManager& ui) {
 
     ButtonNode("Pause", h, {1, 1}, {-72, -42}, {76, 54}, "II", kPanel, [&ui] { ui.OnPause(); });
 
-    GameObject* clock = Node("Clock", h, {0.5f, 1}, {0, -36}, {160, 44});
+    GameObject* clock = Node("Clock", h, {0.5f, 1}, {0, -36}, {190, 44});
     Panel(clock, kPanel);
     auto* playTimer = hud->AddComponent<timer>();
-    playTimer->time = Label("Time", clock->transform(), {0.5f, 0.5f}, {}, {150, 40}, "0.0", 26);
+    // Labelled: a bare number on the HUD says nothing.
+    Label("Caption", clock->transform(), {0, 0.5f}, {38, 0}, {64, 36}, "TIME", 18, TextAnchor::MiddleCenter, kCyan);
+    playTimer->time = Label("Time", clock->transform(), {1, 0.5f}, {-58, 0}, {110, 40}, "0.0", 26);
 
     // The phone: a ringing green button; its audio source is the ring tone.
     // Top centre under the clock, clear of the map, the stick and the action buttons.
@@ -156,7 +158,9 @@ void MissionHud::Build(GameManager& gm, UIManager& ui) {
           "Roam the streets. When the phone rings, answer it: Marlow has work.\n"
           "Left stick moves, right side looks. Civilians and cash drops pay.",
           22);
-    ButtonNode("Play", howTo, {0.5f, 0}, {0, 60}, {240, 70}, "PLAY", kNeon, [&gm] { gm.FirstInstuctionPanelOff(); });
+    ButtonNode("Play", howTo, {0.5f, 0}, {0, 60}, {240, 70}, "PLAY", kNeon, [&gm] { gm.FirstInstuctionPanelOff(); })
+        ->GetComponent<Button>()
+        ->preferredFocus = true;
     ui.landingInstructionPanel = landing;
 
     GameObject* pause = Page("PauseScreen", o, Color{0, 0, 0, 0.5f});

@@ -10,6 +10,7 @@
 #include "content/scenes/GamePlay3Shops.hpp"
 #include "content/scenes/GamePlay3Tank.hpp"
 #include "content/scenes/GamePlay3Effects.hpp"
+#include "content/scenes/GamePlay3Guidance.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -135,6 +136,7 @@ void GamePlay3Scene::Build(Scene&) {
     ui->GamePlay_Bg = music;
 
     MissionContent::Build(*gm, city);
+    GamePlay3Guidance::Wire(*gm, city);
     GamePlayMenus::Wire(*gm, *ui);
     SceneManager::ReportBuildProgress(0.8f);
 

@@ -1,5 +1,7 @@
 #include "content/sounds/SoundLibrary.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -89,6 +91,25 @@ AudioClip SoundLibrary::Get(std::string_view name) {
     std::lock_guard lock(c.mutex);
     // Another thread may have made it meanwhile; keep the first so handles stay equal.
     return c.clips.emplace(std::string(name), clip).first->second;
+}
+
+float SoundLibrary::MixVolume(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, float, std::less<>> levels;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = levels.find(name); it != levels.end()) return it->second;
+    }
+    const AudioClip clip = Get(name);
+    double sum = 0;
+    const int n = clip ? clip.samples() : 0;
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < clip.channels(); ++ch) sum += double(clip.Sample(i, ch)) * clip.Sample(i, ch);
+    const float rms = n > 0 ? float(std::sqrt(sum / (double(n) * clip.channels()))) : 0.0f;
+    // Never louder than the clip itself: a quiet clip is not pushed into clipping.
+    const float v = rms > 1e-4f ? std::min(1.0f, kLoopRms / rms) : 1.0f;
+    std::lock_guard lock(mutex);
+    return levels.emplace(std::string(name), v).first->second;
 }
 
 const std::vector<std::string>& SoundLibrary::Names() {

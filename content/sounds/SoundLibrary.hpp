@@ -19,6 +19,11 @@ public:
     static AudioClip Synthesize(std::string_view name);
     // The names of the gun sounds by weapon index (0 pistol .. 4 rocket launcher).
     static std::string_view GunShotName(int weaponIndex);
+    // The source volume (0..1) that brings a loop to the mix's common loudness: a dense wail
+    // and a thin idle sit at one level instead of each being as loud as its peak allows.
+    static float MixVolume(std::string_view name);
+    // RMS (0..1) the loops are levelled to.
+    static constexpr float kLoopRms = 0.12f;
 };
 
 }  // namespace nh

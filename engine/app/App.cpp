@@ -25,6 +25,7 @@
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/ui/UISystem.hpp"
 
@@ -128,6 +129,14 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
         engine.System<UISystem>().ProcessSdlEvent(&e);
     }
     if (window) Screen::SetSize(window->width(), window->height());
+    // Play captures the mouse; SDL drops the capture with the focus, so it is asked again then.
+    static int applied = -1;
+    const int want = Input::cursorLocked() ? 1 : 0;
+    if (window && !window->offscreen() && want != applied &&
+        SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0)
+        applied = want;
+    if (window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window->sdlWindow())) & SDL_WINDOW_INPUT_FOCUS) == 0)
+        applied = -1;
 }
 
 }  // namespace
@@ -173,6 +182,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         }
         DataFolder::Override(opt.saveDir);
     }
+    Input::SetTouchFirst(opt.touch);
     QuitSignals signals;
     // SDL's own handlers would only cover two of the three signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -34,6 +34,7 @@ std::string AppUsage(const std::string& command) {
            "  --audio-dump FILE     write everything the mixer plays as a WAV\n"
            "  --width W --height H  window size in pixels (default 1280x720)\n"
            "  --fullscreen          start fullscreen (F11 toggles)\n"
+           "  --touch               start as on a touch screen (hints for touch, pointer not captured)\n"
            "  --no-vsync            do not wait for the display\n"
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
@@ -109,6 +110,8 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             o.height = int(n);
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--touch") {
+            o.touch = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--fps-cap") {

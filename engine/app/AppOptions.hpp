@@ -17,6 +17,8 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Start with the touch controls' hints and a free pointer, as on a phone.
+    bool touch = false;
     bool vsync = true;
     int fpsCap = 0;  // 0 = no cap beyond vsync
     float renderScale = 1.0f;

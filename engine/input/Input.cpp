@@ -10,6 +10,16 @@
 namespace nh {
 
 InputSystem& Input::system() { return Engine::Get().System<InputSystem>(); }
+namespace {
+bool gCursorLocked = false;
+bool gTouchFirst = false;
+}  // namespace
+
+void Input::SetCursorLocked(bool locked) { gCursorLocked = locked; }
+bool Input::cursorLocked() { return gCursorLocked; }
+void Input::SetTouchFirst(bool touch) { gTouchFirst = touch; }
+bool Input::touchFirst() { return gTouchFirst; }
+
 InputSettings& Input::settings() { return system().settings; }
 
 bool Input::GetKey(KeyCode key) { return system().KeyBits(key) & kInputHeld; }

@@ -58,6 +58,14 @@ public:
     // Dead-zoned: sticks −1..1 (up and right positive), triggers 0..1.
     static float GetGamepadAxis(GamepadAxis axis, int pad = -1);
 
+    // Play asks for the mouse captured (hidden, only its motion reported); menus and panels
+    // give it back. The app applies it to the window.
+    static void SetCursorLocked(bool locked);
+    static bool cursorLocked();
+    // The game starts as on a touch screen (the --touch option) until keys or a mouse are used.
+    static void SetTouchFirst(bool touch);
+    static bool touchFirst();
+
     static InputSettings& settings();
     static InputSystem& system();
 };

@@ -177,7 +177,7 @@ InputBindings InputBindings::DefaultAxes() {
     b.Add("Fire2", {B::Key(K::LeftAlt), B::Key(K::RightAlt), B::Mouse(1), B::PadDigital(GA::LeftTrigger)});
     b.Add("Fire3", {B::Key(K::LeftShift), B::Mouse(2), B::Pad(GB::X)});
     b.Add("Jump", {B::Key(K::Space), B::Pad(GB::A)});
-    b.Add("Submit", {B::Key(K::Return), B::Key(K::KeypadEnter), B::Pad(GB::A)});
+    b.Add("Submit", {B::Key(K::Return), B::Key(K::KeypadEnter), B::Key(K::Space), B::Pad(GB::A)});
     b.Add("Cancel", {B::Key(K::Escape), B::Pad(GB::B)});
     // Pause toggles in play; only the pad's Start also resumes (Escape on the pause screen is
     // its back action).
@@ -206,7 +206,9 @@ InputBindings InputBindings::DefaultControls() {
     b.Add("Horizontal", {B::Keys(K::A, K::D), B::Keys(K::LeftArrow, K::RightArrow), B::Pad(GA::LeftX)});
     b.Add("Vertical", {B::Keys(K::S, K::W), B::Keys(K::DownArrow, K::UpArrow), B::Pad(GA::LeftY)});
     b.Add("Up/Down", {B::Keys(K::LeftShift, K::Space), B::Pads(GB::DpadDown, GB::DpadUp)});
-    b.Add("Walk", {B::Key(K::LeftShift)});
+    // Shift sprints on foot (the usual desktop key); walking is on Alt.
+    b.Add("Walk", {B::Key(K::LeftAlt)});
+    b.Add("Sprint", {B::Key(K::LeftShift), B::Pad(GB::RightStick)});
     b.Add("FlyUp", {B::Key(K::Space), B::Pad(GB::DpadUp)});
     b.Add("FlyDown", {B::Key(K::LeftShift), B::Pad(GB::DpadDown)});
     // Every vehicle: cars, bikes and the tank. Triggers are the pedals on a pad.
@@ -218,6 +220,7 @@ InputBindings InputBindings::DefaultControls() {
     b.Add("Shift", {B::Key(K::LeftShift), B::Pad(GB::LeftShoulder)});
     // Get in near a vehicle, get out when in one.
     b.Add("GetInOut", {B::Key(K::G), B::Pad(GB::Y)});
+    b.Add("AnswerCall", {B::Key(K::T), B::Pad(GB::DpadUp)});
     b.Add("CameraSwitch", {B::Key(K::C), B::Pad(GB::Back)});
     b.Add("VehicleFire", {B::Mouse(0), B::Key(K::LeftControl), B::Pad(GB::RightShoulder)});
     b.Add("FireMissile", {B::Mouse(1), B::Key(K::M), B::Pad(GB::RightShoulder)});

@@ -203,8 +203,11 @@ void UINavigation::Update(UISystem& ui) {
     std::vector<Selectable*> all = Reachable(ui);
     const bool valid = current && std::find(all.begin(), all.end(), current) != all.end();
     if (!valid) {
-        // The first key press only shows where the focus is.
+        // The first key press only shows where the focus is; but Enter on a panel with a lone
+        // button presses it: there is nothing to choose between.
         focused_ = all.empty() ? nullptr : First(all);
+        if (submit && focused_ && all.size() == 1)
+            Submit();
         return;
     }
     if (auto* slider = dynamic_cast<Slider*>(current); slider && dir.x != 0 && dir.y == 0) {

@@ -6,7 +6,11 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/math/Mathf.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/RaycastHit.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "packages/driving/BodyControl.hpp"
@@ -116,6 +120,36 @@ void ThirdPersonController::StepUp(const Vector3& dir) {
     rb->SetPosition(pos + Vector3::up() * (rise + 0.01f) + dir * 0.03f);
 }
 
+Vector3 ThirdPersonController::SlideAlongWalls(const Vector3& wanted, float dt) const {
+    const float speed = wanted.magnitude();
+    if (speed < 1e-3f) return wanted;
+    const float r = capsule_ ? capsule_->radius : 0.3f;
+    const float waist = capsule_ ? capsule_->center.y : 0.9f;
+    const Vector3 origin = body_->position() + Vector3::up() * waist;
+    const Vector3 dir = wanted / speed;
+    const float reach = speed * dt + 0.08f;
+    const float minNormalY = std::cos(Mathf::Clamp(maxSlope, 0.0f, 89.0f) * Mathf::Deg2Rad);
+    Vector3 from = origin;
+    for (int i = 0; i < 3; ++i) {
+        RaycastHit hit;
+        if (!Physics::SphereCast(from, r * 0.95f, dir, hit, reach, groundMask, QueryTriggerInteraction::Ignore))
+            return wanted;
+        // The character's own colliders are stepped over.
+        if (hit.collider && (hit.collider->transform() == transform() || hit.collider->transform()->IsChildOf(transform()))) {
+            from += dir * (std::max(hit.distance, 0.0f) + 0.02f);
+            continue;
+        }
+        if (hit.normal.y >= minNormalY) return wanted;  // ground or a ramp: walked up
+        Vector3 n{hit.normal.x, 0, hit.normal.z};
+        if (n.sqrMagnitude() < 1e-6f) return wanted;
+        n = n.normalized();
+        const float into = Vector3::Dot(wanted, n);
+        // Only the part pushing into the wall goes; the rest runs along it, free of friction.
+        return into < 0 ? wanted - n * into : wanted;
+    }
+    return wanted;
+}
+
 void ThirdPersonController::FixedUpdate() {
     const float dt = Time::fixedDeltaTime;
     sinceJump_ += dt;
@@ -136,6 +170,7 @@ void ThirdPersonController::FixedUpdate() {
     } else {
         speed_ = PlayerControl::Step().walk ? walkSpeed : runSpeed;
     }
+    if (PlayerControl::Step().sprint && speed_ >= runSpeed - 1e-3f) speed_ = sprintSpeed;
     const Vector3 dir = mag >= 0.01f ? move_ / mag : Vector3{};
     const Vector3 wanted = dir * speed_;
 
@@ -162,8 +197,10 @@ void ThirdPersonController::FixedUpdate() {
             sinceJump_ = 0;
         } else {
             // Along the ground's plane at the wanted speed; standing still does not slide.
-            Vector3 along = Vector3::ProjectOnPlane(wanted, groundNormal_);
-            v = along.sqrMagnitude() > 1e-8f ? along.normalized() * speed_ : Vector3{};
+            const Vector3 slid = SlideAlongWalls(wanted, dt);
+            const float pace = slid.magnitude();
+            Vector3 along = Vector3::ProjectOnPlane(slid, groundNormal_);
+            v = along.sqrMagnitude() > 1e-8f ? along.normalized() * pace : Vector3{};
             if (speed_ > 0) StepUp(dir);
         }
     } else if (mag >= 0.01f) {

@@ -25,6 +25,8 @@ class ThirdPersonController : public Behaviour {
 public:
     float walkSpeed = 2.0f;   // metres per second
     float runSpeed = 5.5f;
+    // With the sprint control held at a full push.
+    float sprintSpeed = 8.0f;
     // Stick deflection from which the character runs.
     float runThreshold = 0.7f;
     float turnSpeed = 600;    // degrees per second
@@ -62,6 +64,8 @@ private:
     Vector3 ReadMove() const;
     bool ConsumeJump();
     void StepUp(const Vector3& dir);
+    // `wanted` (metres per second) less the part that pushes into a wall in the way.
+    Vector3 SlideAlongWalls(const Vector3& wanted, float dt) const;
 
     Ref<Rigidbody> body_;
     Ref<CapsuleCollider> capsule_;

@@ -41,6 +41,7 @@ BodyControl PlayerControl::FromDevices() {
     const bool handBrake = VirtualInput::GetButton("HandBrake");
     const bool shift = VirtualInput::GetButton("Shift");
     c.fire = VirtualInput::GetButton("FireBullet");
+    c.sprint = VirtualInput::GetButton("Sprint");
     if (DrivingInput::touch()) {
         // The bus speaks first; a pad's analog trigger or stick fills in where it is silent.
         const float bus = Finite(DrivingInput::Throttle());

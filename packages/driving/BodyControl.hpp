@@ -21,6 +21,8 @@ struct BodyControl {
     Vector2 move;
     // Walk instead of run (the keyboard's walk key).
     bool walk = false;
+    // Sprint instead of run (the sprint key or button held).
+    bool sprint = false;
     // A jump was asked for and is waiting to be taken.
     bool jump = false;
     // The player asks to be in a vehicle (touch mode: the bus's request).

@@ -99,6 +99,7 @@ OnFootControlPanel* OnFootControlPanel::Build(Transform* canvasRoot) {
     panel->jumpButton = RoundButton(rt, "Jump", "JUMP", {-120, 295}, 105, kNeon);
     panel->rollJumpButton = RoundButton(rt, "RollJump", "ROLL", {-265, 235}, 90, kNeon);
     panel->flyButton = RoundButton(rt, "FlyControlMode", "FLY", {-410, 80}, 84, kPink);
+    panel->sprintButton = RoundButton(rt, "Sprint", "SPRINT", {-410, 220}, 84, kNeon);
     panel->shootingModeButton = RoundButton(rt, "ShowShootingMode", "GUN", {-80, 440}, 90, kPink);
 
     GameObject* shooting = Node("ShootingControls", rt, {0, 0}, {}, {}, {0, 0});

@@ -23,6 +23,8 @@ public:
     Ref<VirtualJoystick> joystick;
     Ref<TouchPad> lookPad;
     Ref<GameObject> punchButton, kickButton, rollJumpButton, jumpButton, flyButton, shootingModeButton;
+    // Held for a sprint.
+    Ref<GameObject> sprintButton;
     // Parent of the fire and switch-weapon buttons.
     Ref<GameObject> shootingControls;
 

@@ -41,7 +41,7 @@ VehicleController* PlayerCamera::ChasedVehicle() const {
 }
 
 float PlayerCamera::ClearDistance(const Vector3& pivot, const Vector3& back, float wanted, const Transform* ignore1,
-                                  const Transform* ignore2) const {
+                                  const Transform* ignore2, RaycastHit* stop) const {
     const float r = std::max(0.01f, collisionRadius);
     Vector3 origin = pivot;
     float travelled = 0;
@@ -56,9 +56,48 @@ float PlayerCamera::ClearDistance(const Vector3& pivot, const Vector3& back, flo
             travelled += step;
             continue;
         }
+        if (stop) *stop = hit;
         return std::max(0.0f, travelled + hit.distance - 0.02f);
     }
     return std::min(travelled, wanted);
+}
+
+Vector3 PlayerCamera::ClearOffset(const Vector3& pivot, const Vector3& back, float wanted, const Transform* ignore1,
+                                  const Transform* ignore2) const {
+    RaycastHit hit;
+    const float d = ClearDistance(pivot, back, wanted, ignore1, ignore2, &hit);
+    const Vector3 off = back * d;
+    if (d >= wanted - 1e-3f || !hit.collider) return off;
+    // The rest of the way along the surface, as much of it as runs along it.
+    Vector3 along = Vector3::ProjectOnPlane(back, hit.normal);
+    const float share = along.magnitude();
+    if (share < 0.05f) return off;
+    along = along / share;
+    const float more = ClearDistance(pivot + off, along, (wanted - d) * share, ignore1, ignore2);
+    if (more < 0.01f) return off;
+    const Vector3 slid = off + along * more;
+    // A corner may come between the slid camera and the pivot: then it stays where it stopped.
+    RaycastHit cut;
+    if (Physics::Linecast(pivot, pivot + slid, cut, obstacleMask, QueryTriggerInteraction::Ignore) &&
+        !Under(cut.collider, ignore1) && !Under(cut.collider, ignore2))
+        return off;
+    return slid;
+}
+
+void PlayerCamera::SetTargetHidden(Transform* root, bool hidden) {
+    if (!hidden) {
+        for (const Ref<MeshRenderer>& r : hidden_)
+            if (MeshRenderer* m = r.get()) m->SetEnabled(true);
+        hidden_.clear();
+        return;
+    }
+    if (!hidden_.empty() || !root) return;
+    // Only what is drawn now; what another script has switched off stays its business.
+    for (MeshRenderer* m : root->gameObject()->GetComponentsInChildren<MeshRenderer>(false))
+        if (m->enabled()) {
+            m->SetEnabled(false);
+            hidden_.push_back(m);
+        }
 }
 
 void PlayerCamera::LateUpdate() {
@@ -127,14 +166,32 @@ void PlayerCamera::LateUpdate() {
     const Vector3 back = rot * Vector3::back();
     wantedDistance = std::max(minDistance, wantedDistance);
     Physics::SyncTransforms();
-    const float clear = ClearDistance(pivot_, back, wantedDistance, t->root(), followed->root());
+    Vector3 offset = ClearOffset(pivot_, back, wantedDistance, t->root(), followed->root());
+    float clear = offset.magnitude();
+    Quaternion view = rot;
+    if (clear < minDistance && !chasing_) {
+        // No room behind the head: up over the character, looking down, rather than into it.
+        for (float up = pitch + 10; up <= 85 && clear < minDistance; up += 10) {
+            const Quaternion raised = Quaternion::Euler(up, yaw, 0);
+            const Vector3 o = ClearOffset(pivot_, raised * Vector3::back(), wantedDistance, t->root(), followed->root());
+            if (o.magnitude() > clear) {
+                offset = o;
+                clear = o.magnitude();
+                view = raised;
+            }
+        }
+    }
+    const Vector3 dir = clear > 1e-4f ? offset / clear : back;
     // In at once, out gently.
     if (snap_ || currentDistance_ < 0 || clear < currentDistance_) currentDistance_ = clear;
     else currentDistance_ = std::min(clear, currentDistance_ + zoomOutSpeed * dt);
     // Closer than the minimum only when the scenery leaves no other choice.
     if (clear >= minDistance) currentDistance_ = std::max(currentDistance_, std::min(minDistance, clear));
 
-    transform()->SetPositionAndRotation(pivot_ + back * currentDistance_, rot);
+    // Slid along a wall it keeps looking the way the player turned it, so the aim does not
+    // swing with the wall; raised over the head it looks down the raised orbit.
+    transform()->SetPositionAndRotation(pivot_ + dir * currentDistance_, view);
+    SetTargetHidden(t->root(), !chasing_ && currentDistance_ < fadeDistance);
     snap_ = false;
 }
 

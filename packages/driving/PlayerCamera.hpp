@@ -2,7 +2,11 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
+#include <vector>
+
 #include "engine/physics/Physics.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/physics/RaycastHit.hpp"
 #include "engine/physics/Rigidbody.hpp"
 
 namespace nh {
@@ -14,8 +18,11 @@ class VehicleController;
 // target with the look of the player's control value ("Camera X"/"Camera Y" in `touch`
 // mode, the mouse in `simple` mode), swings back behind the followed body when the player stops looking around, and
 // chases the vehicle from behind while its target sits in one. Scenery between the pivot
-// and the camera pulls the camera in at once (a sphere cast of the near plane's size); it
-// eases out again when the way is clear, so it never ends inside a wall.
+// and the camera stops the camera (a sphere cast of the near plane's size), which then
+// slides along what it hit for the rest of its distance; it eases out again when the way is
+// clear, so it never ends inside a wall. Where even that leaves it nearer the head than
+// `minDistance` it rises over the character instead, and the character is hidden while
+// the camera is closer than `fadeDistance`.
 class PlayerCamera : public Behaviour {
 public:
     Ref<Transform> target;
@@ -56,10 +63,14 @@ public:
     float collisionRadius = 0.3f;
     // Metres per second at which the camera backs out again once the view clears.
     float zoomOutSpeed = 5.0f;
+    // Nearer than this to the pivot, metres, the followed character is not drawn.
+    float fadeDistance = 0.8f;
 
     bool chasing() const { return chasing_; }
     // The distance from the pivot the camera is at now.
     float currentDistance() const { return currentDistance_; }
+    // The followed character is hidden because the camera is too close to it.
+    bool targetHidden() const { return !hidden_.empty(); }
     // Jumps to the wanted pose with no smoothing (after a teleport or a scene start).
     void Snap() { snap_ = true; }
 
@@ -68,7 +79,12 @@ public:
 private:
     VehicleController* ChasedVehicle() const;
     float ClearDistance(const Vector3& pivot, const Vector3& back, float wanted, const Transform* ignore1,
+                        const Transform* ignore2, RaycastHit* stop = nullptr) const;
+    // Offset from the pivot where the camera can stand for an orbit along `back`: up to the
+    // first obstacle, then slid along it.
+    Vector3 ClearOffset(const Vector3& pivot, const Vector3& back, float wanted, const Transform* ignore1,
                         const Transform* ignore2) const;
+    void SetTargetHidden(Transform* root, bool hidden);
 
     Vector3 pivot_, pivotVelocity_;
     float yawVelocity_ = 0, pitchVelocity_ = 0;
@@ -76,6 +92,7 @@ private:
     float idle_ = 0;
     bool snap_ = true;
     bool chasing_ = false;
+    std::vector<Ref<MeshRenderer>> hidden_;
 };
 
 }  // namespace nh

@@ -59,6 +59,14 @@ void MapIconGraphic::PopulateMesh(UIMesh& mesh, const Rect& pixels, float scale)
         edge.a *= 0.75f;
     }
     const auto pts = Shape(icon);
+    if (onEdge) {
+        // The pointer: a dark-rimmed wedge just outside the icon, aimed the way to go.
+        const Vector2 d = pointing, n{-pointing.y, pointing.x};
+        const Vector2 tip{c.x + d.x * r * 1.9f, c.y + d.y * r * 1.9f};
+        const Vector2 b0{c.x + d.x * r * 0.9f + n.x * r * 0.7f, c.y + d.y * r * 0.9f + n.y * r * 0.7f};
+        const Vector2 b1{c.x + d.x * r * 0.9f - n.x * r * 0.7f, c.y + d.y * r * 0.9f - n.y * r * 0.7f};
+        mesh.AddQuad({tip, {0, 0}, drawColor()}, {b0, {0, 0}, drawColor()}, {b1, {0, 0}, drawColor()}, {b1, {0, 0}, drawColor()});
+    }
     Fan(mesh, c, r, pts, rotation, edge);
     if (icon == MapIcon::DropOff) {
         // A ring: the fill colour with a dark hole.

@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.hpp"
 #include "packages/minimap/MapIconGraphic.hpp"
 #include "packages/minimap/MapMarker.hpp"
+#include "packages/minimap/MiniMapRoute.hpp"
 #include "packages/minimap/MiniMapView.hpp"
 
 namespace nh {
@@ -54,6 +55,8 @@ RectTransform* MiniMapCanvas::panel() const {
     return p ? p->GetComponent<RectTransform>() : nullptr;
 }
 
+MiniMapRoute* MiniMapCanvas::routeGraphic() const { return route_.get(); }
+
 void MiniMapCanvas::Start() { Build(); }
 
 void MiniMapCanvas::Build() {
@@ -93,6 +96,13 @@ void MiniMapCanvas::Build() {
     view->worldMax = worldMax_;
     view->radius = viewRadius;
     view_ = view;
+
+    GameObject* routeGo = GameObject::Create("Route", p->transform());
+    RectTransform::Of(routeGo)->Stretch();
+    auto* line = routeGo->AddComponent<MiniMapRoute>();
+    line->raycastTarget = false;
+    line->map = this;
+    route_ = line;
 
     GameObject* arrowGo = GameObject::Create("PlayerArrow", p->transform());
     RectTransform::Of(arrowGo)->SetAnchor({0.5f, 0.5f}, {0, 0}, {18, 18});
@@ -142,6 +152,10 @@ void MiniMapCanvas::LateUpdate() {
         v->heading = rotate_ ? heading : 0;
     }
     if (MapIconGraphic* a = arrow_.get()) a->rotation = rotate_ ? 0 : heading;
+    if (MiniMapRoute* r = route_.get()) {
+        r->points = route;
+        r->color = routeColor;
+    }
 
     const float rim = size * 0.5f;
     size_t used = 0;
@@ -158,6 +172,7 @@ void MiniMapCanvas::LateUpdate() {
         g->icon = m->icon;
         g->color = m->color;
         g->onEdge = edge;
+        g->pointing = len > 1e-4f ? Vector2{off.x / len, off.y / len} : Vector2{0, 1};
         g->rotation = 0;
         if (m->icon == MapIcon::Vehicle || m->icon == MapIcon::PoliceCar)
             g->rotation = m->icon == MapIcon::Vehicle ? Heading(m->transform()) - (rotate_ ? heading : 0) : 0;

@@ -13,6 +13,7 @@ namespace nh {
 class Canvas;
 class Image;
 class MapIconGraphic;
+class MiniMapRoute;
 class MiniMapView;
 class RectTransform;
 
@@ -37,6 +38,9 @@ public:
     Vector2 corner{1, 1};
     // Canvas units per metre of map texture when drawing it.
     float metresPerPixel = 1.0f;
+    // The way to the current goal in world points, drawn over the map (empty: none).
+    std::vector<Vector3> route;
+    Color routeColor{1.0f, 0.85f, 0.1f, 0.95f};
 
     void SetPlayer(Transform* t) { player = t; }
     bool rotateWithPlayer() const { return rotate_; }
@@ -51,6 +55,7 @@ public:
     int edgeMarkers() const { return onEdge_; }
     // The panel's object (for tests and layout).
     RectTransform* panel() const;
+    MiniMapRoute* routeGraphic() const;
 
     void Awake() override;
     void Start() override;
@@ -65,6 +70,7 @@ private:
     bool built_ = false;
     Ref<GameObject> panel_;
     Ref<MiniMapView> view_;
+    Ref<MiniMapRoute> route_;
     Ref<MapIconGraphic> arrow_;
     std::vector<Ref<MapIconGraphic>> icons_;
     std::shared_ptr<Texture> texture_;

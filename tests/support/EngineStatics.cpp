@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/input/Haptics.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/physics/LayerMask.hpp"
 #include "engine/physics/Physics.hpp"
@@ -38,6 +39,10 @@ const StaticReset kClock([] { Time::Reset(); });
 const StaticReset kHaptics([] {
     Haptics::Reset();
     Haptics::SetDevice(nullptr);
+});
+const StaticReset kCursor([] {
+    Input::SetCursorLocked(false);
+    Input::SetTouchFirst(false);
 });
 const StaticReset kRandom = StaticReset::Keep(Random::Source());
 const StaticReset kPhysics = StaticReset::Keep(Physics::queriesHitTriggers, RayScene::deviceConfig);

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,29 @@ TEST(SoundLibraryTest, EverySoundIsMadeWithItsShape) {
             EXPECT_LT(tail, 0.02f) << s.name << " ends with a click";
         }
     }
+}
+
+// The mix: engines and the siren play at one loudness (within a third of each other, where the
+// raw siren ran at about three times the others), and levelling never pushes a peak past full scale.
+TEST(SoundLibraryTest, EnginesAndTheSirenPlayAtOneLoudness) {
+    auto rms = [](const AudioClip& c) {
+        double sum = 0;
+        for (int i = 0; i < c.samples(); ++i) sum += double(c.Sample(i, 0)) * c.Sample(i, 0);
+        return float(std::sqrt(sum / c.samples()));
+    };
+    float lo = 1e9f, hi = 0;
+    for (const char* name : {"engine_car", "engine_bike", "engine_helicopter", "engine_tank", "siren"}) {
+        const AudioClip c = SoundLibrary::Get(name);
+        const float v = SoundLibrary::MixVolume(name);
+        EXPECT_GT(v, 0.0f) << name;
+        EXPECT_LE(v, 1.0f) << name;
+        EXPECT_LE(Peak(c) * v, 1.0f) << name;
+        const float heard = rms(c) * v;
+        std::printf("[ mix ] %-18s rms %.3f  volume %.2f  heard %.3f\n", name, rms(c), v, heard);
+        lo = std::min(lo, heard);
+        hi = std::max(hi, heard);
+    }
+    EXPECT_LT(hi / lo, 1.35f);
 }
 
 TEST(SoundLibraryTest, LoopsRunOnFromTheirEndIntoTheirStart) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include "engine/anim/Animator.hpp"
@@ -162,6 +163,56 @@ TEST_F(ThirdPersonControllerTest, WalksUpAModerateSlopeAndNotASteepOne) {
         Destroy(ramp);
         StepFrames(1);
     }
+}
+
+// Shift (the sprint control) held at a full push sprints; let go, the character runs again.
+TEST_F(ThirdPersonControllerTest, TheSprintKeyRunsFasterThanARun) {
+    camera->transform()->SetEulerAngles({0, 0, 0});
+    auto pace = [&] {
+        const Vector3 from = player->transform()->position();
+        StepFrames(25);
+        const Vector3 to = player->transform()->position();
+        return std::hypot(to.x - from.x, to.z - from.z) / (25 * frameTime);
+    };
+    VirtualInput::SetAxisValue("VerticalJoystick", 1);
+    PressKey(KeyCode::LeftShift);
+    StepFrames(20);
+    EXPECT_NEAR(pace(), ctrl->sprintSpeed, 0.4f);
+    ReleaseKey(KeyCode::LeftShift);
+    StepFrames(20);
+    EXPECT_NEAR(pace(), ctrl->runSpeed, 0.4f);
+}
+
+// Running into a wall at 45 degrees the character slides along it, at least half its free pace,
+// instead of stopping dead against it.
+TEST_F(ThirdPersonControllerTest, SlidesAlongAWallMetAtFortyFiveDegrees) {
+    camera->transform()->SetEulerAngles({0, 0, 0});  // looking along +z
+    auto planarSpeed = [&](int frames) {
+        const Vector3 from = player->transform()->position();
+        StepFrames(frames);
+        const Vector3 to = player->transform()->position();
+        return std::hypot(to.x - from.x, to.z - from.z) / (float(frames) * frameTime);
+    };
+    VirtualInput::SetAxisValue("VerticalJoystick", 1);
+    StepFrames(25);
+    const float free = planarSpeed(25);
+    VirtualInput::SetAxisZero("VerticalJoystick");
+    EXPECT_GT(free, ctrl->runSpeed * 0.9f);
+
+    GameObject* wall = Box("wall", {0, 1.5f, 0}, {30, 3, 0.5f});
+    wall->transform()->SetEulerAngles({0, 45, 0});
+    const Vector3 p = player->transform()->position();
+    wall->transform()->SetPosition(p + Vector3{0, 1.5f, 2.5f});
+    body->SetVelocity({});
+    StepFrames(3);
+    VirtualInput::SetAxisValue("VerticalJoystick", 1);
+    StepFrames(40);  // into the wall and against it
+    const float along = planarSpeed(50);
+    VirtualInput::SetAxisZero("VerticalJoystick");
+    EXPECT_GE(along, free * 0.5f);
+    // Along it, not through it: still on the near side of the wall's plane.
+    const Vector3 n = wall->transform()->forward();
+    EXPECT_LT(Vector3::Dot(player->transform()->position() - wall->transform()->position(), n), -0.25f);
 }
 
 }  // namespace

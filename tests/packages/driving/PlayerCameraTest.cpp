@@ -1,4 +1,5 @@
 #include "engine/input/VirtualInput.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "tests/packages/driving/DrivingFixture.hpp"
 
 namespace nh {
@@ -38,7 +39,7 @@ TEST_F(PlayerCameraTest, NeverEndsInsideAWallBehindTheCharacter) {
     Box("wall", {0, 2, -1.5f}, {10, 4, 0.4f});
     StepFrames(1);
     ExpectClear("first frame");
-    EXPECT_LT(cam->currentDistance(), 1.3f) << "pulled in front of the wall";
+    EXPECT_GT(cam->transform()->position().z, -1.3f + cam->collisionRadius * 0.9f) << "in front of the wall";
     // Sweep the orbit right round and up and down; every frame stays clear.
     DrivingInput::controlMode = ControlMode::touch;
     VirtualInput::SetAxisValue("Camera X", 3);
@@ -50,6 +51,58 @@ TEST_F(PlayerCameraTest, NeverEndsInsideAWallBehindTheCharacter) {
     }
     VirtualInput::SetAxisZero("Camera X");
     VirtualInput::SetAxisZero("Camera Y");
+}
+
+// Backing into a wall met at five angles: the camera slides along it and rises over the head
+// rather than coming nearer the head than its minimum, and stays clear of the wall.
+TEST_F(PlayerCameraTest, BackingIntoAWallKeepsTheCameraItsMinimumFromTheHead) {
+    DrivingInput::controlMode = ControlMode::touch;
+    cam->autoFollowDelay = 1e6f;  // the orbit stays where the player put it
+    for (float angle : {0.0f, 25.0f, 45.0f, 70.0f, -55.0f}) {
+        player->GetComponent<Rigidbody>()->SetPosition({0, 0.02f, 0});
+        player->GetComponent<Rigidbody>()->SetVelocity({});
+        GameObject* wall = Box("wall", {0, 3, -2.0f}, {30, 6, 0.4f});
+        wall->transform()->SetEulerAngles({0, angle, 0});
+        cam->yaw = 0;
+        cam->Snap();
+        StepFrames(2);
+        float nearest = 1e9f;
+        VirtualInput::SetAxisValue("VerticalJoystick", -0.5f);  // walking backwards into it
+        for (int i = 0; i < 150; ++i) {
+            StepFrames(1);
+            nearest = std::min(nearest, Vector3::Distance(cam->transform()->position(), Pivot()));
+            ExpectClear("backing up");
+        }
+        VirtualInput::SetAxisZero("VerticalJoystick");
+        EXPECT_GE(nearest, cam->minDistance * 0.9f) << angle << " degrees";
+        EXPECT_GE(cam->currentDistance(), cam->minDistance) << angle << " degrees";
+        EXPECT_FALSE(cam->targetHidden()) << "far enough to see the character";
+        // Turning past the wall: the orbit swings on and the camera comes back out.
+        VirtualInput::SetAxisValue("Camera X", 3);
+        StepFrames(60);
+        VirtualInput::SetAxisZero("Camera X");
+        StepFrames(60);
+        EXPECT_GT(cam->currentDistance(), 1.5f) << angle << " degrees: out again once it faces away";
+        Destroy(wall);
+        StepFrames(1);
+    }
+}
+
+// Boxed in with no room to back off, the camera hides the character rather than show its
+// inside; once the room is there again the character shows.
+TEST_F(PlayerCameraTest, TheCharacterIsHiddenOnlyWhileTheCameraIsTooClose) {
+    auto* body = player->AddComponent<MeshRenderer>();
+    std::vector<GameObject*> box = {Box("back", {0, 1, -0.75f}, {3, 4, 0.3f}), Box("front", {0, 1, 0.75f}, {3, 4, 0.3f}),
+                                    Box("left", {-0.75f, 1, 0}, {0.3f, 4, 3}), Box("right", {0.75f, 1, 0}, {0.3f, 4, 3}),
+                                    Box("lid", {0, 2.3f, 0}, {3, 0.3f, 3})};
+    StepFrames(3);
+    EXPECT_LT(cam->currentDistance(), cam->fadeDistance);
+    EXPECT_TRUE(cam->targetHidden());
+    EXPECT_FALSE(body->enabled());
+    for (GameObject* b : box) Destroy(b);
+    StepFrames(40);
+    EXPECT_FALSE(cam->targetHidden());
+    EXPECT_TRUE(body->enabled());
 }
 
 TEST_F(PlayerCameraTest, BacksOutGentlyWhenTheViewClears) {
