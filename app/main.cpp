@@ -1,5 +1,6 @@
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
+#include "game/missions/GameStateHash.hpp"
 
 int main(int argc, char** argv) {
     // The data folder's names are those the stored progress already lives under.
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
                                .command = "neonharbor",
                                .organization = "NeonHarbor",
                                .folder = "NeonHarbor"};
+    nh::AddGameStateToHash();
     return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
 }

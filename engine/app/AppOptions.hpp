@@ -22,6 +22,12 @@ struct AppOptions {
     float renderScale = 1.0f;
     std::string quality = "high";
     bool help = false;
+    // Record and replay, and measuring a whole run.
+    std::string record;    // write the run's input and frame times here
+    std::string replay;    // play a recorded run again
+    std::string timedemo;  // play a recorded run as fast as possible and print its frame times
+    bool stateHash = false;  // print the world's hash at the end
+    int soakMinutes = 0;     // run this many game minutes (a replay on loop), reporting every minute
 };
 
 struct AppOptionsResult {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -460,6 +461,8 @@ void Engine::SweepRoutines() {
 // ---- the frame ------------------------------------------------------------
 
 void Engine::Step(float realDt) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
     current_ = this;
     if (!(realDt >= 0)) realDt = 0;
     Time::unscaledDeltaTime = realDt;
@@ -503,10 +506,12 @@ void Engine::Step(float realDt) {
     RunRoutines();
     for (EngineSystem* s : SystemSnapshot()) s->OnAnimate(dt);
     RunList(lateList_, &Behaviour::LateUpdate);
+    const auto renderStart = Clock::now();
     for (EngineSystem* s : SystemSnapshot()) s->OnRender();
     for (EngineSystem* s : SystemSnapshot()) s->OnGUIBegin();
     RunList(guiList_, &Behaviour::OnGUI);
     for (EngineSystem* s : SystemSnapshot()) s->OnGUIEnd();
+    const auto renderEnd = Clock::now();
 
     ProcessDestroyQueue();
     sceneManager_->ApplyPending();
@@ -542,6 +547,9 @@ void Engine::Step(float realDt) {
     }
 
     for (EngineSystem* s : SystemSnapshot()) s->OnFrameEnd();
+    const auto ended = Clock::now();
+    frameTimes_.rendering = std::chrono::duration<double>(renderEnd - renderStart).count();
+    frameTimes_.simulation = std::chrono::duration<double>((renderStart - started) + (ended - renderEnd)).count();
 }
 
 void Engine::SendApplicationPause(bool paused) {
