@@ -230,7 +230,8 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     Engine engine(cfg);
     // Opened before any system reads a setting from it, so the file is read once.
     PlayerPrefs::Open(DataFolder::Get());
-    playback.OpenStore();
+    playback.OpenStore(engine, scenes[size_t(firstScene)].name, window ? window->width() : opt.width,
+                       window ? window->height() : opt.height);
     // Create the frame-start systems before any frame so none is added mid-loop.
     engine.System<InputSystem>();
     AudioSystem& audio = engine.System<AudioSystem>();
@@ -255,8 +256,6 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         rs.SetScreenSize(opt.width, opt.height);
         Screen::SetSize(opt.width, opt.height);
     }
-    std::vector<std::string> scenesBuilt;
-    for (const SceneEntry& e : scenes) scenesBuilt.push_back(e.name);
     SceneManager::SetBuildList(std::move(scenes));
     // A long scene build reports its steps: show the UI (the loading panel kept up for it).
     UISystem& uiSystem = engine.System<UISystem>();
@@ -271,8 +270,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         window->Present();
     };
     engine.sceneManager().LoadNow(firstScene);
-    playback.Begin(engine, scenesBuilt[size_t(firstScene)], window ? window->width() : opt.width,
-                   window ? window->height() : opt.height);
+    playback.Begin();
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {

@@ -121,7 +121,9 @@ std::string Playback::Scene(const std::string& fallback) const {
 
 uint64_t Playback::Seed(uint64_t fallback) const { return replaying_ ? replay_.seed : fallback; }
 
-void Playback::OpenStore() {
+void Playback::OpenStore(Engine& engine, const std::string& scene, int width, int height) {
+    scene_ = scene;
+    if (recording()) engine.System<ReplayRecorder>().Start(scene, engine.config().seed, width, height);
     if (replaying_) {
         storeFolder_ = std::filesystem::temp_directory_path() / ("neonharbor-replay-" + std::to_string(::getpid()));
         std::error_code ec;
@@ -132,17 +134,8 @@ void Playback::OpenStore() {
     }
 }
 
-void Playback::Begin(Engine& engine, const std::string& scene, int width, int height) {
-    scene_ = scene;
+void Playback::Begin() {
     wallStart_ = WallSeconds();
-    if (recording()) {
-        auto& rec = engine.System<ReplayRecorder>();
-        rec.replay.buildVersion = BuildVersion();
-        rec.replay.scene = scene;
-        rec.replay.seed = engine.config().seed;
-        PlayerPrefs::Store().ForEach([&](std::string_view k, int v) { rec.replay.startStore[std::string(k)] = v; });
-        rec.NoteScreenSize(width, height);
-    }
     if (options_.soakMinutes > 0) rss_.emplace_back(0, ResidentMegabytes());
 }
 

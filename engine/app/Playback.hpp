@@ -38,12 +38,12 @@ public:
     int Width(int fallback) const { return replaying_ ? replay_.width : fallback; }
     int Height(int fallback) const { return replaying_ ? replay_.height : fallback; }
 
-    // Right after the progress store is opened, before any system reads it: a replay moves the
-    // store to a folder of its own holding the recorded start, so the player's progress is
-    // never touched; a recording notes the store as it starts.
-    void OpenStore();
+    // Right after the progress store is opened, before any system reads it or a scene is
+    // built: a replay moves the store to a folder of its own holding the recorded start, so the
+    // player's progress is never touched; a recording stamps its header, store included.
+    void OpenStore(Engine& engine, const std::string& scene, int width, int height);
     // After the first scene is built.
-    void Begin(Engine& engine, const std::string& scene, int width, int height);
+    void Begin();
     // The app goes to the background or comes back: passed on, and kept by a recording.
     void Pause(Engine& engine, bool paused);
     // The display's size before a frame, kept by a recording.

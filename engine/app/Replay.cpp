@@ -13,6 +13,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 
 namespace nh {
 
@@ -289,6 +290,15 @@ std::string DifferingParts(const ReplayCheck& want, const ReplayCheck& got) {
         out += i < names.size() ? names[i].first : "part " + std::to_string(i);
     }
     return out;
+}
+
+void ReplayRecorder::Start(const std::string& scene, uint64_t seed, int width, int height) {
+    replay.buildVersion = BuildVersion();
+    replay.scene = scene;
+    replay.seed = seed;
+    replay.startStore.clear();
+    PlayerPrefs::Store().ForEach([&](std::string_view k, int v) { replay.startStore[std::string(k)] = v; });
+    NoteScreenSize(width, height);
 }
 
 void ReplayRecorder::NoteScreenSize(int width, int height) {

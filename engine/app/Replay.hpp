@@ -74,6 +74,9 @@ public:
     void OnFrameStart() override;
     // Every kCheckInterval frames, the world's hash.
     void OnFrameEnd() override;
+    // Stamps the header: this build, the scene built before the first frame, the seed, the
+    // display size and the progress store as it is now.
+    void Start(const std::string& scene, uint64_t seed, int width, int height);
     // Called before the engine's Step of the next frame.
     void NotePause(bool paused) { next_.pauses.push_back(paused); }
     void NoteScreenSize(int width, int height);
