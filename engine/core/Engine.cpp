@@ -19,6 +19,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     current_ = this;
     Time::Reset();
     Random::InitState(config.seed);
+    Object::RestartInstanceIDs();
     sceneManager_ = std::make_unique<SceneManager>();
 }
 
