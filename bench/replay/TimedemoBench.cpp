@@ -4,9 +4,12 @@
 // player's input scripted through the devices, as a tester plays) and kept beside the build in
 // bench-cache/, made again whenever the build changes. Reports the median, 99th percentile and
 // longest frame (goal: p99 <= 1.5 ms, longest <= 2 x median), split into simulation and
-// rendering, and whether the replay reproduced its run. NH_TIMEDEMO_MINUTES shortens the run.
+// rendering, and whether the replay reproduced its run; wall-clock figures and, beside them, the
+// thread's CPU time per frame, which a loaded machine does not inflate. NH_TIMEDEMO_MINUTES
+// shortens the run.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -152,8 +155,17 @@ void BM_Timedemo(benchmark::State& state) {
     const std::filesystem::path file = Cache() / ("timedemo-" + std::to_string(minutes) + "min.nhr");
     Replay old;
     if (ReadReplay(file, old) != "" || old.buildVersion != BuildVersion() || old.scene != kScene) {
-        if (std::string why = Record(file, minutes); !why.empty()) {
-            state.SkipWithError(("recording failed: " + why).c_str());
+        // Recorded in a child, so the replay below starts from a fresh process as the game does.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string why = Record(file, minutes);
+            if (!why.empty()) std::fprintf(stderr, "timedemo: recording failed: %s\n", why.c_str());
+            std::fflush(stderr);
+            ::_exit(why.empty() ? 0 : 1);
+        }
+        int status = -1;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("recording the run failed");
             return;
         }
     }
@@ -171,6 +183,10 @@ void BM_Timedemo(benchmark::State& state) {
         state.counters["sim_p99_ms"] = Field(json, "simulation_ms", "p99");
         state.counters["render_p50_ms"] = Field(json, "rendering_ms", "median");
         state.counters["render_p99_ms"] = Field(json, "rendering_ms", "p99");
+        state.counters["cpu_p50_ms"] = Field(json, "cpu_frame_ms", "median");
+        state.counters["cpu_p99_ms"] = Field(json, "cpu_frame_ms", "p99");
+        state.counters["cpu_max_ms"] = Field(json, "cpu_frame_ms", "max");
+        state.counters["cpu_max_over_median"] = Field(json, "", "cpu_longest_over_median");
         std::fprintf(stderr, "timedemo: %s", json.c_str());
     }
 }

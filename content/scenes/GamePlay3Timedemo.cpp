@@ -11,7 +11,7 @@
 #include "engine/math/Quaternion.hpp"
 #include "game/combat/EnemyRobotShooter.hpp"
 #include "game/missions/GameManager.hpp"
-#include "game/player/PlayerController.hpp"
+#include "engine/core/Engine.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh {
@@ -26,12 +26,13 @@ public:
 
     void Start() override {
         if (TrafficManager* tm = TrafficManager::instance) tm->maxVehicles = 40;
-        PlayerController* pc = PlayerController::instance;
-        if (!pc || !pc->targetHitPoint) {
+        GameManager* gm = FindObjectOfType<GameManager>(true);
+        Transform* aim = gm ? MissionEnemies::PlayerAimPoint(*gm) : nullptr;
+        if (!aim) {
             Log::Warning("GamePlay3Timedemo: no player to fight; the enemies stay away");
             return;
         }
-        const Vector3 at = pc->transform()->position();
+        const Vector3 at = gm->mainPlayers->GetChild(0)->position();
         for (int i = 0; i < kEnemies; ++i) {
             const float a = float(i) * (360.0f / kEnemies) * 0.0174533f;
             const float r = 14.0f + float(i % 4) * 4.0f;
@@ -39,7 +40,7 @@ public:
             GameObject* robot = MissionEnemies::Robot(p, Quaternion::LookRotation(at - p), nullptr);
             if (auto* brain = robot->GetComponent<EnemyRobotShooter>()) {
                 brain->isTarget = true;
-                brain->playerTarget = pc->targetHitPoint;
+                brain->playerTarget = aim;
             }
         }
     }

@@ -270,7 +270,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         window->Present();
     };
     engine.sceneManager().LoadNow(firstScene);
-    playback.Begin();
+    playback.Begin(engine);
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {

@@ -134,8 +134,9 @@ void Playback::OpenStore(Engine& engine, const std::string& scene, int width, in
     }
 }
 
-void Playback::Begin() {
+void Playback::Begin(Engine& engine) {
     wallStart_ = WallSeconds();
+    engine.measureCpuTime = timedemo_;
     if (options_.soakMinutes > 0) rss_.emplace_back(0, ResidentMegabytes());
 }
 
@@ -205,6 +206,9 @@ void Playback::AfterFrame(Engine& engine, double presentSeconds) {
         frameMs_.push_back(total);
         simMs_.push_back(float(sim));
         renderMs_.push_back(float(render));
+        cpuSimMs_.push_back(float(t.cpuSimulation * 1e3));
+        cpuRenderMs_.push_back(float(t.cpuRendering * 1e3));
+        cpuMs_.push_back(cpuSimMs_.back() + cpuRenderMs_.back());
     }
     if (replaying_) CheckFrame(uint32_t(nextFrame_));
     // Pace a replay with a window to the recorded frame times; a timedemo goes flat out.
@@ -264,12 +268,15 @@ int Playback::End(Engine& engine) {
         std::fflush(stdout);
     }
     if (timedemo_) {
-        const FrameTimeStats all = FrameTimeStats::Of(frameMs_);
+        const FrameTimeStats all = FrameTimeStats::Of(frameMs_), cpu = FrameTimeStats::Of(cpuMs_);
         std::printf(
             "{\"timedemo\": %s, \"frames\": %zu, \"frame_ms\": %s, \"simulation_ms\": %s, \"rendering_ms\": %s, "
-            "\"longest_frame\": %zu, \"longest_over_median\": %.3f}\n",
+            "\"longest_frame\": %zu, \"longest_over_median\": %.3f, \"cpu_frame_ms\": %s, \"cpu_simulation_ms\": %s, "
+            "\"cpu_rendering_ms\": %s, \"cpu_longest_over_median\": %.3f}\n",
             JsonString(replayFile_).c_str(), frameMs_.size(), StatsJson(all).c_str(), StatsJson(FrameTimeStats::Of(simMs_)).c_str(),
-            StatsJson(FrameTimeStats::Of(renderMs_)).c_str(), all.maxFrame, all.median > 0 ? all.max / all.median : 0);
+            StatsJson(FrameTimeStats::Of(renderMs_)).c_str(), all.maxFrame, all.median > 0 ? all.max / all.median : 0,
+            StatsJson(cpu).c_str(), StatsJson(FrameTimeStats::Of(cpuSimMs_)).c_str(),
+            StatsJson(FrameTimeStats::Of(cpuRenderMs_)).c_str(), cpu.median > 0 ? cpu.max / cpu.median : 0);
         std::fflush(stdout);
     }
     if (options_.soakMinutes > 0) {

@@ -43,7 +43,7 @@ public:
     // player's progress is never touched; a recording stamps its header, store included.
     void OpenStore(Engine& engine, const std::string& scene, int width, int height);
     // After the first scene is built.
-    void Begin();
+    void Begin(Engine& engine);
     // The app goes to the background or comes back: passed on, and kept by a recording.
     void Pause(Engine& engine, bool paused);
     // The display's size before a frame, kept by a recording.
@@ -78,7 +78,7 @@ private:
     bool replayEnded_ = false;
 
     // Per-frame milliseconds, for the timedemo and the soak's minutes.
-    std::vector<float> frameMs_, simMs_, renderMs_;
+    std::vector<float> frameMs_, simMs_, renderMs_, cpuMs_, cpuSimMs_, cpuRenderMs_;
     std::vector<float> minuteMs_;
     double gameSeconds_ = 0;
     int minutesReported_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <ctime>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -12,6 +13,12 @@ namespace nh {
 
 namespace {
 constexpr int kListCount = 4;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {
@@ -464,6 +471,7 @@ void Engine::SweepRoutines() {
 void Engine::Step(float realDt) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
+    const double cpuStarted = measureCpuTime ? ThreadCpuSeconds() : 0;
     current_ = this;
     if (!(realDt >= 0)) realDt = 0;
     Time::unscaledDeltaTime = realDt;
@@ -508,11 +516,13 @@ void Engine::Step(float realDt) {
     for (EngineSystem* s : SystemSnapshot()) s->OnAnimate(dt);
     RunList(lateList_, &Behaviour::LateUpdate);
     const auto renderStart = Clock::now();
+    const double cpuRenderStart = measureCpuTime ? ThreadCpuSeconds() : 0;
     for (EngineSystem* s : SystemSnapshot()) s->OnRender();
     for (EngineSystem* s : SystemSnapshot()) s->OnGUIBegin();
     RunList(guiList_, &Behaviour::OnGUI);
     for (EngineSystem* s : SystemSnapshot()) s->OnGUIEnd();
     const auto renderEnd = Clock::now();
+    const double cpuRenderEnd = measureCpuTime ? ThreadCpuSeconds() : 0;
 
     ProcessDestroyQueue();
     sceneManager_->ApplyPending();
@@ -551,6 +561,11 @@ void Engine::Step(float realDt) {
     const auto ended = Clock::now();
     frameTimes_.rendering = std::chrono::duration<double>(renderEnd - renderStart).count();
     frameTimes_.simulation = std::chrono::duration<double>((renderStart - started) + (ended - renderEnd)).count();
+    if (measureCpuTime) {
+        const double cpuEnded = ThreadCpuSeconds();
+        frameTimes_.cpuRendering = cpuRenderEnd - cpuRenderStart;
+        frameTimes_.cpuSimulation = (cpuRenderStart - cpuStarted) + (cpuEnded - cpuRenderEnd);
+    }
 }
 
 void Engine::SendApplicationPause(bool paused) {
