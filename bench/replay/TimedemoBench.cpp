@@ -1,8 +1,8 @@
 // A timedemo of five minutes of play in the busiest open world ("GamePlay3Timedemo": the whole
 // city, 40 AI cars, the walkers, twenty robot shooters fighting the player), played back by the
 // game's own `--timedemo` on one core, headless. The run is recorded once by the setup (the
-// player's input scripted through the devices, as a tester plays) and kept beside the build in
-// bench-cache/, made again whenever the build changes. Reports the median, 99th percentile and
+// player's input scripted through the devices, as a tester plays) and kept beside the bench
+// binary in bench-cache/, made again whenever the build changes. Reports the median, 99th percentile and
 // longest frame (goal: p99 <= 1.5 ms, longest <= 2 x median), split into simulation and
 // rendering, and whether the replay reproduced its run; wall-clock figures and, beside them, the
 // thread's CPU time per frame, which a loaded machine does not inflate. NH_TIMEDEMO_MINUTES
@@ -47,7 +47,12 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kScene = "GamePlay3Timedemo";
 
-std::filesystem::path Cache() { return std::filesystem::current_path() / "bench-cache"; }
+// Beside the bench binary, inside the build, wherever it is run from.
+std::filesystem::path Cache() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path() : exe.parent_path()) / "bench-cache";
+}
 
 // Plays `minutes` of the scene through injected device events, recording as the app does.
 std::string Record(const std::filesystem::path& file, int minutes) {
