@@ -192,6 +192,7 @@ void BM_Timedemo(benchmark::State& state) {
         state.counters["cpu_p99_ms"] = Field(json, "cpu_frame_ms", "p99");
         state.counters["cpu_max_ms"] = Field(json, "cpu_frame_ms", "max");
         state.counters["cpu_max_over_median"] = Field(json, "", "cpu_longest_over_median");
+        state.counters["cpu_longest_frame"] = Field(json, "", "cpu_longest_frame");
         std::fprintf(stderr, "timedemo: %s", json.c_str());
     }
 }

@@ -272,11 +272,11 @@ int Playback::End(Engine& engine) {
         std::printf(
             "{\"timedemo\": %s, \"frames\": %zu, \"frame_ms\": %s, \"simulation_ms\": %s, \"rendering_ms\": %s, "
             "\"longest_frame\": %zu, \"longest_over_median\": %.3f, \"cpu_frame_ms\": %s, \"cpu_simulation_ms\": %s, "
-            "\"cpu_rendering_ms\": %s, \"cpu_longest_over_median\": %.3f}\n",
+            "\"cpu_rendering_ms\": %s, \"cpu_longest_frame\": %zu, \"cpu_longest_over_median\": %.3f}\n",
             JsonString(replayFile_).c_str(), frameMs_.size(), StatsJson(all).c_str(), StatsJson(FrameTimeStats::Of(simMs_)).c_str(),
             StatsJson(FrameTimeStats::Of(renderMs_)).c_str(), all.maxFrame, all.median > 0 ? all.max / all.median : 0,
             StatsJson(cpu).c_str(), StatsJson(FrameTimeStats::Of(cpuSimMs_)).c_str(),
-            StatsJson(FrameTimeStats::Of(cpuRenderMs_)).c_str(), cpu.median > 0 ? cpu.max / cpu.median : 0);
+            StatsJson(FrameTimeStats::Of(cpuRenderMs_)).c_str(), cpu.maxFrame, cpu.median > 0 ? cpu.max / cpu.median : 0);
         std::fflush(stdout);
     }
     if (options_.soakMinutes > 0) {
