@@ -156,6 +156,8 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
         r.error = "--record, --replay and --timedemo go one at a time";
     else if (o.soakMinutes > 0 && !o.record.empty())
         r.error = "--soak cannot --record (the loop would replay its own recording)";
+    else if (o.soakMinutes > 0 && !o.timedemo.empty())
+        r.error = "--soak loops a replay given with --replay, not --timedemo (whose frame times would pile up)";
     if (!r.error.empty()) return r;
     // The shot is of the last frame, so there must be one.
     if (!o.screenshot.empty() && o.frames < 1)

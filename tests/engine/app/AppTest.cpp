@@ -55,6 +55,7 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--timedemo", "a.nhr", "--replay", "b.nhr"}, "one at a time"},
         {{"--soak", "0"}, "--soak"},
         {{"--soak", "5", "--record", "a.nhr"}, "--soak"},
+        {{"--soak", "5", "--timedemo", "a.nhr"}, "--timedemo"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppOptions(c.args);
