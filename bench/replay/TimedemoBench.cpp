@@ -99,11 +99,15 @@ std::string Record(const std::filesystem::path& file, int minutes) {
         for (int round = 0; Time::frameCount < total; ++round) {
             input.Inject(InputEvent::MouseButton(0, true, {700, 400}));
             for (int f = 0; f < 40; ++f) {
-                input.Inject(InputEvent::MouseMove({700, 400}, {round % 3 == 0 ? -5.0f : 4.0f, f % 20 < 10 ? 0.5f : -0.5f}));
+                input.Inject(InputEvent::MouseMove(
+                    {700, 400}, {round % 3 == 0 ? -5.0f : 4.0f, f % 20 < 10 ? 0.5f : -0.5f}));
                 frames(1);
             }
             input.Inject(InputEvent::MouseButton(0, false, {700, 400}));
-            const KeyCode walk = round % 4 == 0 ? KeyCode::W : round % 4 == 1 ? KeyCode::A : round % 4 == 2 ? KeyCode::S : KeyCode::D;
+            const KeyCode walk = round % 4 == 0   ? KeyCode::W
+                                 : round % 4 == 1 ? KeyCode::A
+                                 : round % 4 == 2 ? KeyCode::S
+                                                  : KeyCode::D;
             input.Inject(InputEvent::Key(walk, true));
             frames(round % 7 == 0 ? 180 : 45);
             input.Inject(InputEvent::Key(walk, false));
@@ -141,7 +145,8 @@ int RunGame(std::vector<std::string> args, std::string& out) {
 // The number after `"key": ` (within `section` when given) in the timedemo's JSON.
 double Field(const std::string& json, const std::string& section, const std::string& key) {
     size_t at = section.empty() ? 0 : json.find("\"" + section + "\"");
-    if (at == std::string::npos) return -1;
+    if (at == std::string::npos)
+        return -1;
     at = json.find("\"" + key + "\": ", at);
     return at == std::string::npos ? -1 : std::atof(json.c_str() + at + key.size() + 4);
 }
@@ -155,7 +160,8 @@ void BM_Timedemo(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Error);
     AddGameStateToHash();
     int minutes = 5;
-    if (const char* m = std::getenv("NH_TIMEDEMO_MINUTES")) minutes = std::max(1, std::atoi(m));
+    if (const char* m = std::getenv("NH_TIMEDEMO_MINUTES"))
+        minutes = std::max(1, std::atoi(m));
     std::filesystem::create_directories(Cache());
     const std::filesystem::path file = Cache() / ("timedemo-" + std::to_string(minutes) + "min.nhr");
     Replay old;
@@ -164,19 +170,22 @@ void BM_Timedemo(benchmark::State& state) {
         const pid_t child = ::fork();
         if (child == 0) {
             const std::string why = Record(file, minutes);
-            if (!why.empty()) std::fprintf(stderr, "timedemo: recording failed: %s\n", why.c_str());
+            if (!why.empty())
+                std::fprintf(stderr, "timedemo: recording failed: %s\n", why.c_str());
             std::fflush(stderr);
             ::_exit(why.empty() ? 0 : 1);
         }
         int status = -1;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             state.SkipWithError("recording the run failed");
             return;
         }
     }
     for (auto _ : state) {
         std::string json;
-        const int status = RunGame({"--headless", "--save-dir", (Cache() / "data").string(), "--timedemo", file.string()}, json);
+        const int status = RunGame(
+            {"--headless", "--save-dir", (Cache() / "data").string(), "--timedemo", file.string()}, json);
         state.counters["reproduced"] = status == 0 ? 1 : 0;
         state.counters["frames"] = Field(json, "", "frames");
         state.counters["p50_ms"] = Field(json, "frame_ms", "median");

@@ -5,13 +5,13 @@
 #include "content/scenes/GamePlay3Scene.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "game/combat/EnemyRobotShooter.hpp"
 #include "game/missions/GameManager.hpp"
-#include "engine/core/Engine.hpp"
 #include "packages/driving/TrafficManager.hpp"
 
 namespace nh {
@@ -25,7 +25,8 @@ public:
     static constexpr int kEnemies = 20;
 
     void Start() override {
-        if (TrafficManager* tm = TrafficManager::instance) tm->maxVehicles = 40;
+        if (TrafficManager* tm = TrafficManager::instance)
+            tm->maxVehicles = 40;
         GameManager* gm = FindObjectOfType<GameManager>(true);
         Transform* aim = gm ? MissionEnemies::PlayerAimPoint(*gm) : nullptr;
         if (!aim) {
@@ -45,7 +46,8 @@ public:
         }
     }
     void Update() override {
-        if (GameManager* gm = GameManager::instance) gm->playerHealth = std::max(gm->playerHealth, 1e6f);
+        if (GameManager* gm = GameManager::instance)
+            gm->playerHealth = std::max(gm->playerHealth, 1e6f);
     }
 };
 

@@ -27,7 +27,8 @@ constexpr uint32_t kMaxBody = 512u << 20;
 constexpr uint32_t kMaxEventsPerFrame = 4096;
 constexpr uint32_t kMaxStoreEntries = 1u << 16;
 
-static_assert(std::endian::native == std::endian::little, "the replay layout is written as it lies in memory");
+static_assert(std::endian::native == std::endian::little,
+              "the replay layout is written as it lies in memory");
 
 class Writer {
 public:
@@ -49,14 +50,16 @@ public:
     explicit Reader(const std::string& s) : s_(s) {}
     template <class T>
     bool Get(T& v) {
-        if (s_.size() - pos_ < sizeof(T)) return fail();
+        if (s_.size() - pos_ < sizeof(T))
+            return fail();
         std::memcpy(&v, s_.data() + pos_, sizeof(T));
         pos_ += sizeof(T);
         return true;
     }
     bool GetString(std::string& v, uint32_t maxSize = 4096) {
         uint32_t n = 0;
-        if (!Get(n) || n > maxSize || s_.size() - pos_ < n) return fail();
+        if (!Get(n) || n > maxSize || s_.size() - pos_ < n)
+            return fail();
         v.assign(s_.data() + pos_, n);
         pos_ += n;
         return true;
@@ -127,52 +130,64 @@ bool DecodeBody(const std::string& body, Replay& r) {
         return false;
     r.width = width;
     r.height = height;
-    if (!in.Get(n) || n > kMaxStoreEntries) return false;
+    if (!in.Get(n) || n > kMaxStoreEntries)
+        return false;
     for (uint32_t i = 0; i < n; ++i) {
         std::string key;
         int32_t v = 0;
-        if (!in.GetString(key) || !in.Get(v)) return false;
+        if (!in.GetString(key) || !in.Get(v))
+            return false;
         r.startStore[key] = v;
     }
-    if (!in.Get(n) || n > body.size() / 8) return false;
+    if (!in.Get(n) || n > body.size() / 8)
+        return false;
     r.frames.resize(n);
     for (ReplayFrame& f : r.frames) {
         uint32_t events = 0;
         uint8_t flags = 0;
-        if (!in.Get(f.dt) || !std::isfinite(f.dt) || f.dt < 0 || !in.Get(flags) || flags > 3) return false;
+        if (!in.Get(f.dt) || !std::isfinite(f.dt) || f.dt < 0 || !in.Get(flags) || flags > 3)
+            return false;
         if (flags & 1) {
             uint16_t fw = 0, fh = 0;
-            if (!in.Get(fw) || !in.Get(fh) || fw < 1 || fh < 1 || fw > 16384 || fh > 16384) return false;
+            if (!in.Get(fw) || !in.Get(fh) || fw < 1 || fh < 1 || fw > 16384 || fh > 16384)
+                return false;
             f.width = fw;
             f.height = fh;
         }
         if (flags & 2) {
             uint8_t count = 0;
-            if (!in.Get(count) || count == 0) return false;
+            if (!in.Get(count) || count == 0)
+                return false;
             for (int i = 0; i < count; ++i) {
                 uint8_t p = 0;
-                if (!in.Get(p) || p > 1) return false;
+                if (!in.Get(p) || p > 1)
+                    return false;
                 f.pauses.push_back(p == 1);
             }
         }
-        if (!in.Get(events) || events > kMaxEventsPerFrame) return false;
+        if (!in.Get(events) || events > kMaxEventsPerFrame)
+            return false;
         f.events.resize(events);
         for (InputEvent& e : f.events) {
             uint8_t type = 0;
-            if (!in.Get(type) || type > uint8_t(InputEventType::ReleaseAll) || !in.Get(e.code) || !in.Get(e.device) ||
-                !in.Get(e.position.x) || !in.Get(e.position.y) || !in.Get(e.delta.x) || !in.Get(e.delta.y))
+            if (!in.Get(type) || type > uint8_t(InputEventType::ReleaseAll) || !in.Get(e.code) ||
+                !in.Get(e.device) || !in.Get(e.position.x) || !in.Get(e.position.y) || !in.Get(e.delta.x) ||
+                !in.Get(e.delta.y))
                 return false;
             e.type = InputEventType(type);
         }
     }
-    if (!in.Get(n) || n > r.frames.size() + 1) return false;
+    if (!in.Get(n) || n > r.frames.size() + 1)
+        return false;
     r.checks.resize(n);
     for (ReplayCheck& c : r.checks) {
         uint8_t parts = 0;
-        if (!in.Get(c.frame) || c.frame > r.frames.size() || !in.Get(parts) || parts == 0) return false;
+        if (!in.Get(c.frame) || c.frame > r.frames.size() || !in.Get(parts) || parts == 0)
+            return false;
         c.parts.resize(parts);
         for (uint64_t& h : c.parts)
-            if (!in.Get(h)) return false;
+            if (!in.Get(h))
+                return false;
     }
     return in.done();
 }
@@ -183,8 +198,9 @@ std::string EncodeReplay(const Replay& replay) {
     const std::string body = EncodeBody(replay);
     uLongf packedSize = compressBound(uLong(body.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(body.data()),
-                  uLong(body.size()), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
         return {};
     packed.resize(packedSize);
     Writer w;
@@ -209,9 +225,10 @@ std::string DecodeReplay(const std::string& bytes, Replay& replay) {
     if (!in.Get(version) || !in.Get(flags) || !in.Get(bodySize) || !in.Get(packedSize) || !in.Get(crc))
         return "damaged: the header is cut short";
     if (version > Replay::kFormatVersion)
-        return "made by a newer build (replay format " + std::to_string(version) + "; this build reads up to " +
-               std::to_string(Replay::kFormatVersion) + ")";
-    if (version == 0 || flags != 0) return "damaged: bad header";
+        return "made by a newer build (replay format " + std::to_string(version) +
+               "; this build reads up to " + std::to_string(Replay::kFormatVersion) + ")";
+    if (version == 0 || flags != 0)
+        return "damaged: bad header";
     if (bodySize > kMaxBody || packedSize != bytes.size() - kHeaderSize)
         return "damaged: the file is " + std::to_string(bytes.size()) + " bytes, its header says " +
                std::to_string(uint64_t(packedSize) + kHeaderSize);
@@ -220,8 +237,8 @@ std::string DecodeReplay(const std::string& bytes, Replay& replay) {
         return "damaged: the checksum does not match";
     std::string body(bodySize, '\0');
     uLongf got = bodySize;
-    if (uncompress(reinterpret_cast<Bytef*>(body.data()), &got, reinterpret_cast<const Bytef*>(packed), packedSize) !=
-            Z_OK ||
+    if (uncompress(reinterpret_cast<Bytef*>(body.data()), &got, reinterpret_cast<const Bytef*>(packed),
+                   packedSize) != Z_OK ||
         got != bodySize)
         return "damaged: the body does not unpack";
     if (!DecodeBody(body, replay)) {
@@ -233,7 +250,8 @@ std::string DecodeReplay(const std::string& bytes, Replay& replay) {
 
 std::string WriteReplay(const std::filesystem::path& file, const Replay& replay) {
     const std::string bytes = EncodeReplay(replay);
-    if (bytes.empty()) return "could not pack the replay";
+    if (bytes.empty())
+        return "could not pack the replay";
     // Written beside and renamed over, so a run cut short never leaves half a file.
     std::filesystem::path tmp = file;
     tmp += ".part";
@@ -258,12 +276,15 @@ std::string WriteReplay(const std::filesystem::path& file, const Replay& replay)
 
 std::string ReadReplay(const std::filesystem::path& file, Replay& replay) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return "no such file";
+    if (!std::filesystem::is_regular_file(file, ec))
+        return "no such file";
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxBody) return ec ? ec.message() : "too large to be a replay";
+    if (ec || size > kMaxBody)
+        return ec ? ec.message() : "too large to be a replay";
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return "cannot be read";
+    if (!in && !in.eof())
+        return "cannot be read";
     return DecodeReplay(bytes, replay);
 }
 
@@ -285,7 +306,8 @@ std::string DifferingParts(const ReplayCheck& want, const ReplayCheck& got) {
     std::string out;
     for (size_t i = 0; i < std::max(want.parts.size(), got.parts.size()); ++i) {
         const bool same = i < want.parts.size() && i < got.parts.size() && want.parts[i] == got.parts[i];
-        if (same) continue;
+        if (same)
+            continue;
         out += out.empty() ? "" : ", ";
         out += i < names.size() ? names[i].first : "part " + std::to_string(i);
     }
@@ -302,7 +324,8 @@ void ReplayRecorder::Start(const std::string& scene, uint64_t seed, int width, i
 }
 
 void ReplayRecorder::NoteScreenSize(int width, int height) {
-    if (width == lastWidth_ && height == lastHeight_) return;
+    if (width == lastWidth_ && height == lastHeight_)
+        return;
     if (lastWidth_ != 0) {
         next_.width = width;
         next_.height = height;
@@ -318,17 +341,20 @@ void ReplayRecorder::OnFrameStart() {
     ReplayFrame f = std::move(next_);
     next_ = {};
     f.dt = Time::unscaledDeltaTime;
-    if (auto* input = Engine::Get().FindSystem<InputSystem>()) f.events = input->frameEvents();
+    if (auto* input = Engine::Get().FindSystem<InputSystem>())
+        f.events = input->frameEvents();
     replay.frames.push_back(std::move(f));
 }
 
 void ReplayRecorder::OnFrameEnd() {
-    if (replay.frames.size() % Replay::kCheckInterval == 0) replay.checks.push_back(TakeReplayCheck(uint32_t(replay.frames.size())));
+    if (replay.frames.size() % Replay::kCheckInterval == 0)
+        replay.checks.push_back(TakeReplayCheck(uint32_t(replay.frames.size())));
 }
 
 void ReplayRecorder::Finish() {
     const auto n = uint32_t(replay.frames.size());
-    if (replay.checks.empty() || replay.checks.back().frame != n) replay.checks.push_back(TakeReplayCheck(n));
+    if (replay.checks.empty() || replay.checks.back().frame != n)
+        replay.checks.push_back(TakeReplayCheck(n));
 }
 
 }  // namespace nh

@@ -25,7 +25,7 @@ struct ReplayFrame {
 
 // A world hash taken at the end of a frame, to find where a replay first parts from its run.
 struct ReplayCheck {
-    uint32_t frame = 0;  // frames played before the hash was taken
+    uint32_t frame = 0;           // frames played before the hash was taken
     std::vector<uint64_t> parts;  // WorldStateHashParts' hashes, in its order
     uint64_t hash() const;
     bool operator==(const ReplayCheck&) const = default;

@@ -35,12 +35,14 @@ std::vector<std::pair<std::string, uint64_t>> WorldStateHashParts() {
     if (engine) {
         engine->ForEachObject([&](GameObject* go) {
             objects.Add(go->activeInHierarchy());
-            if (!go->activeInHierarchy()) return;
+            if (!go->activeInHierarchy())
+                return;
             Transform* t = go->transform();
             objects.Add(t->position());
             objects.Add(t->rotation());
             for (auto& c : go->components()) {
-                if (c->destroyed()) continue;
+                if (c->destroyed())
+                    continue;
                 if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) {
                     bodies.Add(rb->position());
                     bodies.Add(rb->rotation());

@@ -18,10 +18,8 @@ public:
         for (size_t i = 0; i < size; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
     }
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    void Add(const T& v) {
-        AddBytes(&v, sizeof v);
-    }
+    requires std::is_trivially_copyable_v<T>
+    void Add(const T& v) { AddBytes(&v, sizeof v); }
     void Add(const std::string& s) {
         Add(s.size());
         AddBytes(s.data(), s.size());

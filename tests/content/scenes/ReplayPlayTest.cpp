@@ -81,7 +81,8 @@ public:
     double Seconds() const { return Time::timeAsDouble; }
     void Key(KeyCode k, bool down) {
         bool& held = keys_[size_t(k)];
-        if (held == down) return;
+        if (held == down)
+            return;
         held = down;
         engine_->System<InputSystem>().Inject(InputEvent::Key(k, down));
     }
@@ -129,8 +130,8 @@ private:
 };
 
 std::string ReplayHash(const std::string& file, int& status, std::string& err) {
-    std::vector<std::string> args = {"neonharbor", "--headless",   "--save-dir", Caches().string(),
-                                     "--replay",   file,           "--state-hash"};
+    std::vector<std::string> args = {"neonharbor", "--headless", "--save-dir",  Caches().string(),
+                                     "--replay",   file,         "--state-hash"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     ResetStatics();
@@ -206,7 +207,8 @@ TEST(ReplayPlayTest, AMinuteOfPlayReplaysToTheSameWorldTenTimesInARow) {
         }
 
         // The phone rings at 40 s; answered on the screen.
-        while (game.Seconds() < 47 && !(ui->mobilePhoneBtn && ui->mobilePhoneBtn->activeInHierarchy())) game.Frames(1);
+        while (game.Seconds() < 47 && !(ui->mobilePhoneBtn && ui->mobilePhoneBtn->activeInHierarchy()))
+            game.Frames(1);
         ASSERT_TRUE(ui->mobilePhoneBtn && ui->mobilePhoneBtn->activeInHierarchy()) << "the phone rang";
         game.TapOn(ui->mobilePhoneBtn.get());
         answered = ui->callInProgress || gm->missionRunning();

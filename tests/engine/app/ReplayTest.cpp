@@ -70,7 +70,8 @@ std::vector<SceneEntry> DropScene() {
                  const int boxes = 3 + PlayerPrefs::GetInt("boxes", 0);
                  for (int i = 0; i < boxes; ++i) {
                      GameObject* b = GameObject::Create("box");
-                     b->transform()->SetPosition({Random::Range(-5.0f, 5.0f), 2.0f + float(i), Random::Range(-5.0f, 5.0f)});
+                     b->transform()->SetPosition(
+                         {Random::Range(-5.0f, 5.0f), 2.0f + float(i), Random::Range(-5.0f, 5.0f)});
                      b->AddComponent<BoxCollider>();
                      b->AddComponent<Rigidbody>();
                  }
@@ -91,13 +92,14 @@ TEST(ReplayFileTest, EveryFieldReadsBackAsWritten) {
     r.height = 1280;
     r.startStore = {{"Cash", 1500}, {"CurrentLevel", 3}, {"", -1}};
     ReplayFrame quiet{0.0166f, {}, {}, 0, 0};
-    ReplayFrame busy{0.05f,
-                     {InputEvent::Key(KeyCode::W, true), InputEvent::MouseMove({10, 20}, {-3.5f, 2}),
-                      InputEvent::TouchBegan(7, {640, 360}), InputEvent::PadAxis(3, GamepadAxis::LeftX, -0.75f),
-                      InputEvent::PadButton(3, GamepadButton::A, false), InputEvent::ReleaseAll()},
-                     {true, false},
-                     1920,
-                     1080};
+    ReplayFrame busy{
+        0.05f,
+        {InputEvent::Key(KeyCode::W, true), InputEvent::MouseMove({10, 20}, {-3.5f, 2}),
+         InputEvent::TouchBegan(7, {640, 360}), InputEvent::PadAxis(3, GamepadAxis::LeftX, -0.75f),
+         InputEvent::PadButton(3, GamepadButton::A, false), InputEvent::ReleaseAll()},
+        {true, false},
+        1920,
+        1080};
     r.frames = {quiet, busy, quiet, ReplayFrame{0, {}, {}, 0, 0}};
     r.checks = {{2, {1, 2, 3}}, {4, {0xffffffffffffffffull, 5}}};
     Replay back;
@@ -111,10 +113,9 @@ TEST(ReplayFileTest, EveryFieldReadsBackAsWritten) {
 TEST(ReplayAppTest, ARecordedRunReplaysToTheSameWorldAndAPartingIsReported) {
     Folder dir;
     const std::string file = dir / "run.nhr";
-    const RunResult rec =
-        RunGame({"--headless", "--frames", "150", "--seed", "77", "--save-dir", dir / "save", "--record", file,
-             "--state-hash"},
-            DropScene());
+    const RunResult rec = RunGame({"--headless", "--frames", "150", "--seed", "77", "--save-dir",
+                                   dir / "save", "--record", file, "--state-hash"},
+                                  DropScene());
     ASSERT_EQ(rec.status, 0) << rec.err;
     ASSERT_NE(HashLine(rec.out), "");
     Replay replay;
@@ -130,7 +131,8 @@ TEST(ReplayAppTest, ARecordedRunReplaysToTheSameWorldAndAPartingIsReported) {
     PlayerPrefs::SetInt("boxes", 4);
     ASSERT_TRUE(PlayerPrefs::Close());
     for (int i = 0; i < 2; ++i) {
-        const RunResult again = RunGame({"--headless", "--save-dir", dir / "save", "--replay", file, "--state-hash"}, DropScene());
+        const RunResult again = RunGame(
+            {"--headless", "--save-dir", dir / "save", "--replay", file, "--state-hash"}, DropScene());
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(HashLine(again.out), HashLine(rec.out));
     }
@@ -142,7 +144,8 @@ TEST(ReplayAppTest, ARecordedRunReplaysToTheSameWorldAndAPartingIsReported) {
     Replay other = replay;
     other.seed = 78;
     ASSERT_EQ(WriteReplay(dir / "other.nhr", other), "");
-    const RunResult parted = RunGame({"--headless", "--save-dir", dir / "save", "--replay", dir / "other.nhr"}, DropScene());
+    const RunResult parted =
+        RunGame({"--headless", "--save-dir", dir / "save", "--replay", dir / "other.nhr"}, DropScene());
     EXPECT_EQ(parted.status, 3);
     EXPECT_NE(parted.err.find("parted after frame 60 (objects, bodies)"), std::string::npos) << parted.err;
 }
@@ -150,8 +153,10 @@ TEST(ReplayAppTest, ARecordedRunReplaysToTheSameWorldAndAPartingIsReported) {
 TEST(ReplayAppTest, ADamagedOrForeignFileIsRefusedWithStatusTwo) {
     Folder dir;
     const std::string good = dir / "good.nhr";
-    ASSERT_EQ(RunGame({"--headless", "--frames", "20", "--save-dir", dir / "save", "--record", good}, DropScene()).status,
-              0);
+    ASSERT_EQ(
+        RunGame({"--headless", "--frames", "20", "--save-dir", dir / "save", "--record", good}, DropScene())
+            .status,
+        0);
     const std::string bytes = ReadAll(good);
     ASSERT_GT(bytes.size(), 40u);
     auto flipped = [&](size_t at) {
@@ -181,7 +186,8 @@ TEST(ReplayAppTest, ADamagedOrForeignFileIsRefusedWithStatusTwo) {
         for (const char* mode : {"--replay", "--timedemo"}) {
             const RunResult r = RunGame({"--headless", "--save-dir", dir / "save", mode, file}, DropScene());
             EXPECT_EQ(r.status, 2) << c.what;
-            EXPECT_NE(r.err.find("cannot replay '" + file + "'"), std::string::npos) << c.what << ": " << r.err;
+            EXPECT_NE(r.err.find("cannot replay '" + file + "'"), std::string::npos)
+                << c.what << ": " << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
         }
     }
@@ -195,11 +201,14 @@ TEST(ReplayAppTest, ADamagedOrForeignFileIsRefusedWithStatusTwo) {
 TEST(ReplayAppTest, TimedemoPrintsItsFrameTimesAsJson) {
     Folder dir;
     const std::string file = dir / "run.nhr";
-    ASSERT_EQ(RunGame({"--headless", "--frames", "30", "--save-dir", dir / "save", "--record", file}, DropScene()).status, 0);
+    ASSERT_EQ(
+        RunGame({"--headless", "--frames", "30", "--save-dir", dir / "save", "--record", file}, DropScene())
+            .status,
+        0);
     const RunResult r = RunGame({"--headless", "--save-dir", dir / "save", "--timedemo", file}, DropScene());
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* key : {"\"frames\": 30", "\"frame_ms\": {\"median\": ", "\"simulation_ms\"", "\"rendering_ms\"",
-                            "\"p99\"", "\"max\"", "\"longest_frame\""})
+    for (const char* key : {"\"frames\": 30", "\"frame_ms\": {\"median\": ", "\"simulation_ms\"",
+                            "\"rendering_ms\"", "\"p99\"", "\"max\"", "\"longest_frame\""})
         EXPECT_NE(r.out.find(key), std::string::npos) << key << " in " << r.out;
 }
 
