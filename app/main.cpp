@@ -1,6 +1,7 @@
 #include "app/BuildInfo.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
+#include "game/missions/GameStateHash.hpp"
 
 int main(int argc, char** argv) {
     // The data folder's names are those the stored progress already lives under.
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
                                .organization = "NeonHarbor",
                                .folder = "NeonHarbor",
                                .version = NH_VERSION " (commit " NH_COMMIT ")"};
+    nh::AddGameStateToHash();
     return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
 }

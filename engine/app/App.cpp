@@ -16,6 +16,7 @@
 
 #include "engine/app/AppOptions.hpp"
 #include "engine/app/Application.hpp"
+#include "engine/app/Playback.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -106,17 +107,18 @@ struct SdlSession {
     }
 };
 
-// Handles the app-level events; the rest go to the window and input.
-void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
+// Handles the app-level events; the rest go to the window and input. A replay brings its own
+// input and pauses: the devices' are left out.
+void PumpEvents(Engine& engine, Window* window, RenderSystem& rs, Playback& playback) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: engine.RequestQuit(); break;
-            case SDL_APP_WILLENTERBACKGROUND: engine.SendApplicationPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine.SendApplicationPause(false); break;
+            case SDL_APP_WILLENTERBACKGROUND: playback.Pause(engine, true); break;
+            case SDL_APP_DIDENTERFOREGROUND: playback.Pause(engine, false); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) playback.Pause(engine, true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) playback.Pause(engine, false);
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && e.key.keysym.sym == SDLK_F11 && window) window->ToggleFullscreen();
@@ -125,6 +127,7 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
             default: break;
         }
         if (window) window->HandleEvent(&e);
+        if (playback.replaying()) continue;
         FeedSdlEvent(e);
         engine.System<UISystem>().ProcessSdlEvent(&e);
     }
@@ -137,6 +140,7 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
         applied = want;
     if (window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window->sdlWindow())) & SDL_WINDOW_INPUT_FOCUS) == 0)
         applied = -1;
+    if (window) playback.ScreenSize(window->width(), window->height());
 }
 
 }  // namespace
@@ -150,7 +154,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         std::fprintf(stderr, "%s: %s (see --help)\n", cmd, parsed.error.c_str());
         return 2;
     }
-    const AppOptions& opt = parsed.options;
+    AppOptions& opt = parsed.options;
     if (opt.help) {
         std::fputs(AppUsage(app.command).c_str(), stdout);
         return 0;
@@ -158,6 +162,20 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     if (opt.version) {
         std::printf("%s %s\n", cmd, app.version.c_str());
         return 0;
+    }
+    // A replay brings its own scene, seed and display size; a timedemo does not wait for the display.
+    Playback playback(opt);
+    if (std::string why = playback.Open(); !why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", cmd, why.c_str());
+        return 2;
+    }
+    opt.scene = playback.Scene(opt.scene);
+    opt.seed = playback.Seed(opt.seed);
+    opt.width = playback.Width(opt.width);
+    opt.height = playback.Height(opt.height);
+    if (!opt.timedemo.empty()) {
+        opt.vsync = false;
+        opt.fpsCap = 0;
     }
     if (scenes.empty()) {
         std::fprintf(stderr, "%s: no scenes are built into this binary\n", cmd);
@@ -231,6 +249,8 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     Engine engine(cfg);
     // Opened before any system reads a setting from it, so the file is read once.
     PlayerPrefs::Open(DataFolder::Get());
+    playback.OpenStore(engine, scenes[size_t(firstScene)].name, window ? window->width() : opt.width,
+                       window ? window->height() : opt.height);
     // Create the frame-start systems before any frame so none is added mid-loop.
     engine.System<InputSystem>();
     AudioSystem& audio = engine.System<AudioSystem>();
@@ -269,6 +289,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         window->Present();
     };
     engine.sceneManager().LoadNow(firstScene);
+    playback.Begin(engine);
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
@@ -277,21 +298,24 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
             engine.RequestQuit();
             break;
         }
-        if (sdl.video || window) PumpEvents(engine, window.get(), rs);
+        if (sdl.video || window) PumpEvents(engine, window.get(), rs, playback);
         float dt = kHeadlessFrameTime;
         if (!headless) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (!playback.BeforeFrame(engine, dt)) break;
         if (!opt.screenshot.empty() && window && opt.frames >= 0 && frame == opt.frames - 1)
             rs.RequestScreenshot(opt.screenshot);
         engine.Step(dt);
+        const auto presentStart = std::chrono::steady_clock::now();
         if (window) window->Present();
+        playback.AfterFrame(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count());
     }
     SceneManager::onBuildProgress = nullptr;
+    int status = playback.End(engine);
     engine.SendApplicationQuit();
-    int status = 0;
     if (!audio.StopDump()) {
         std::fprintf(stderr, "neonharbor: the audio dump '%s' could not be written in full\n", opt.audioDump.c_str());
         status = 1;

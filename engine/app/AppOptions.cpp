@@ -41,9 +41,16 @@ std::string AppUsage(const std::string& command) {
            "  --quality Q           low, medium or high\n"
            "  --gles                draw through OpenGL ES 3.0, the phones' API\n"
            "  --version             print the version and the commit it was built from\n"
+           "  --record FILE         record the run (input, frame times, seed, starting progress) into FILE\n"
+           "  --replay FILE         play a recorded run again (progress stays untouched)\n"
+           "  --timedemo FILE       replay FILE as fast as possible and print its frame times as JSON\n"
+           "  --state-hash          print a hash of the world at the end of the run\n"
+           "  --soak MINUTES        run MINUTES game minutes (a replay on loop) and report memory and\n"
+           "                        counts every minute\n"
            "  --help                show this text\n"
-           "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder) could\n"
-           "not be written, 2 a bad command line. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
+           "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder, recording)\n"
+           "could not be written, 2 a bad command line or replay file, 3 a replay did not reproduce its\n"
+           "recorded run. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
 }
 
 AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
@@ -130,6 +137,18 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
                 r.error = "bad value '" + o.quality + "' for --quality (low, medium or high)";
                 return r;
             }
+        } else if (a == "--record" || a == "--replay" || a == "--timedemo") {
+            std::string& file = a == "--record" ? o.record : a == "--replay" ? o.replay : o.timedemo;
+            if (!value(file)) return r;
+            if (file.empty()) {
+                r.error = "option " + a + " needs a file name";
+                return r;
+            }
+        } else if (a == "--state-hash") {
+            o.stateHash = true;
+        } else if (a == "--soak") {
+            if (!intValue(1, 100000, n)) return r;
+            o.soakMinutes = int(n);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--gles") {
@@ -141,6 +160,14 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // One run has one source of input.
+    if ((!o.replay.empty()) + (!o.timedemo.empty()) + (!o.record.empty()) > 1)
+        r.error = "--record, --replay and --timedemo go one at a time";
+    else if (o.soakMinutes > 0 && !o.record.empty())
+        r.error = "--soak cannot --record (the loop would replay its own recording)";
+    else if (o.soakMinutes > 0 && !o.timedemo.empty())
+        r.error = "--soak loops a replay given with --replay, not --timedemo (whose frame times would pile up)";
+    if (!r.error.empty()) return r;
     // The shot is of the last frame, so there must be one.
     if (!o.screenshot.empty() && o.frames < 1)
         r.error = o.frames == 0 ? "bad value '0' for --frames with --screenshot (the shot is of the last frame; "

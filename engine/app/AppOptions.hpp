@@ -26,6 +26,12 @@ struct AppOptions {
     bool gles = false;  // OpenGL ES 3.0 instead of desktop OpenGL
     bool help = false;
     bool version = false;
+    // Record and replay, and measuring a whole run.
+    std::string record;    // write the run's input and frame times here
+    std::string replay;    // play a recorded run again
+    std::string timedemo;  // play a recorded run as fast as possible and print its frame times
+    bool stateHash = false;  // print the world's hash at the end
+    int soakMinutes = 0;     // run this many game minutes (a replay on loop), reporting every minute
 };
 
 struct AppOptionsResult {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <ctime>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -11,6 +13,12 @@ namespace nh {
 
 namespace {
 constexpr int kListCount = 4;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {
@@ -18,6 +26,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     current_ = this;
     Time::Reset();
     Random::InitState(config.seed);
+    Object::RestartInstanceIDs();
     sceneManager_ = std::make_unique<SceneManager>();
 }
 
@@ -460,6 +469,9 @@ void Engine::SweepRoutines() {
 // ---- the frame ------------------------------------------------------------
 
 void Engine::Step(float realDt) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const double cpuStarted = measureCpuTime ? ThreadCpuSeconds() : 0;
     current_ = this;
     if (!(realDt >= 0)) realDt = 0;
     Time::unscaledDeltaTime = realDt;
@@ -503,10 +515,14 @@ void Engine::Step(float realDt) {
     RunRoutines();
     for (EngineSystem* s : SystemSnapshot()) s->OnAnimate(dt);
     RunList(lateList_, &Behaviour::LateUpdate);
+    const auto renderStart = Clock::now();
+    const double cpuRenderStart = measureCpuTime ? ThreadCpuSeconds() : 0;
     for (EngineSystem* s : SystemSnapshot()) s->OnRender();
     for (EngineSystem* s : SystemSnapshot()) s->OnGUIBegin();
     RunList(guiList_, &Behaviour::OnGUI);
     for (EngineSystem* s : SystemSnapshot()) s->OnGUIEnd();
+    const auto renderEnd = Clock::now();
+    const double cpuRenderEnd = measureCpuTime ? ThreadCpuSeconds() : 0;
 
     ProcessDestroyQueue();
     sceneManager_->ApplyPending();
@@ -542,6 +558,14 @@ void Engine::Step(float realDt) {
     }
 
     for (EngineSystem* s : SystemSnapshot()) s->OnFrameEnd();
+    const auto ended = Clock::now();
+    frameTimes_.rendering = std::chrono::duration<double>(renderEnd - renderStart).count();
+    frameTimes_.simulation = std::chrono::duration<double>((renderStart - started) + (ended - renderEnd)).count();
+    if (measureCpuTime) {
+        const double cpuEnded = ThreadCpuSeconds();
+        frameTimes_.cpuRendering = cpuRenderEnd - cpuRenderStart;
+        frameTimes_.cpuSimulation = (cpuRenderStart - cpuStarted) + (cpuEnded - cpuRenderEnd);
+    }
 }
 
 void Engine::SendApplicationPause(bool paused) {

@@ -35,6 +35,18 @@ public:
 
     // Runs one frame of `realDt` real seconds.
     void Step(float realDt);
+    // Where the last frame's time went, in seconds of the steady clock: rendering is the render
+    // and GUI phases, simulation everything else of Step.
+    // With measureCpuTime, the same split in seconds of this thread's CPU time, which other
+    // processes on the machine do not inflate.
+    struct FrameTimes {
+        double simulation = 0;
+        double rendering = 0;
+        double cpuSimulation = 0;
+        double cpuRendering = 0;
+    };
+    const FrameTimes& lastFrameTimes() const { return frameTimes_; }
+    bool measureCpuTime = false;
     const EngineConfig& config() const { return config_; }
     bool headless() const { return config_.headless; }
 
@@ -171,6 +183,7 @@ private:
     int buildDepth_ = 0;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
+    FrameTimes frameTimes_;
 };
 
 // Shorthands for the engine's object operations.

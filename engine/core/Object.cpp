@@ -19,7 +19,10 @@ Registry& Reg() {
     static Registry r;
     return r;
 }
+uint64_t gNextSerial = 1;
 }  // namespace
+
+void Object::RestartInstanceIDs() { gNextSerial = 1; }
 
 Object::Object() {
     Registry& r = Reg();
@@ -36,6 +39,7 @@ Object::Object() {
     s.generation += 1;
     if (s.generation == 0) s.generation = 1;
     id_ = {index, s.generation};
+    serial_ = gNextSerial++;
 }
 
 Object::~Object() {

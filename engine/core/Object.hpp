@@ -22,13 +22,18 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
-    // Unique for the life of the process; never reused.
-    uint64_t GetInstanceID() const { return (uint64_t(id_.generation) << 32) | id_.index; }
+    // Unique while an engine runs, never reused, counting up in creation order from 1 for each
+    // engine: seeds and tie-breaks built on it come out alike in every run of the same play,
+    // whatever ran in the process before.
+    uint64_t GetInstanceID() const { return serial_; }
 
     static Object* Resolve(ObjectId id);
+    // Called as an engine starts.
+    static void RestartInstanceIDs();
 
 private:
     ObjectId id_;
+    uint64_t serial_ = 0;
 };
 
 // A checked handle: reads as null once the object is destroyed.

@@ -67,6 +67,10 @@ public:
     // The shown framebuffer's pixels, bottom row first.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
+public:
+    // Meshes and textures uploaded and not yet released.
+    size_t objectCount() const { return meshes_.size() + textures_.size(); }
+
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;

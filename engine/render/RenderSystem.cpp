@@ -38,6 +38,8 @@ void EraseValue(std::vector<T*>& v, T* p) {
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() { backend_.reset(); }
 
+int RenderSystem::gpuObjectCount() const { return backend_ ? int(backend_->objectCount()) : 0; }
+
 void RenderSystem::AttachWindow(Window* window) {
     backend_.reset();
     window_ = window;

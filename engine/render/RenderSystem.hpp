@@ -60,6 +60,8 @@ public:
 
     // Counts of the last finished frame.
     const RenderStats& stats() const { return stats_; }
+    // Meshes and textures held on the GPU; 0 headless.
+    int gpuObjectCount() const;
     // Screen-space quads for this frame, drawn after the 3D scene.
     Renderer2D& overlay() { return overlay_; }
     // Called each frame after the 2D overlay is drawn, with the shown framebuffer bound (ImGui goes here).

@@ -50,6 +50,12 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--frames", "0", "--screenshot", "f.png"}, "--frames"},
         {{"--screenshot", "f.png", "--frames", "0"}, "--frames"},
         {{"--screenshot", "f.png"}, "--frames"},
+        {{"--replay", ""}, "--replay"},
+        {{"--record", "a.nhr", "--replay", "b.nhr"}, "one at a time"},
+        {{"--timedemo", "a.nhr", "--replay", "b.nhr"}, "one at a time"},
+        {{"--soak", "0"}, "--soak"},
+        {{"--soak", "5", "--record", "a.nhr"}, "--soak"},
+        {{"--soak", "5", "--timedemo", "a.nhr"}, "--timedemo"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppOptions(c.args);
