@@ -7,6 +7,7 @@
 #include "content/models/ModelLibrary.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "content/scenes/GamePlay3Flight.hpp"
+#include "content/scenes/GamePlay3Heli.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -116,6 +117,7 @@ void GamePlay3Scene::Build(Scene&) {
     GamePlay3Flight::Wire(*gm, *player);
     MiniMap(*gm, city);
     GamePlay3Driving::Build(*gm, city, player);
+    GamePlay3Heli::Build(*gm, city, player);
     SceneManager::ReportBuildProgress(0.65f);
 
     GameObject* music = GameObject::Create("GamePlay_Bg");
