@@ -91,17 +91,17 @@ float GroundAt(float x, float z) {
     return 0.15f;
 }
 
-// A painted concrete pad with its H, solid to stand and land on.
+// A painted pad with its H, solid to stand and land on.
 float Helipad(float x, float z) {
     const float ground = GroundAt(x, z);
     static const auto mesh = [] {
         ShapeBuilder b;
-        b.Cylinder({0, 0.15f, 0}, 7.5f, 0.3f, kPadPaint, {}, 32);
-        b.Cylinder({0, 0.305f, 0}, 6.6f, 0.01f, kPadMark, {}, 32);
-        b.Cylinder({0, 0.31f, 0}, 6.2f, 0.01f, kPadPaint, {}, 32);
-        b.Box({-1.6f, 0.315f, 0}, {0.6f, 0.01f, 5.0f}, Color::white());
-        b.Box({1.6f, 0.315f, 0}, {0.6f, 0.01f, 5.0f}, Color::white());
-        b.Box({0, 0.315f, 0}, {3.2f, 0.01f, 0.6f}, Color::white());
+        b.Cylinder({0, 0.05f, 0}, 7.5f, 0.1f, kPadPaint, {}, 32);
+        b.Cylinder({0, 0.105f, 0}, 6.6f, 0.01f, kPadMark, {}, 32);
+        b.Cylinder({0, 0.11f, 0}, 6.2f, 0.01f, kPadPaint, {}, 32);
+        b.Box({-1.6f, 0.115f, 0}, {0.6f, 0.01f, 5.0f}, Color::white());
+        b.Box({1.6f, 0.115f, 0}, {0.6f, 0.01f, 5.0f}, Color::white());
+        b.Box({0, 0.115f, 0}, {3.2f, 0.01f, 0.6f}, Color::white());
         return b.Build();
     }();
     GameObject* pad = GameObject::Create("Helipad");
@@ -109,9 +109,10 @@ float Helipad(float x, float z) {
     pad->transform()->SetPosition({x, ground, z});
     ModelKit::Draw(*pad, mesh);
     auto* box = pad->AddComponent<BoxCollider>();
-    box->center = {0, 0.15f, 0};
-    box->size = {13, 0.3f, 13};
-    return ground + 0.3f;
+    // A slab no higher than a kerb: walked onto without a step.
+    box->center = {0, 0.05f, 0};
+    box->size = {13, 0.1f, 13};
+    return ground + 0.1f;
 }
 
 // Keeps the chase camera's target at the helicopter with its heading only, so the view does
@@ -287,7 +288,8 @@ void GamePlay3Heli::Build(GameManager& gm, const City&, GameObject* player) {
         sw->mount = mount;
         sw->walkCamera = rig->GetComponent<PlayerCamera>();
     }
-    GameControl* control = GameControl::manager;
+    GameObject* bridge = GameObject::Find("GameControl");
+    GameControl* control = bridge ? bridge->GetComponent<GameControl>() : nullptr;
     if (control && driver && gm.mainCanvas && gm.gameUiController)
         HeliHud::Build(*control, *gm.gameUiController, *driver, *seat, gm.mainCanvas->transform());
 }
