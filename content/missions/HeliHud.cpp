@@ -201,7 +201,8 @@ void HeliHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver& dr
     Tap("HeliGetOut", p, {-120, -120}, "GET OUT", "G  /  Y", kGreen, [c] { c->GetOutVehicle(); });
     Tap("HeliCamera", p, {-120, -196}, "CAMERA", "C  /  Back", kCyan, [c] { c->CameraSwitch(); });
 
-    GameObject* readout = Node("HeliReadout", p, {0.5f, 1}, {0, -40}, {620, 40});
+    // Under the mission timer.
+    GameObject* readout = Node("HeliReadout", p, {0.5f, 1}, {0, -100}, {620, 40});
     HudKit::Panel(readout, {0.03f, 0.04f, 0.1f, 0.55f});
     Text* ammo = HudKit::Label("Ammo", readout->transform(), {0.5f, 0.5f}, {-120, 0}, {320, 36}, "", 20,
                                TextAnchor::MiddleCenter, kPink);
@@ -209,7 +210,7 @@ void HeliHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver& dr
                                  TextAnchor::MiddleCenter, kGreen);
     Text* height = HudKit::Label("Height", readout->transform(), {0.5f, 0.5f}, {240, 0}, {120, 36}, "", 20,
                                  TextAnchor::MiddleCenter, kCyan);
-    GameObject* landFirst = Node("HeliLandFirst", p, {0.5f, 1}, {0, -90}, {620, 30});
+    GameObject* landFirst = Node("HeliLandFirst", p, {0.5f, 1}, {0, -145}, {620, 30});
     HudKit::Label("Caption", landFirst->transform(), {0.5f, 0.5f}, {}, {620, 30}, "Land to get out", 20,
                   TextAnchor::MiddleCenter, kAmber);
     root->SetActive(false);

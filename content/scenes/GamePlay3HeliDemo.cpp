@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "content/scenes/GamePlay3Heli.hpp"
 #include "content/scenes/GamePlay3Scene.hpp"
@@ -24,8 +25,11 @@ namespace {
 
 // Boards the harbour helicopter, lifts off and flies west along the quay over the river, then
 // hovers facing the parked car there and fires its rockets: a look at flight and at the pods.
+// A still for a look: with `freeze`, time stops over the harbour ("harbour") or just after the
+// rockets reach the car ("rockets").
 class HeliDemoBot : public Behaviour {
 public:
+    std::string freeze;
     void Start() override { StartRoutine(Play()); }
 
 private:
@@ -70,7 +74,13 @@ private:
         const Vector3 target = car->transform()->position();
         // Along the quay and over the river, high enough to see the harbour.
         const Vector3 river{-240, 0, GamePlay3Heli::kPadZ};
-        while (Steer(heli, rb, river, 30, 5) > 20) co_await NextFrame();
+        for (float t = 0; Steer(heli, rb, river, 30, 5) > 20; t += Time::deltaTime) {
+            if (freeze == "harbour" && t > 9) {
+                Time::timeScale = 0;
+                co_return;
+            }
+            co_await NextFrame();
+        }
         // In front of the car, low, nose toward it.
         const Vector3 hold = target + Vector3{40, 0, 0};
         for (float t = 0; t < 30 && Steer(heli, rb, hold, target.y + 6, 2) > 4; t += Time::deltaTime) co_await NextFrame();
@@ -80,9 +90,17 @@ private:
             co_await NextFrame();
         }
         Input::system().axes().SetButtonDown("Fire2");
+        Ref<GameObject> carRef = car;
+        float sinceHit = -1;
         for (float t = 0; t < 3; t += Time::deltaTime) {
             Steer(heli, rb, target, target.y + 6, 1000);
             VirtualInput::SetAxisValue("Vertical", 0);
+            if (!carRef && sinceHit < 0) sinceHit = 0;
+            if (sinceHit >= 0 && (sinceHit += Time::deltaTime) > 0.35f && freeze == "rockets") {
+                Input::system().axes().SetButtonUp("Fire2");
+                Time::timeScale = 0;
+                co_return;
+            }
             co_await NextFrame();
         }
         Input::system().axes().SetButtonUp("Fire2");
@@ -90,10 +108,14 @@ private:
     }
 };
 
-SceneRegistration reg("GamePlay3HeliDemo", [](Scene& s) {
+void Demo(Scene& s, const char* freeze) {
     GamePlay3Scene::Build(s);
-    GameObject::Create("HeliDemoBot")->AddComponent<HeliDemoBot>();
-});
+    GameObject::Create("HeliDemoBot")->AddComponent<HeliDemoBot>()->freeze = freeze;
+}
+
+SceneRegistration reg("GamePlay3HeliDemo", [](Scene& s) { Demo(s, ""); });
+SceneRegistration regHarbour("GamePlay3HeliHarbourDemo", [](Scene& s) { Demo(s, "harbour"); });
+SceneRegistration regRockets("GamePlay3HeliRocketsDemo", [](Scene& s) { Demo(s, "rockets"); });
 
 }  // namespace
 }  // namespace nh
