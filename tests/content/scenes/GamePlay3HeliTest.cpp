@@ -111,7 +111,8 @@ protected:
 
 // A player's first flight: walk to the helicopter on the quay, tap GET IN, lift off on the LIFT
 // button, fly west over the river on the keys, fire the gun and the rockets at the car parked
-// on the far quay until it goes up, land on the DESCEND button and tap GET OUT.
+// on the far quay until it goes up, land on the DESCEND button and tap GET OUT (asked in the
+// air, getting out waits for the ground).
 TEST_F(GamePlay3HeliTest, WalkToTheHelicopterFlyOverTheRiverRocketACarLandAndGetOut) {
     Load();
     AdvanceTo(0.5);
@@ -192,6 +193,18 @@ TEST_F(GamePlay3HeliTest, WalkToTheHelicopterFlyOverTheRiverRocketACarLandAndGet
     EXPECT_LT(weapons->Rockets, rockets) << "rockets fired";
     EXPECT_FALSE(car) << "the parked car was wrecked";
 
+    // GET OUT in the air waits for the ground; G takes the request back.
+    Tap(Hud("HeliGetOut"));
+    for (int f = 0; f < 10; ++f) Pilot(carAt, carAt.y + 6, 1000, true);
+    EXPECT_EQ(Driver()->currentVehicle(), seat) << "nobody gets out in the air";
+    EXPECT_TRUE(Hud("HeliLandFirst")->activeInHierarchy()) << "told to land first";
+    for (int f = 0; f < 100; ++f) Pilot(carAt, carAt.y + 6, 1000, true);  // past the 3 s between requests
+    Key(KeyCode::G, true);
+    StepFrames(2);
+    Key(KeyCode::G, false);
+    StepFrames(2);
+    EXPECT_FALSE(Hud("HeliLandFirst")->activeInHierarchy()) << "staying in";
+
     // Down on the DESCEND button, in pulses, onto the quay.
     FlightKeys(false, false, false, false, false, false);
     for (int f = 0; f < 30 * 30 && !flight->grounded(); ++f) {
@@ -200,7 +213,8 @@ TEST_F(GamePlay3HeliTest, WalkToTheHelicopterFlyOverTheRiverRocketACarLandAndGet
     }
     Finger(3, Hud("HeliDescend"), false);
     ASSERT_TRUE(flight->grounded()) << "landed";
-    AdvanceFor(1.5, true);
+    EXPECT_EQ(Driver()->currentVehicle(), seat) << "still in: the request was taken back";
+    AdvanceFor(3.1, true);
     EXPECT_LT(HeliBody()->velocity().magnitude(), 0.5f) << "at rest";
 
     Tap(Hud("HeliGetOut"));
