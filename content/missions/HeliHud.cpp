@@ -102,7 +102,8 @@ public:
 
 Text* Caption(Transform* parent, const std::string& s, Vector2 pos, Vector2 size, int fontSize,
               const Color& colour = Color::white()) {
-    return HudKit::Label("Caption", parent, {0.5f, 0.5f}, pos, size, s, fontSize, TextAnchor::MiddleCenter, colour);
+    return HudKit::Label("Caption", parent, {0.5f, 0.5f}, pos, size, s, fontSize, TextAnchor::MiddleCenter,
+                         colour);
 }
 
 GameObject* Plate(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
@@ -116,14 +117,15 @@ GameObject* Plate(const char* name, Transform* parent, Vector2 anchor, Vector2 p
     r->color = ring;
     r->raycastTarget = false;
     Caption(go->transform(), caption, {0, 8}, {size.x, 30}, 19);
-    Caption(go->transform(), keys, {0, -size.y * 0.5f + 20}, {size.x + 40, 22}, 12, Color{0.8f, 0.9f, 1, 0.9f});
+    Caption(go->transform(), keys, {0, -size.y * 0.5f + 20}, {size.x + 40, 22}, 12,
+            Color{0.8f, 0.9f, 1, 0.9f});
     return go;
 }
 
 // A held button of the virtual layer that also holds `axisName` at `value` ("Up/Down", "Horizontal").
 GameObject* AxisPlate(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, float size,
-                      const std::string& caption, const std::string& keys, const Color& ring, const char* axisName,
-                      float value) {
+                      const std::string& caption, const std::string& keys, const Color& ring,
+                      const char* axisName, float value) {
     GameObject* go = Plate(name, parent, anchor, pos, {size, size}, caption, keys, ring);
     auto* vb = go->AddComponent<VirtualButton>();
     vb->buttonName = name;
@@ -133,8 +135,9 @@ GameObject* AxisPlate(const char* name, Transform* parent, Vector2 anchor, Vecto
     return go;
 }
 
-GameObject* FirePlate(const char* name, Transform* parent, Vector2 pos, float size, const std::string& caption,
-                      const std::string& keys, const Color& ring, const char* axis) {
+GameObject* FirePlate(const char* name, Transform* parent, Vector2 pos, float size,
+                      const std::string& caption, const std::string& keys, const Color& ring,
+                      const char* axis) {
     GameObject* go = Plate(name, parent, {1, 0}, pos, {size, size}, caption, keys, ring);
     go->AddComponent<HeliAxisButton>()->axis = axis;
     return go;
@@ -160,12 +163,13 @@ GameObject* Stick(Transform* parent) {
     knobImg->raycastTarget = false;
     stick->background = RectTransform::Of(base);
     stick->handle = RectTransform::Of(knob);
-    Caption(zone->transform(), "FLY  W A S D  /  left stick", {-20, -150}, {360, 24}, 13, Color{0.8f, 0.9f, 1, 0.9f});
+    Caption(zone->transform(), "FLY  W A S D  /  left stick", {-20, -150}, {360, 24}, 13,
+            Color{0.8f, 0.9f, 1, 0.9f});
     return zone;
 }
 
-GameObject* Tap(const char* name, Transform* parent, Vector2 pos, const std::string& caption, const std::string& keys,
-                const Color& ring, std::function<void()> onClick) {
+GameObject* Tap(const char* name, Transform* parent, Vector2 pos, const std::string& caption,
+                const std::string& keys, const Color& ring, std::function<void()> onClick) {
     GameObject* go = Node(name, parent, {1, 1}, pos, {200, 64});
     auto* face = go->AddComponent<Image>();
     face->sprite = Sprite::RoundedRect(22);
@@ -195,7 +199,8 @@ void HeliHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver& dr
     AxisPlate("HeliTurnLeft", p, {0, 0}, {470, 95}, 96, "<  TURN", "A  /  stick", kCyan, "Horizontal", -1);
     AxisPlate("HeliTurnRight", p, {0, 0}, {580, 95}, 96, "TURN  >", "D  /  stick", kCyan, "Horizontal", 1);
     AxisPlate("HeliLift", p, {1, 0}, {-420, 280}, 110, "LIFT", "Space  /  D-pad up", kGreen, "Up/Down", 1);
-    AxisPlate("HeliDescend", p, {1, 0}, {-420, 150}, 110, "DESCEND", "L-Shift  /  D-pad down", kAmber, "Up/Down", -1);
+    AxisPlate("HeliDescend", p, {1, 0}, {-420, 150}, 110, "DESCEND", "L-Shift  /  D-pad down", kAmber,
+              "Up/Down", -1);
     FirePlate("HeliGun", p, {-110, 300}, 130, "GUN", "L-mouse  Ctrl  /  RT", kPink, "Fire1");
     FirePlate("HeliRockets", p, {-250, 130}, 150, "ROCKETS", "R-mouse  Alt  /  LT", kPink, "Fire2");
     Tap("HeliGetOut", p, {-120, -120}, "GET OUT", "G  /  Y", kGreen, [c] { c->GetOutVehicle(); });

@@ -15,8 +15,8 @@ class VehicleDriver;
 // its key and pad button.
 class HeliHud {
 public:
-    static void Build(GameControl& control, GameUiController& panels, VehicleDriver& driver, HeliVehicle& heli,
-                      Transform* hud);
+    static void Build(GameControl& control, GameUiController& panels, VehicleDriver& driver,
+                      HeliVehicle& heli, Transform* hud);
 };
 
 }  // namespace nh

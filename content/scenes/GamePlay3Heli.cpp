@@ -53,8 +53,12 @@ void BuildRocket(GameObject& root) {
     auto* smoke = ModelKit::Particles(root, "Smoke", {0, 0, -0.7f});
     smoke->loop = true;
     smoke->rateOverTime = 60;
-    ModelKit::SetPuff(*smoke, {.life = 0.6f, .speed = 0.5f, .size = 0.5f, .from = {0.8f, 0.78f, 0.75f, 0.6f},
-                               .to = {0.5f, 0.5f, 0.5f, 0}, .additive = false});
+    ModelKit::SetPuff(*smoke, {.life = 0.6f,
+                               .speed = 0.5f,
+                               .size = 0.5f,
+                               .from = {0.8f, 0.78f, 0.75f, 0.6f},
+                               .to = {0.5f, 0.5f, 0.5f, 0},
+                               .additive = false});
     smoke->Play();
 }
 
@@ -152,15 +156,18 @@ public:
                 walk->SetTarget(nullptr);
             }
             if (c) {
-                if (HeliCameraMount* m = mount.get()) m->Follow();
+                if (HeliCameraMount* m = mount.get())
+                    m->Follow();
                 c->SetEnabled(true);
                 c->FollowStep(1);  // straight to its place behind
             }
         } else {
-            if (c) c->SetEnabled(false);
+            if (c)
+                c->SetEnabled(false);
             if (walk) {
                 walk->SetTarget(walkTarget_.get());
-                if (HeliVehicle* h = heli.get()) walk->yaw = h->transform()->eulerAngles().y;
+                if (HeliVehicle* h = heli.get())
+                    walk->yaw = h->transform()->eulerAngles().y;
                 walk->Snap();
             }
         }
@@ -211,7 +218,8 @@ HeliVehicle* Rig(GameObject& heli) {
     if (Transform* t = root->Find("BladeTrigger")) {
         auto* main = t->gameObject()->AddComponent<HeliPropeller>();
         main->RotorType = HeliPropeller::Type::MainRotor;
-        if (parts && parts->mainRotor) main->HeliBlades = parts->mainRotor->gameObject();
+        if (parts && parts->mainRotor)
+            main->HeliBlades = parts->mainRotor->gameObject();
         // The blades at a blur: four turns a second at the propeller's fixed factor.
         main->bladeRoationSpeed = 2880;
         t->gameObject()->AddComponent<Heli>();
@@ -223,7 +231,8 @@ HeliVehicle* Rig(GameObject& heli) {
             tail->HeliBlades = parts->tailRotor->gameObject();
             tail->bladeRoationSpeed = 4320;
         }
-    if (Transform* t = root->Find("LandTrigger")) t->gameObject()->AddComponent<HeliLand>();
+    if (Transform* t = root->Find("LandTrigger"))
+        t->gameObject()->AddComponent<HeliLand>();
     if (Transform* t = root->Find("EngineSound")) {
         t->gameObject()->AddComponent<HeliSounds>();
         if (auto* audio = t->gameObject()->GetComponent<AudioSource>()) {
@@ -233,7 +242,8 @@ HeliVehicle* Rig(GameObject& heli) {
     }
     if (Transform* t = root->Find("Weapons")) {
         auto* w = t->gameObject()->AddComponent<HeliWeapons>();
-        if (parts) w->WeaponsPivot = parts->weaponPivots;
+        if (parts)
+            w->WeaponsPivot = parts->weaponPivots;
         w->Rockets = 16;
         w->Bullets = 500;
         w->RocketReloadTime = 0.7f;
@@ -246,7 +256,11 @@ HeliVehicle* Rig(GameObject& heli) {
     if (parts)
         for (size_t i = 0; i < parts->weaponPivots.size(); ++i)
             if (GameObject* p = parts->weaponPivots[i].get())
-                p->transform()->SetLocalEulerAngles({i == 0 ? 6.0f : 9.0f, i == 1 ? -2.5f : i == 2 ? 2.5f : 0.0f, 0});
+                p->transform()->SetLocalEulerAngles({i == 0 ? 6.0f : 9.0f,
+                                                     i == 1   ? -2.5f
+                                                     : i == 2 ? 2.5f
+                                                              : 0.0f,
+                                                     0});
 
     // The driving camera's fixed views: from the cockpit and from high behind.
     ModelKit::Child(heli, "CameraViewCockpit", {0, 2.0f, 2.0f}, {6, 0, 0});
@@ -259,15 +273,15 @@ HeliVehicle* Rig(GameObject& heli) {
 void GamePlay3Heli::Build(GameManager& gm, const City&, GameObject* player) {
     const float padTop = Helipad(kPadX, kPadZ);
     // Facing west along the quay, toward the river.
-    GameObject* heli = Instantiate(ModelLibrary::Helicopter(), {kPadX, padTop + 0.02f, kPadZ},
-                                   Quaternion::Euler(0, 270, 0));
+    GameObject* heli =
+        Instantiate(ModelLibrary::Helicopter(), {kPadX, padTop + 0.02f, kPadZ}, Quaternion::Euler(0, 270, 0));
     heli->name = "Helicopter";
     HeliVehicle* seat = Rig(*heli);
 
     // Something to aim at across the river.
     const float ground = GroundAt(kTargetX, kTargetZ);
-    Instantiate(ModelLibrary::Saloon(), {kTargetX, ground + 0.05f, kTargetZ}, Quaternion::Euler(0, 0, 0))->name =
-        "QuayParkedCar";
+    Instantiate(ModelLibrary::Saloon(), {kTargetX, ground + 0.05f, kTargetZ}, Quaternion::Euler(0, 0, 0))
+        ->name = "QuayParkedCar";
 
     VehicleDriver* driver = player ? player->GetComponent<VehicleDriver>() : nullptr;
     if (GameObject* rig = gm.CamersScript.get()) {

@@ -57,7 +57,8 @@ void HeliController::RotateAround(float force) {
     if (!rb || !(CurEngineForce > 0))
         return;
     const Vector3 w = rb->angularVelocity();
-    rb->SetAngularVelocity(Vector3::Lerp(w, {w.x, -(CurEngineForce / MaxEngineForce * force), w.z}, Time::fixedDeltaTime));
+    rb->SetAngularVelocity(
+        Vector3::Lerp(w, {w.x, -(CurEngineForce / MaxEngineForce * force), w.z}, Time::fixedDeltaTime));
 }
 
 void HeliController::EngineSlowDown(float value) {
@@ -106,7 +107,8 @@ void HeliController::FlightStep(float dt) {
     if (EnableControls) {
         const float u = VirtualInput::GetAxis("Up/Down");
         if (u == 0 && _takeOff)
-            CurEngineForce += (CurEngineForce > 0.9f * MaxEngineForce ? -1.0f : 1.0f) * 0.9f * MaxEngineForce * dt;
+            CurEngineForce +=
+                (CurEngineForce > 0.9f * MaxEngineForce ? -1.0f : 1.0f) * 0.9f * MaxEngineForce * dt;
         if (u == 1) {
             CurEngineForce += 0.8f * MaxEngineForce * dt;
             if (_takeOff) {
@@ -213,7 +215,9 @@ void HeliController::Tilt(float dt) {
         _curAcceleration += 2 * dt;
 
     const Vector3 R = root->right(), F = root->forward();
-    auto lerpW = [&](const Vector3& target) { rb->SetAngularVelocity(Vector3::Lerp(rb->angularVelocity(), target, dt)); };
+    auto lerpW = [&](const Vector3& target) {
+        rb->SetAngularVelocity(Vector3::Lerp(rb->angularVelocity(), target, dt));
+    };
     const float kx = TiltSpeed * (x * (StabilizationForce * 0.01f));
     const float kz = TiltSpeed * (z * (StabilizationForce * 0.01f));
     if (MaxAngle < x && x < 180)

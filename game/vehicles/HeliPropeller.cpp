@@ -59,7 +59,8 @@ void HeliPropeller::OnTriggerEnter(Collider* other) {
 }
 
 void HeliPropeller::OnTriggerExit(Collider* other) {
-    auto it = std::find_if(_touching.begin(), _touching.end(), [other](const Ref<Collider>& c) { return c.get() == other; });
+    auto it = std::find_if(_touching.begin(), _touching.end(),
+                           [other](const Ref<Collider>& c) { return c.get() == other; });
     if (it != _touching.end())
         _touching.erase(it);
     std::erase_if(_touching, [](const Ref<Collider>& c) { return !c; });

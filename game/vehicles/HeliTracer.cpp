@@ -13,7 +13,8 @@ void HeliTracer::Update() {
     const float t = seconds > 0 ? Mathf::Clamp01(elapsed_ / seconds) : 1.0f;
     const Vector3 d = to - from;
     if (d.sqrMagnitude() > 1e-6f)
-        transform()->SetPositionAndRotation(Vector3::Lerp(from, to, t), Quaternion::LookRotation(d.normalized()));
+        transform()->SetPositionAndRotation(Vector3::Lerp(from, to, t),
+                                            Quaternion::LookRotation(d.normalized()));
     if (t >= 1)
         Destroy(gameObject());
 }

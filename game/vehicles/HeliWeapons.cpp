@@ -134,7 +134,8 @@ void HeliWeapons::FireRocket() {
         StartRoutine(RocketFlight(hit.collider->gameObject(), hit.point, delay));
         ShowFlight(rocketModel, pod, hit.point, delay);
     } else {
-        ShowFlight(rocketModel, pod, p->position() + p->forward() * missRange, missRange * kRocketDelayPerMetre);
+        ShowFlight(rocketModel, pod, p->position() + p->forward() * missRange,
+                   missRange * kRocketDelayPerMetre);
     }
     --Rockets;
     _curRocketReload = RocketReloadTime;

@@ -38,24 +38,28 @@ struct HeliWorld {
 class GamePlay3HeliTest : public MissionPlayTest<HeliWorld> {
 protected:
     GameObject* Character() {
-        if (!character_) character_ = Player();
+        if (!character_)
+            character_ = Player();
         return character_.get();
     }
     VehicleDriver* Driver() { return Character()->GetComponent<VehicleDriver>(); }
     GameObject* Hud(const char* name) {
         for (Transform* t : gm().mainCanvas->gameObject()->GetComponentsInChildren<Transform>(true))
-            if (t->gameObject()->name == name) return t->gameObject();
+            if (t->gameObject()->name == name)
+                return t->gameObject();
         return nullptr;
     }
     void Key(KeyCode k, bool down) {
         bool& held = keys_[size_t(k)];
-        if (held == down) return;
+        if (held == down)
+            return;
         held = down;
         Inject(InputEvent::Key(k, down));
     }
     void Finger(int finger, GameObject* control, bool down) {
         bool& held = fingers_[size_t(finger)];
-        if (held == down) return;
+        if (held == down)
+            return;
         held = down;
         ASSERT_TRUE(control && control->activeInHierarchy()) << (control ? control->name : "no control");
         Touch(finger, UISystem::CentreOf(control), down);
@@ -80,7 +84,8 @@ protected:
     // Degrees to turn right to face `to`.
     float HeadingError(const Vector3& to) {
         Vector3 d = to - HeliT()->position(), f = HeliT()->forward();
-        return Mathf::DeltaAngle(std::atan2(f.x, f.z) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg);
+        return Mathf::DeltaAngle(std::atan2(f.x, f.z) * Mathf::Rad2Deg,
+                                 std::atan2(d.x, d.z) * Mathf::Rad2Deg);
     }
     // One frame of a pilot on the keys: turn toward `to`, close to `stopAt` metres of it, hold
     // `height`. `fine`: small turns by taps, for aiming. Returns the flat distance left.
@@ -96,7 +101,7 @@ protected:
         const bool tap = !fine || (frame_++ % 3 == 0);
         const float y = HeliT()->position().y, vy = HeliBody()->velocity().y;
         FlightKeys(std::fabs(err) < 30 && dist > brakeAt, ahead > 0.8f && dist < brakeAt, tap && err < -band,
-                   tap && err > band, y < height - 0.7f && vy < 4, y > height + 0.7f && vy > -2.5f);
+                   tap && err > band, y < height - 0.7f && vy<4, y> height + 0.7f && vy > -2.5f);
         StepFrames(1);
         return dist;
     }
@@ -150,7 +155,8 @@ TEST_F(GamePlay3HeliTest, WalkToTheHelicopterFlyOverTheRiverRocketACarLandAndGet
     EXPECT_TRUE(flight->EnableControls);
     CameraSmoothFollow* chase = nullptr;
     for (auto* c : gm().CamersScript->GetComponents<CameraSmoothFollow>())
-        if (c->target && c->target->gameObject()->name == "HeliCameraMount") chase = c;
+        if (c->target && c->target->gameObject()->name == "HeliCameraMount")
+            chase = c;
     ASSERT_NE(chase, nullptr);
     EXPECT_TRUE(chase->enabled()) << "the chase camera follows";
 
@@ -166,14 +172,16 @@ TEST_F(GamePlay3HeliTest, WalkToTheHelicopterFlyOverTheRiverRocketACarLandAndGet
 
     // West along the quay and over the river, on the keys.
     const Vector3 river{(CityLayout::kRiverMinX + CityLayout::kRiverMaxX) * 0.5f, 0, GamePlay3Heli::kPadZ};
-    for (int f = 0; f < 30 * 90 && Pilot(river, padY + 25, 0) > 10; ++f) {}
+    for (int f = 0; f < 30 * 90 && Pilot(river, padY + 25, 0) > 10; ++f) {
+    }
     EXPECT_LT(std::fabs(HeliT()->position().x - river.x), 15) << "over the river";
     float topSpeed = 0;
     // Then to 40 m short of the car, 6 m up, nose on it.
     const Vector3 hold = carAt + Vector3{40, 0, 0};
     for (int f = 0; f < 30 * 60; ++f) {
         topSpeed = std::max(topSpeed, HeliBody()->velocity().magnitude());
-        if (Pilot(hold, carAt.y + 6, 1) < 3 && HeliBody()->velocity().magnitude() < 1.5f) break;
+        if (Pilot(hold, carAt.y + 6, 1) < 3 && HeliBody()->velocity().magnitude() < 1.5f)
+            break;
     }
     EXPECT_LT(HeliT()->position().x, CityLayout::kRiverMinX) << "across the river";
     EXPECT_LE(topSpeed, flight->MaxSpeed + 0.5f);

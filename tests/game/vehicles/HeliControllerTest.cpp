@@ -71,7 +71,10 @@ TEST_F(HeliControllerTest, HorizontalTurnsBeyondHalfAndDampsInside) {
     flight->StabilizationForce = 2;
     struct {
         float h, after;
-    } cases[] = {{0.5f, 1}, {-0.5f, 1}, {0.8f, 1 + (2 - 1) * kDt}, {-0.8f, 1 + (-2 - 1) * kDt},
+    } cases[] = {{0.5f, 1},
+                 {-0.5f, 1},
+                 {0.8f, 1 + (2 - 1) * kDt},
+                 {-0.8f, 1 + (-2 - 1) * kDt},
                  {0.2f, 1 - 1 * kDt * 2}};
     for (auto c : cases) {
         SCOPED_TRACE(c.h);

@@ -53,7 +53,9 @@ protected:
         body->mass = 10;
         return body;
     }
-    int Flashes(int pivot) { return weapons->WeaponsPivot[size_t(pivot)]->GetComponent<ParticleSystem>()->particleCount(); }
+    int Flashes(int pivot) {
+        return weapons->WeaponsPivot[size_t(pivot)]->GetComponent<ParticleSystem>()->particleCount();
+    }
     bool Pushed(int crate) { return crates[size_t(crate)]->velocity().sqrMagnitude() > 1e-6f; }
 
     HeliWeapons* weapons = nullptr;
@@ -122,7 +124,6 @@ TEST_F(HeliWeaponsTest, RocketsAlternateFromTheLeftAndHitAfterTheirFlightTime) {
     EXPECT_TRUE(Pushed(1)) << "the blast reaches the crate beside it";
     EXPECT_EQ(weapons->shotsInFlight(), 1) << "the second rocket is later";
     EXPECT_TRUE(StepUntil([&] { return weapons->shotsInFlight() == 0; }, 100));
-
 }
 
 // With the flight controls off nothing fires, but the reload times still run out.
