@@ -24,7 +24,6 @@
 #include "game/vehicles/HeliWeapons.hpp"
 #include "packages/driving/GameUiController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
-#include "packages/minimap/MapMarker.hpp"
 
 namespace nh {
 
@@ -82,10 +81,6 @@ public:
             return;
         if (r->activeSelf() != flying)
             r->SetActive(flying);
-        // In the air the player's own arrow is the helicopter.
-        if (h)
-            if (auto* m = h->GetComponent<MapMarker>(); m && m->enabled() == flying)
-                m->SetEnabled(!flying);
         if (!flying)
             return;
         if (GameUiController* p = panels.get())

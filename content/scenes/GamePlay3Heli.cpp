@@ -31,7 +31,6 @@
 #include "packages/driving/GameUiController.hpp"
 #include "packages/driving/PlayerCamera.hpp"
 #include "packages/driving/VehicleDriver.hpp"
-#include "packages/minimap/MapMarker.hpp"
 
 namespace nh {
 
@@ -278,12 +277,6 @@ void GamePlay3Heli::Build(GameManager& gm, const City&, GameObject* player) {
         Instantiate(ModelLibrary::Helicopter(), {kPadX, padTop + 0.02f, kPadZ}, Quaternion::Euler(0, 270, 0));
     heli->name = "Helicopter";
     HeliVehicle* seat = Rig(*heli);
-    // On the mini-map once near: a cyan arrow pointing its way.
-    auto* marker = heli->AddComponent<MapMarker>();
-    marker->icon = MapIcon::Vehicle;
-    marker->color = Color::FromBytes(40, 220, 255);
-    marker->clampToEdge = false;
-    marker->size = 24;
 
     // Something to aim at across the river.
     const float ground = GroundAt(kTargetX, kTargetZ);
