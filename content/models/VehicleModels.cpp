@@ -528,8 +528,8 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
         b.Box({0, 1.86f, -4.4f}, {1.62f, 0.02f, 0.12f}, accent);
         b.Box({0, 1.2f, 0.2f}, {1.55f, 0.05f, 0.35f}, accent);                        // belly stripe
         for (int side = -1; side <= 1; side += 2) {
-            b.Tube({side * 0.8f, 0.08f, 0.2f}, 0.05f, 3.0f, kDark, 8);                // skids
-            b.Sphere({side * 0.8f, 0.1f, 1.7f}, 0.05f, kDark);
+            b.Tube({side * 0.8f, 0.03f, 0.2f}, 0.05f, 3.0f, kDark, 8);                // skids
+            b.Sphere({side * 0.8f, 0.05f, 1.7f}, 0.05f, kDark);
             b.Box({side * 0.7f, 0.45f, 0.9f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
             b.Box({side * 0.7f, 0.45f, -0.5f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
             b.Box({side * 1.05f, 1.3f, 0.3f}, {0.9f, 0.07f, 0.55f}, paint);           // stub wings
@@ -618,7 +618,9 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
     hull->height = 3.4f;
     auto* tail = ModelKit::Child(root, "TailCollider", {0, 1.8f, -3.4f})->AddComponent<BoxCollider>();
     tail->size = {0.4f, 0.5f, 3.6f};
-    auto* skids = ModelKit::Child(root, "SkidCollider", {0, 0.3f, 0.2f})->AddComponent<BoxCollider>();
+    // Its bottom a little below the origin: standing, the origin is just above the ground, where
+    // the flight model's downward probe starts.
+    auto* skids = ModelKit::Child(root, "SkidCollider", {0, 0.23f, 0.2f})->AddComponent<BoxCollider>();
     skids->size = {1.7f, 0.5f, 2.8f};
     auto* rb = root.AddComponent<Rigidbody>();
     rb->mass = 1200;

@@ -11,6 +11,7 @@
 #include "content/scenes/GamePlay3Tank.hpp"
 #include "content/scenes/GamePlay3Effects.hpp"
 #include "content/scenes/GamePlay3Guidance.hpp"
+#include "content/scenes/GamePlay3Heli.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/CityScene.hpp"
 #include "content/scenes/GamePlay3Driving.hpp"
@@ -123,6 +124,7 @@ void GamePlay3Scene::Build(Scene&) {
     GamePlay3Driving::Build(*gm, city, player);
     GamePlay3Tank::Build(*gm, city, player);
     GamePlay3Effects::Build(*gm, city);
+    GamePlay3Heli::Build(*gm, city, player);
     SceneManager::ReportBuildProgress(0.65f);
 
     GameObject* music = GameObject::Create("GamePlay_Bg");

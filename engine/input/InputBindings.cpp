@@ -206,6 +206,9 @@ InputBindings InputBindings::DefaultControls() {
     b.Add("Horizontal", {B::Keys(K::A, K::D), B::Keys(K::LeftArrow, K::RightArrow), B::Pad(GA::LeftX)});
     b.Add("Vertical", {B::Keys(K::S, K::W), B::Keys(K::DownArrow, K::UpArrow), B::Pad(GA::LeftY)});
     b.Add("Up/Down", {B::Keys(K::LeftShift, K::Space), B::Pads(GB::DpadDown, GB::DpadUp)});
+    // The helicopter's roll keys: held, they keep it from levelling its roll.
+    b.Add("HeliRollRight", {B::Key(K::L), B::Key(K::Keypad6)});
+    b.Add("HeliRollLeft", {B::Key(K::J), B::Key(K::Keypad4)});
     // Shift sprints on foot (the usual desktop key); walking is on Alt.
     b.Add("Walk", {B::Key(K::LeftAlt)});
     b.Add("Sprint", {B::Key(K::LeftShift), B::Pad(GB::RightStick)});

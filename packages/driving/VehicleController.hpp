@@ -56,6 +56,8 @@ public:
     void Move(float throttle, float steer, bool handBrake = false);
 
     Rigidbody* body() const { return body_.get(); }
+    // Whether the driver may get out now (an aircraft keeps its pilot until it is down).
+    virtual bool ExitAllowed() const { return true; }
 
     void Awake() override;
     void FixedUpdate() override;

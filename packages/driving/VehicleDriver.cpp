@@ -126,7 +126,7 @@ bool VehicleDriver::GetIn(VehicleController* v) {
 
 bool VehicleDriver::GetOut() {
     VehicleController* v = current_.get();
-    if (!v) return false;
+    if (!v || !v->ExitAllowed()) return false;
     Vector3 foot;
     if (!FindExit(v, foot)) {
         Log::WarningOnce("driver-no-exit", "VehicleDriver: no free ground beside ", v->gameObject()->name,
