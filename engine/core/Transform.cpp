@@ -19,10 +19,8 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
-uint32_t Transform::version() const {
-    UpdateWorld();
-    return version_;
-}
+// Bumped eagerly by MarkDirty, so reading it needs no world matrix.
+uint32_t Transform::version() const { return version_; }
 
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;

@@ -71,6 +71,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         uint32_t version = 0;
+        size_t instanceBase = size_t(-1);  // where the VAO's instance arrays point now
     };
     struct GpuTexture {
         unsigned id = 0;
@@ -112,7 +113,15 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, maxSamples_ = 0;
-    const Material* boundMaterial_ = nullptr;
+    // What the lit pass last set, so a draw sends only what differs.
+    struct DrawState {
+        bool valid = false;
+        Vector3 emission;
+        Vector4 uvST;
+        bool unlit = false, doubleSided = false;
+        unsigned texture = 0;
+    } drawState_;
+    unsigned boundVao_ = 0, arrayBuffer_ = 0;
     static GLBackend* current_;
 };
 

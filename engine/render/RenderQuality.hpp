@@ -42,6 +42,7 @@ struct RenderStats {
     int drawCalls = 0;     // every draw, shadow pass and overlay included
     int triangles = 0;
     int shadowDrawCalls = 0;
+    int glCalls = 0;       // GL calls the render backend made (ImGui's own are not counted)
     int visibleRenderers = 0;
     int renderers = 0;     // enabled mesh renderers
     int staticBatches = 0; // merged region chunks

@@ -124,7 +124,8 @@ void ImGuiBridge::EndFrame() {
 void ImGuiBridge::RenderDrawData() {
     if (!gl_ || !hasDrawData_) return;
     ImGui::SetCurrentContext(context_);
-    if (ImDrawData* d = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(d);
+    // The backend sets up and restores its whole GL state even for an empty list: skip it then.
+    if (ImDrawData* d = ImGui::GetDrawData(); d && d->TotalVtxCount > 0) ImGui_ImplOpenGL3_RenderDrawData(d);
     hasDrawData_ = false;
 }
 
