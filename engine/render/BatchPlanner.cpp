@@ -109,7 +109,7 @@ const Mesh* BatchPlanner::ChunkMesh(int i) {
 
 void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
                         uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
-                        std::vector<DrawItem>* transparent) {
+                        std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre) {
     auto layerOn = [&](int layer) { return (layerMask >> (layer & 31)) & 1u; };
     const size_t firstOpaque = opaque.size();
     // Depth passes ignore colour: every chunk shares one identity instance.
@@ -146,8 +146,10 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         if (!frustum.Intersects(b)) continue;
         if (markVisible) r->visibleNow_ = true;
         if (r->isStatic) continue;  // drawn by its chunk
-        const Matrix4x4* m = &r->transform()->localToWorldMatrix();
         const float dist = (b.center - viewer).magnitude();
+        const float size = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
+        if (size < minSize || size < minSizePerMetre * dist) continue;
+        const Matrix4x4* m = &r->transform()->localToWorldMatrix();
         const int subs = r->mesh->subMeshCount();
         auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };
         if (castersOnly) {

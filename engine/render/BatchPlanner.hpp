@@ -43,9 +43,11 @@ public:
     // Regroups the static chunks when a static renderer was added, removed, moved or edited.
     void Update(const std::vector<MeshRenderer*>& renderers);
     // Draws for one view. Marks the renderers seen when `markVisible`; `castersOnly` for shadow passes.
+    // Moving renderers too small to show are left out (still marked visible): smaller than
+    // `minSize` metres across, or than `minSizePerMetre` times their distance (about a pixel).
     void Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
               uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
-              std::vector<DrawItem>* transparent);
+              std::vector<DrawItem>* transparent, float minSize = 0, float minSizePerMetre = 0);
     // Clears the instance list at the start of a frame.
     void BeginFrame() { instances_.clear(); }
     const std::vector<InstanceData>& instances() const { return instances_; }

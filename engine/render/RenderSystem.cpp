@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -184,7 +185,8 @@ FrameLights LightsOfFrame(const std::vector<Light*>& all, Light* sun, const Vect
 
 // The sun's shadow map covers a sphere round the camera's near range, snapped to texels so it
 // does not shimmer; the casters are left to plan. Returns the sphere's centre.
-Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& quality, ShadowView& shadow) {
+Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& quality, ShadowView& shadow,
+                  float& texelOut) {
     float n = std::max(0.01f, cam.nearClipPlane);
     float sd = std::max(n + 1, std::min(quality.shadowDistance, cam.farClipPlane));
     float ty = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f), tx = ty * cam.aspect();
@@ -202,6 +204,7 @@ Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& 
     radius = std::ceil(radius);
     Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
     float texel = 2 * radius / float(std::max(1, quality.shadowMapSize));
+    texelOut = texel;
     Vector3 lc = Quaternion::Inverse(rot) * center;
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
@@ -231,10 +234,15 @@ void RenderSystem::OnRender() {
     const std::vector<Camera*> order = ScreenCameras(cameras_);
     std::vector<CameraView> views;
     views.reserve(order.size());
+    // A pixel of the 3D image, in metres per metre of distance: smaller moving things are not drawn.
+    const float scale = (window_ ? window_->renderScale() : 1.0f) * std::max(0.1f, quality_.renderScale);
+    const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);
     for (Camera* c : order) {
         CameraView& v = views.emplace_back(ViewOf(c));
         Frustum f = Frustum::FromMatrix(v.viewProjection);
-        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent);
+        float perMetre = 2 * std::tan(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f) /
+                         (pixelRows * std::max(0.01f, c->rect.height));
+        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent, 0, perMetre);
         for (ParticleSystem* ps : particles_)
             if (ParticlesInView(ps, f, c->cullingMask)) v.particles.push_back(ps);
     }
@@ -252,11 +260,35 @@ void RenderSystem::OnRender() {
 
     ShadowView shadow;
     if (sun && lights.sunShadows && quality_.shadows && !order.empty()) {
-        Vector3 center = ShadowFor(*order[0], lights.sunDirection, quality_, shadow);
+        float texel = 0;
+        Vector3 center = ShadowFor(*order[0], lights.sunDirection, quality_, shadow, texel);
+        // A caster narrower than a shadow-map texel or so leaves no shadow worth its draw.
         planner_.Plan(renderers_, Frustum::FromMatrix(shadow.viewProjection), center, order[0]->cullingMask, true,
-                      false, shadow.casters, nullptr);
+                      false, shadow.casters, nullptr, texel * 1.5f, 0);
     }
 
+    if (std::getenv("NH_DUMP_DRAWS")) {
+        static int n = 0;
+        if (++n == 200) {
+            auto dump = [&](const char* what, const std::vector<DrawItem>& v) {
+                for (auto& d : v) {
+                    std::string owner;
+                    for (MeshRenderer* r : renderers_)
+                        if (r->mesh.get() == d.mesh) {
+                            GameObject* g = r->gameObject();
+                            owner = g->name;
+                            if (g->transform()->parent()) owner = g->transform()->parent()->gameObject()->name + "/" + owner;
+                            break;
+                        }
+                    std::fprintf(stderr, "%s chunk=%d mesh=%s sub=%d n=%u dist=%.0f tris=%d owner=%s\n", what, d.chunk,
+                                 d.mesh ? d.mesh->name.c_str() : "?", d.subMesh, d.instanceCount, d.distance,
+                                 d.mesh ? int(d.mesh->indices.size() / 3) : 0, owner.c_str());
+                }
+            };
+            for (auto& v : views) { dump("opaque", v.opaque); dump("transp", v.transparent); }
+            dump("shadow", shadow.casters);
+        }
+    }
     if (backend_) {
         backend_->RenderScene(views, shadow, lights, planner_, quality_, frame_);
         frameRendered_ = true;
