@@ -69,6 +69,7 @@ struct Game {
                                                              : QualityLevel::High);
         if (window) rs.AttachWindow(window);
         else rs.SetScreenSize(1280, 720);
+        rs.SetDynamicResolution(false);
         SceneManager::SetBuildList(RegisteredScenes());
     }
     ~Game() {
@@ -80,9 +81,10 @@ struct Game {
     void Load() { engine->sceneManager().LoadNow("GamePlay3"); }
 };
 
-// Street level: the player's own camera a few seconds after the load. Arg: quality 0..2.
+// Street level: the player's own camera a few seconds after the load. Arg: quality 0..2, or 3
+// for automatic quality with dynamic resolution (the game's default).
 void BM_GamePlay3Street(benchmark::State& state) {
-    const char* names[] = {"low", "medium", "high"};
+    const char* names[] = {"low", "medium", "high", nullptr};
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -95,6 +97,11 @@ void BM_GamePlay3Street(benchmark::State& state) {
         return;
     }
     Game game(window.get(), names[state.range(0)]);
+    RenderSystem& rs = game.engine->System<RenderSystem>();
+    if (state.range(0) == 3) {
+        rs.SetAutoQuality();
+        rs.SetDynamicResolution(true);
+    }
     game.Load();
     for (int i = 0; i < 120; ++i) {
         game.engine->Step(kFrame);
@@ -119,8 +126,10 @@ void BM_GamePlay3Street(benchmark::State& state) {
     state.counters["gl_calls"] = double(sum.glCalls) / frames;
     state.counters["triangles"] = double(sum.triangles) / frames;
     state.counters["fps"] = frames / secs;
+    state.counters["scale"] = rs.dynamicScale();
+    state.counters["software"] = rs.softwareRenderer();
 }
-BENCHMARK(BM_GamePlay3Street)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_GamePlay3Street)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("quality")->Unit(benchmark::kMillisecond)
     ->Iterations(60)->UseRealTime();
 
 // Headless on the calling thread's CPU time: the median and 99th percentile frame, and the

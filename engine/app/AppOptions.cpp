@@ -37,7 +37,8 @@ std::string AppUsage(const std::string& command) {
            "  --no-vsync            do not wait for the display\n"
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
-           "  --quality Q           low, medium or high\n"
+           "  --quality Q           auto (measured on the first run), low, medium or high\n"
+           "  --dynamic-resolution on|off   scale the 3D image to hold the frame rate (on)\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder) could\n"
            "not be written, 2 a bad command line. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
@@ -121,10 +122,18 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--quality") {
             if (!value(o.quality)) return r;
-            if (o.quality != "low" && o.quality != "medium" && o.quality != "high") {
-                r.error = "bad value '" + o.quality + "' for --quality (low, medium or high)";
+            if (o.quality != "auto" && o.quality != "low" && o.quality != "medium" && o.quality != "high") {
+                r.error = "bad value '" + o.quality + "' for --quality (auto, low, medium or high)";
                 return r;
             }
+        } else if (a == "--dynamic-resolution") {
+            std::string v;
+            if (!value(v)) return r;
+            if (v != "on" && v != "off") {
+                r.error = "bad value '" + v + "' for --dynamic-resolution (on or off)";
+                return r;
+            }
+            o.dynamicResolution = v == "on";
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -20,7 +20,8 @@ struct AppOptions {
     bool vsync = true;
     int fpsCap = 0;  // 0 = no cap beyond vsync
     float renderScale = 1.0f;
-    std::string quality = "high";
+    std::string quality = "auto";
+    bool dynamicResolution = true;
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/render/GLCount.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -591,6 +592,9 @@ void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize) {
 void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass,
                           RenderStats& stats) {
     Program& p = shadowPass ? depth_ : lit_;
+    // Other passes bind their own arrays and buffers in between.
+    boundVao_ = 0;
+    arrayBuffer_ = 0;
     for (const DrawItem& d : items) {
         const Mesh* mesh = d.chunk >= 0 ? planner.ChunkMesh(d.chunk) : d.mesh;
         if (!mesh || mesh->indices.empty()) continue;
@@ -655,6 +659,7 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         if (shadowPass) ++stats.shadowDrawCalls;
         stats.triangles += int(sm.indexCount / 3 * d.instanceCount);
     }
+    if (boundVao_) glBindVertexArray(0);
 }
 
 void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& L,
@@ -792,10 +797,10 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
 
     const auto& inst = planner.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = std::max<size_t>(64, inst.size() * sizeof(Matrix4x4));
+    size_t bytes = std::max<size_t>(64, inst.size() * sizeof(InstanceData));
     if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    if (!inst.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(inst.size() * sizeof(Matrix4x4)), inst.data());
+    if (!inst.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(inst.size() * sizeof(InstanceData)), inst.data());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -861,6 +866,29 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
     glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
     glUseProgram(0);
     stats.glCalls += int(glcount::calls - calls0);
+}
+
+float GLBackend::MeasureFill() {
+    if (!ok_) return 1e3f;
+    EnsureTargets(1280, 720, 0, shadowSize_ > 0 ? shadowSize_ : 1024);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, 1280, 720);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    CameraView view;
+    view.viewProjection = Matrix4x4::Perspective(60, 16.0f / 9, 0.3f, 1000);
+    FrameLights lights;
+    RenderStats ignored;
+    DrawSky(view, lights, ignored);  // first use compiles and allocates
+    glFinish();
+    const int passes = 6;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i) DrawSky(view, lights, ignored);
+    glFinish();
+    float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count() / passes;
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
+    return ms;
 }
 
 void GLBackend::BindWindowTarget() {

@@ -62,6 +62,8 @@ public:
     void RenderScene(std::vector<CameraView>& cameras, const ShadowView& shadow, const FrameLights& lights,
                      BatchPlanner& planner, const QualitySettings& quality, RenderStats& stats);
     void DrawOverlay(const Renderer2D& overlay, RenderStats& stats);
+    // Milliseconds the GPU takes to shade one 1280x720 full-screen pass (a quick fill test).
+    float MeasureFill();
     // Binds the shown framebuffer with a full-window viewport.
     void BindWindowTarget();
     // The shown framebuffer's pixels, bottom row first.

@@ -13,6 +13,7 @@ struct QualitySettings {
     int msaaSamples = 4;
     float renderScale = 1;        // multiplies the window's own scale
     int maxLocalLights = 8;       // point and spot lights per frame
+    float detailPixels = 1;       // moving things smaller than this on screen are not drawn
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -24,6 +25,7 @@ struct QualitySettings {
                 q.msaaSamples = 0;
                 q.renderScale = 0.75f;
                 q.maxLocalLights = 4;
+                q.detailPixels = 2;
                 break;
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
@@ -36,6 +38,15 @@ struct QualitySettings {
         return q;
     }
 };
+
+// Low for a software renderer (it shades on the CPU): no shadow map, fewer lights.
+inline QualitySettings SoftwareQuality() {
+    QualitySettings q = QualitySettings::Preset(QualityLevel::Low);
+    q.shadows = false;
+    q.maxLocalLights = 2;
+    q.detailPixels = 3;
+    return q;
+}
 
 // Counts of the last rendered frame.
 struct RenderStats {

@@ -265,7 +265,9 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
     // Graphics and display rows.
     Tap("TabGRAPHICS");
     Tap("Prev", Shown("GraphicsPage"));
-    EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::Medium);
+    EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);  // from AUTO
+    Tap("DYNAMIC RESOLUTION");
+    EXPECT_FALSE(GameSettings::DynamicResolution());
     Tap("VSYNC");
     EXPECT_FALSE(GameSettings::VSync());
     Tap("TabDISPLAY");
