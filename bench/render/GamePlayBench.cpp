@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/scenes/SceneRegistry.hpp"
+#include "content/sounds/SoundLibrary.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -156,22 +157,21 @@ void BM_GamePlay3Headless(benchmark::State& state) {
 BENCHMARK(BM_GamePlay3Headless)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Warm start: everything cached from an earlier run, wall time from a fresh engine to the end of
-// the first frame of the first scene (the binary's own start, headless).
+// the first frame of the main menu (music and click sound made or loaded), headless.
 void BM_WarmStart(benchmark::State& state) {
     {
         Game warm(nullptr);
-        warm.engine->sceneManager().LoadNow(0);
-        warm.engine->Step(kFrame);
-        warm.Load();
+        warm.engine->sceneManager().LoadNow("Menu");
         warm.engine->Step(kFrame);
     }
     for (auto _ : state) {
         double t = WallSeconds();
         {
             Game game(nullptr);
-            game.engine->sceneManager().LoadNow(0);
+            game.engine->sceneManager().LoadNow("Menu");
             game.engine->Step(kFrame);
             state.SetIterationTime(WallSeconds() - t);
+            SoundLibrary::ForgetLoaded();  // a new process would have nothing in memory
         }
     }
 }
