@@ -355,6 +355,11 @@ GLBackend::GLBackend(Window& window) : window_(window) {
     Mesh::onDestroyed = &GLBackend::OnMeshDestroyed;
     Texture::onDestroyed = &GLBackend::OnTextureDestroyed;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+#ifdef NH_GLES
+    canInvalidate_ = true;
+#else
+    canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+#endif
 
     uint32_t white = 0xffffffffu;
     glGenTextures(1, &whiteTexture_);
@@ -850,19 +855,52 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // Resolve, then scale onto the shown framebuffer.
+    // One blit onto the shown framebuffer: the multisample resolve goes straight there when the
+    // sizes match (a resolve cannot scale); otherwise resolve first, then scale.
+    const bool same = w == window_.width() && h == window_.height();
     unsigned src = sceneFbo_;
-    if (sceneSamples_ > 0) {
+    bool direct = sceneSamples_ <= 0 || (same && directResolve_ != 0);
+    if (sceneSamples_ > 0 && !direct) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         src = resolveFbo_;
     }
+    if (sceneSamples_ > 0 && direct && directResolve_ < 0)
+        while (glGetError() != GL_NO_ERROR) {
+        }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_.framebuffer());
-    bool same = w == window_.width() && h == window_.height();
     glBlitFramebuffer(0, 0, w, h, 0, 0, window_.width(), window_.height(), GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
+    if (sceneSamples_ > 0 && direct && directResolve_ < 0) {
+        // A window whose format differs from the scene's refuses the resolve: resolve apart then.
+        directResolve_ = glGetError() == GL_NO_ERROR ? 1 : 0;
+        if (!directResolve_) {
+            Log::Info("Renderer: the window takes no multisample resolve; resolving apart");
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_.framebuffer());
+            glBlitFramebuffer(0, 0, w, h, 0, 0, window_.width(), window_.height(), GL_COLOR_BUFFER_BIT,
+                              same ? GL_NEAREST : GL_LINEAR);
+        }
+    }
+    if (canInvalidate_) {
+        // Nothing drawn offscreen is read again: tile-based GPUs then skip writing it back.
+        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, both);
+        if (src == resolveFbo_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, both);
+        }
+        if (shadow.enabled) {
+            const GLenum depth = GL_DEPTH_ATTACHMENT;
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
     glUseProgram(0);
     stats.glCalls += int(glcount::calls - calls0);

@@ -124,6 +124,8 @@ private:
         unsigned texture = 0;
     } drawState_;
     unsigned boundVao_ = 0, arrayBuffer_ = 0;
+    int directResolve_ = -1;  // whether the window takes the multisample resolve; -1 not tried
+    bool canInvalidate_ = false;
     static GLBackend* current_;
 };
 

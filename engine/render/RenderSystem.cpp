@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -346,28 +345,6 @@ void RenderSystem::OnRender() {
                       false, shadow.casters, nullptr, texel * 1.5f, 0);
     }
 
-    if (std::getenv("NH_DUMP_DRAWS")) {
-        static int n = 0;
-        if (++n == 200) {
-            auto dump = [&](const char* what, const std::vector<DrawItem>& v) {
-                for (auto& d : v) {
-                    std::string owner;
-                    for (MeshRenderer* r : renderers_)
-                        if (r->mesh.get() == d.mesh) {
-                            GameObject* g = r->gameObject();
-                            owner = g->name;
-                            if (g->transform()->parent()) owner = g->transform()->parent()->gameObject()->name + "/" + owner;
-                            break;
-                        }
-                    std::fprintf(stderr, "%s chunk=%d mesh=%s sub=%d n=%u dist=%.0f tris=%d owner=%s\n", what, d.chunk,
-                                 d.mesh ? d.mesh->name.c_str() : "?", d.subMesh, d.instanceCount, d.distance,
-                                 d.mesh ? int(d.mesh->indices.size() / 3) : 0, owner.c_str());
-                }
-            };
-            for (auto& v : views) { dump("opaque", v.opaque); dump("transp", v.transparent); }
-            dump("shadow", shadow.casters);
-        }
-    }
     if (backend_) {
         backend_->RenderScene(views, shadow, lights, planner_, quality, frame_);
         frameRendered_ = true;
