@@ -19,8 +19,10 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
-// Bumped eagerly by MarkDirty, so reading it needs no world matrix.
-uint32_t Transform::version() const { return version_; }
+uint32_t Transform::version() const {
+    UpdateWorld();
+    return version_;
+}
 
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
