@@ -145,7 +145,6 @@ void GraphicsPage(Transform* card, SettingsScreen* screen) {
     rows.CycleRow(
         "QUALITY", {"LOW", "MEDIUM", "HIGH", "AUTO"}, [] { return int(GameSettings::GraphicsPreset()); },
         [](int i) { GameSettings::SetGraphicsPreset(GameSettings::Preset(i)); });
-    rows.ToggleRow("DYNAMIC RESOLUTION", &GameSettings::DynamicResolution, &GameSettings::SetDynamicResolution);
     rows.SliderRow("RESOLUTION SCALE", 50, 200, &GameSettings::ResolutionScale,
                    &GameSettings::SetResolutionScale);
     static const int kCaps[] = {0, 30, 60, 120, 144};

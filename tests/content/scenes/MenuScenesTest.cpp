@@ -266,8 +266,6 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
     Tap("TabGRAPHICS");
     Tap("Prev", Shown("GraphicsPage"));
     EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);  // from AUTO
-    Tap("DYNAMIC RESOLUTION");
-    EXPECT_FALSE(GameSettings::DynamicResolution());
     Tap("VSYNC");
     EXPECT_FALSE(GameSettings::VSync());
     Tap("TabDISPLAY");
