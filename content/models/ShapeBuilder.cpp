@@ -1,6 +1,9 @@
 #include "content/models/ShapeBuilder.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/math/Matrix4x4.hpp"
 #include "engine/math/Quaternion.hpp"
@@ -130,9 +133,38 @@ ShapeBuilder& ShapeBuilder::Add(std::shared_ptr<const Mesh> mesh, const Vector3&
     return *this;
 }
 
+namespace {
+template <class T>
+uint64_t HashBytes(uint64_t h, const std::vector<T>& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+    for (size_t i = 0, n = v.size() * sizeof(T); i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h ^ v.size();
+}
+bool SameMesh(const Mesh& a, const Mesh& b) {
+    return a.vertices == b.vertices && a.normals == b.normals && a.colors == b.colors && a.uv == b.uv &&
+           a.indices == b.indices && a.subMeshes.size() == b.subMeshes.size() &&
+           std::equal(a.subMeshes.begin(), a.subMeshes.end(), b.subMeshes.begin(), [](const SubMesh& x, const SubMesh& y) {
+               return x.indexStart == y.indexStart && x.indexCount == y.indexCount;
+           });
+}
+}  // namespace
+
 std::shared_ptr<Mesh> ShapeBuilder::Build() const {
     auto m = Mesh::Merge(items_);
     m->name = "Model";
+    // Models built alike (every taxi, every lamp post) share one mesh, so they draw as instances
+    // of one draw instead of one draw each. Built meshes are never edited afterwards.
+    uint64_t h = 0xCBF29CE484222325ull;
+    h = HashBytes(h, m->vertices);
+    h = HashBytes(h, m->indices);
+    h = HashBytes(h, m->colors);
+    static std::mutex lock;
+    static std::unordered_map<uint64_t, std::weak_ptr<Mesh>> built;
+    std::lock_guard<std::mutex> hold(lock);
+    if (built.size() > 4096) std::erase_if(built, [](const auto& e) { return e.second.expired(); });
+    auto& slot = built[h];
+    if (auto same = slot.lock(); same && SameMesh(*same, *m)) return same;
+    slot = m;
     return m;
 }
 

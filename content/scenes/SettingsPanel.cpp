@@ -143,7 +143,7 @@ void GraphicsPage(Transform* card, SettingsScreen* screen) {
     GameObject* page = NewPage(card, "GraphicsPage");
     Rows rows{page->transform(), screen};
     rows.CycleRow(
-        "QUALITY", {"LOW", "MEDIUM", "HIGH"}, [] { return int(GameSettings::GraphicsPreset()); },
+        "QUALITY", {"LOW", "MEDIUM", "HIGH", "AUTO"}, [] { return int(GameSettings::GraphicsPreset()); },
         [](int i) { GameSettings::SetGraphicsPreset(GameSettings::Preset(i)); });
     rows.SliderRow("RESOLUTION SCALE", 50, 200, &GameSettings::ResolutionScale,
                    &GameSettings::SetResolutionScale);

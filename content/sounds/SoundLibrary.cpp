@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -11,6 +13,8 @@
 #include "content/sounds/MusicSynth.hpp"
 #include "content/sounds/SoundTools.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/prefs/CacheFile.hpp"
+#include "engine/prefs/DataFolder.hpp"
 
 namespace nh {
 
@@ -80,13 +84,65 @@ AudioClip SoundLibrary::Synthesize(std::string_view name) {
     return {};
 }
 
+namespace {
+
+// Made sounds are kept in the data folder like the spoken lines: synthesising the music and
+// effects again took most of a start. The key holds a digest of the synthesis sources, so a
+// changed synthesis makes them again.
+constexpr CacheKind kSoundKind{"sound cache", {'N', 'H', 'S', 'O', 'U', 'N', 'D', '1'}, 1, 64ull << 20};
+
+uint64_t SoundKey(std::string_view name) {
+    std::string k = std::string(NH_SOUND_SYNTH_DIGEST) + "|" + std::string(name);
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : k) h = (h ^ ch) * 1099511628211ull;
+    return h;
+}
+
+std::filesystem::path SoundPath(std::string_view name) { return DataFolder::Get() / "sounds" / (std::string(name) + ".snd"); }
+
+uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+AudioClip ReadSound(std::string_view name) {
+    std::vector<unsigned char> bytes;
+    auto check = [](std::span<const unsigned char> p) -> std::string {
+        if (p.size() < 8 || (p.size() - 8) % 4 != 0) return "odd sample data";
+        const uint32_t channels = U32(p.data()), rate = U32(p.data() + 4);
+        if (channels < 1 || channels > 2) return "bad channel count";
+        if (rate < 8000 || rate > 96000) return "bad sample rate";
+        if ((p.size() - 8) / 4 % channels != 0) return "a partial sample frame";
+        return {};
+    };
+    if (CacheFile::Read(SoundPath(name), kSoundKind, SoundKey(name), bytes, check) != CacheFile::Result::Loaded) return {};
+    std::vector<float> samples((bytes.size() - 8) / 4);
+    std::memcpy(samples.data(), bytes.data() + 8, samples.size() * 4);  // little-endian, as written
+    return AudioClip::FromFloat(std::string(name), int(U32(bytes.data())), int(U32(bytes.data() + 4)), std::move(samples));
+}
+
+void WriteSound(std::string_view name, const AudioClip& clip) {
+    if (!clip.isFloat()) return;
+    std::span<const float> f = clip.floatData();
+    std::vector<unsigned char> bytes(8 + f.size() * 4);
+    for (int i = 0; i < 4; ++i) {
+        bytes[size_t(i)] = uint8_t(uint32_t(clip.channels()) >> (8 * i));
+        bytes[size_t(4 + i)] = uint8_t(uint32_t(clip.frequency()) >> (8 * i));
+    }
+    std::memcpy(bytes.data() + 8, f.data(), f.size() * 4);
+    CacheFile::Write(SoundPath(name), kSoundKind, SoundKey(name), bytes);
+}
+
+}  // namespace
+
 AudioClip SoundLibrary::Get(std::string_view name) {
     Cache& c = TheCache();
     {
         std::lock_guard lock(c.mutex);
         if (auto it = c.clips.find(name); it != c.clips.end()) return it->second;
     }
-    AudioClip clip = Synthesize(name);
+    AudioClip clip = ReadSound(name);
+    if (!clip) {
+        clip = Synthesize(name);
+        if (clip) WriteSound(name, clip);
+    }
     if (!clip) return clip;
     std::lock_guard lock(c.mutex);
     // Another thread may have made it meanwhile; keep the first so handles stay equal.
@@ -110,6 +166,11 @@ float SoundLibrary::MixVolume(std::string_view name) {
     const float v = rms > 1e-4f ? std::min(1.0f, kLoopRms / rms) : 1.0f;
     std::lock_guard lock(mutex);
     return levels.emplace(std::string(name), v).first->second;
+}
+
+void SoundLibrary::ForgetLoaded() {
+    std::lock_guard lock(TheCache().mutex);
+    TheCache().clips.clear();
 }
 
 const std::vector<std::string>& SoundLibrary::Names() {

@@ -8,7 +8,8 @@
 namespace nh {
 
 // Every synthesised sound of the game by name ("shot_pistol", "explosion", "music", ...).
-// A sound is made the first time it is asked for and kept for the rest of the run; all
+// A sound is made the first time it is asked for and kept for the rest of the run, and in the
+// data folder for the next runs (made again when damaged or when the synthesis changed); all
 // come out the same on every machine.
 class SoundLibrary {
 public:
@@ -17,6 +18,8 @@ public:
     static const std::vector<std::string>& Names();
     // Makes a sound afresh, bypassing the cache; for tests and tools.
     static AudioClip Synthesize(std::string_view name);
+    // Drops the sounds held in memory (the data folder's copies stay); for tests.
+    static void ForgetLoaded();
     // The names of the gun sounds by weapon index (0 pistol .. 4 rocket launcher).
     static std::string_view GunShotName(int weaponIndex);
     // The source volume (0..1) that brings a loop to the mix's common loudness: a dense wail

@@ -266,7 +266,9 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         return w ? w->bodyCount() : 0;
     });
     engine.System<UISystem>();
-    rs.SetQuality(QualityFromName(opt.quality));
+    if (opt.quality == "auto") rs.SetAutoQuality();  // applied when the window is attached
+    else rs.SetQuality(QualityFromName(opt.quality));
+    rs.SetDynamicResolution(opt.dynamicResolution);
     if (window) {
         rs.AttachWindow(window.get());
         SetSdlInputWindow(static_cast<SDL_Window*>(window->sdlWindow()));

@@ -38,7 +38,8 @@ std::string AppUsage(const std::string& command) {
            "  --no-vsync            do not wait for the display\n"
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
-           "  --quality Q           low, medium or high\n"
+           "  --quality Q           auto (measured on the first run), low, medium or high\n"
+           "  --dynamic-resolution on|off   scale the 3D image to hold the frame rate (on)\n"
            "  --gles                draw through OpenGL ES 3.0, the phones' API\n"
            "  --version             print the version and the commit it was built from\n"
            "  --record FILE         record the run (input, frame times, seed, starting progress) into FILE\n"
@@ -133,8 +134,8 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--quality") {
             if (!value(o.quality)) return r;
-            if (o.quality != "low" && o.quality != "medium" && o.quality != "high") {
-                r.error = "bad value '" + o.quality + "' for --quality (low, medium or high)";
+            if (o.quality != "auto" && o.quality != "low" && o.quality != "medium" && o.quality != "high") {
+                r.error = "bad value '" + o.quality + "' for --quality (auto, low, medium or high)";
                 return r;
             }
         } else if (a == "--record" || a == "--replay" || a == "--timedemo") {
@@ -149,6 +150,14 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
         } else if (a == "--soak") {
             if (!intValue(1, 100000, n)) return r;
             o.soakMinutes = int(n);
+        } else if (a == "--dynamic-resolution") {
+            std::string v;
+            if (!value(v)) return r;
+            if (v != "on" && v != "off") {
+                r.error = "bad value '" + v + "' for --dynamic-resolution (on or off)";
+                return r;
+            }
+            o.dynamicResolution = v == "on";
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--gles") {

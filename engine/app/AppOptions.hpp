@@ -22,7 +22,8 @@ struct AppOptions {
     bool vsync = true;
     int fpsCap = 0;  // 0 = no cap beyond vsync
     float renderScale = 1.0f;
-    std::string quality = "high";
+    std::string quality = "auto";
+    bool dynamicResolution = true;
     bool gles = false;  // OpenGL ES 3.0 instead of desktop OpenGL
     bool help = false;
     bool version = false;

@@ -1,5 +1,7 @@
 #include "engine/nav/NavTileBuilder.hpp"
 
+#include "engine/core/CpuCount.hpp"
+
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -248,7 +250,7 @@ int NavTileBuilder::Build(const NavBuildInput& input, NavTileSet& out) {
     }
 
     const int tileTotal = sh.grid.tilesX * sh.grid.tilesZ;
-    int threads = st.threads > 0 ? st.threads : int(std::thread::hardware_concurrency());
+    int threads = st.threads > 0 ? st.threads : UsableCpuCount();
     threads = std::clamp(threads, 1, tileTotal);
 
     std::vector<NavTileSet::Tile> built(static_cast<size_t>(tileTotal));

@@ -20,13 +20,14 @@ uint64_t MemberSignature(const MeshRenderer* r) {
     h = Mix(h, r->mesh ? r->mesh->version() : 0);
     h = Mix(h, r->transform()->version());
     h = Mix(h, uint64_t(r->castShadows) | (uint64_t(r->gameObject()->layer) << 1));
-    for (auto& m : r->materials) h = Mix(h, PtrBits(m.get()));
+    // By value: an edited material regroups like a swapped one (chunks are keyed by value).
+    for (auto& m : r->materials) h = Mix(h, m ? m->ValueKey() : 0);
     return h;
 }
 }  // namespace
 
 size_t BatchPlanner::ChunkKeyHash::operator()(const ChunkKey& k) const {
-    uint64_t h = Mix(PtrBits(k.material), uint64_t(uint32_t(k.cx)));
+    uint64_t h = Mix(k.material, uint64_t(uint32_t(k.cx)));
     h = Mix(h, uint64_t(uint32_t(k.cz)));
     return size_t(Mix(h, uint64_t(k.layer) * 2 + k.casts));
 }
@@ -54,7 +55,7 @@ void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const auto& mat = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))];
             if (!mat) continue;
-            ChunkKey key{mat.get(), cx, cz, r->gameObject()->layer, r->castShadows};
+            ChunkKey key{mat->ValueKey(), cx, cz, r->gameObject()->layer, r->castShadows};
             auto [it, fresh] = index.try_emplace(key, chunks_.size());
             if (fresh) {
                 chunks_.push_back({});
@@ -108,22 +109,34 @@ const Mesh* BatchPlanner::ChunkMesh(int i) {
 
 void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
                         uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
-                        std::vector<DrawItem>* transparent) {
+                        std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre) {
     auto layerOn = [&](int layer) { return (layerMask >> (layer & 31)) & 1u; };
+    const size_t firstOpaque = opaque.size();
+    // Depth passes ignore colour: every chunk shares one identity instance.
+    uint32_t identity = 0;
+    if (castersOnly) {
+        identity = uint32_t(instances_.size());
+        instances_.push_back({Matrix4x4::Identity(), Color::white()});
+    }
     for (int i = 0; i < int(chunks_.size()); ++i) {
         const Chunk& c = chunks_[size_t(i)];
         if (castersOnly && !c.key.casts) continue;
         if (!layerOn(c.key.layer) || !frustum.Intersects(c.bounds)) continue;
+        const Material* mat = c.material.get();
+        if (mat->transparent && (castersOnly || !transparent)) continue;
         DrawItem d;
         d.mesh = c.mesh.get();
-        d.material = c.key.material;
+        d.material = mat;
         d.chunk = i;
         d.distance = (c.bounds.center - viewer).magnitude();
-        if (c.key.material->transparent) {
-            if (transparent && !castersOnly) transparent->push_back(d);
+        if (castersOnly) {
+            d.firstInstance = identity;
         } else {
-            opaque.push_back(d);
+            d.state = mat->StateKey();
+            d.firstInstance = uint32_t(instances_.size());
+            instances_.push_back({Matrix4x4::Identity(), mat->color});
         }
+        (mat->transparent ? *transparent : opaque).push_back(d);
     }
     pending_.clear();
     for (MeshRenderer* r : renderers) {
@@ -133,10 +146,23 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         if (!frustum.Intersects(b)) continue;
         if (markVisible) r->visibleNow_ = true;
         if (r->isStatic) continue;  // drawn by its chunk
+        const float dist = (b.center - viewer).magnitude();
+        const float size = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
+        if (size < minSize || size < minSizePerMetre * dist) continue;
         const Matrix4x4* m = &r->transform()->localToWorldMatrix();
-        float dist = (b.center - viewer).magnitude();
-        for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
-            const Material* mat = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get();
+        const int subs = r->mesh->subMeshCount();
+        auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };
+        if (castersOnly) {
+            // One draw of the whole mesh unless a part is see-through or has no material.
+            bool whole = true;
+            for (int s = 0; s < subs && whole; ++s) whole = matOf(s) && !matOf(s)->transparent;
+            if (whole) {
+                pending_.push_back({0, r->mesh.get(), matOf(0), -1, m, Color::white(), dist});
+                continue;
+            }
+        }
+        for (int s = 0; s < subs; ++s) {
+            const Material* mat = matOf(s);
             if (!mat) continue;
             if (mat->transparent) {
                 if (transparent && !castersOnly) {
@@ -146,20 +172,18 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
                     d.subMesh = s;
                     d.firstInstance = uint32_t(instances_.size());
                     d.distance = dist;
-                    instances_.push_back(*m);
+                    d.state = mat->StateKey();
+                    instances_.push_back({*m, mat->color});
                     transparent->push_back(d);
                 }
                 continue;
             }
-            pending_.push_back({Mix(Mix(r->mesh->uid(), PtrBits(mat)), uint64_t(s)), r->mesh.get(), mat, s, m, dist});
+            pending_.push_back({castersOnly ? 0 : mat->StateKey(), r->mesh.get(), mat, s, m, mat->color, dist});
         }
     }
-    // The key separates almost every pair without touching the meshes; the rest keeps equal
-    // draws together when two keys collide.
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-        if (a.key != b.key) return a.key < b.key;
+        if (a.state != b.state) return a.state < b.state;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.material != b.material) return a.material < b.material;
         return a.subMesh < b.subMesh;
     });
     for (size_t i = 0; i < pending_.size();) {
@@ -168,11 +192,12 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         d.mesh = pending_[i].mesh;
         d.material = pending_[i].material;
         d.subMesh = pending_[i].subMesh;
+        d.state = pending_[i].state;
         d.firstInstance = uint32_t(instances_.size());
         d.distance = pending_[i].distance;
-        while (j < pending_.size() && pending_[j].mesh == d.mesh && pending_[j].material == d.material &&
+        while (j < pending_.size() && pending_[j].state == d.state && pending_[j].mesh == d.mesh &&
                pending_[j].subMesh == d.subMesh) {
-            instances_.push_back(*pending_[j].matrix);
+            instances_.push_back({*pending_[j].matrix, pending_[j].tint});
             d.distance = std::min(d.distance, pending_[j].distance);
             ++j;
         }
@@ -180,6 +205,12 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         opaque.push_back(d);
         i = j;
     }
+    // By state so the backend changes little between draws; nearest first within a state so
+    // the depth test spares the most shading.
+    std::sort(opaque.begin() + long(firstOpaque), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.state != b.state) return a.state < b.state;
+        return a.distance < b.distance;
+    });
     if (transparent)
         std::sort(transparent->begin(), transparent->end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });

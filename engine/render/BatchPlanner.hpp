@@ -11,20 +11,30 @@ namespace nh {
 
 class MeshRenderer;
 
-// One draw: a merged static chunk, or one mesh drawn for a run of instance matrices.
+// What each drawn copy of a mesh gets: its model matrix and its material's colour, so that
+// objects differing only in colour share one draw.
+struct InstanceData {
+    Matrix4x4 model;
+    Color tint = Color::white();
+};
+
+// One draw: a merged static chunk, or one mesh drawn for a run of instances.
 struct DrawItem {
     const Mesh* mesh = nullptr;  // for a chunk: null until BatchPlanner::ChunkMesh builds it
-    const Material* material = nullptr;
-    int subMesh = 0;
+    const Material* material = nullptr;  // its colour comes with each instance instead
+    int subMesh = 0;             // -1: every sub-mesh (depth passes, where materials do not matter)
     int chunk = -1;            // static chunk index, or -1
     uint32_t firstInstance = 0;  // into BatchPlanner::instances()
     uint32_t instanceCount = 1;
     float distance = 0;        // metres from the viewer, for sorting
+    uint64_t state = 0;        // the material's Material::StateKey: draws are ordered by it
 };
 
 // Turns the registered renderers into few draws without touching the GPU:
-// static renderers are merged per (material, layer, region cell) into chunks,
-// moving renderers sharing a mesh and material become one instanced draw.
+// static renderers are merged per (material value, layer, region cell) into chunks,
+// moving renderers sharing a mesh and a material look (colour aside) become one instanced
+// draw; shadow casters are grouped by mesh alone. Opaque draws come out ordered by state,
+// nearest first within a state.
 class BatchPlanner {
 public:
     // Side of a square region of merged static geometry, metres.
@@ -33,12 +43,14 @@ public:
     // Regroups the static chunks when a static renderer was added, removed, moved or edited.
     void Update(const std::vector<MeshRenderer*>& renderers);
     // Draws for one view. Marks the renderers seen when `markVisible`; `castersOnly` for shadow passes.
+    // Moving renderers too small to show are left out (still marked visible): smaller than
+    // `minSize` metres across, or than `minSizePerMetre` times their distance (about a pixel).
     void Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
               uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
-              std::vector<DrawItem>* transparent);
+              std::vector<DrawItem>* transparent, float minSize = 0, float minSizePerMetre = 0);
     // Clears the instance list at the start of a frame.
     void BeginFrame() { instances_.clear(); }
-    const std::vector<Matrix4x4>& instances() const { return instances_; }
+    const std::vector<InstanceData>& instances() const { return instances_; }
 
     int chunkCount() const { return int(chunks_.size()); }
     // The merged world-space mesh of a chunk, built on first use.
@@ -47,7 +59,7 @@ public:
 
 private:
     struct ChunkKey {
-        const Material* material;
+        uint64_t material;  // Material::ValueKey
         int cx, cz, layer;
         bool casts;
         bool operator==(const ChunkKey&) const = default;
@@ -72,13 +84,14 @@ private:
     std::vector<Chunk> chunks_;
     uint64_t staticSignature_ = 0;
     int regroups_ = 0;
-    std::vector<Matrix4x4> instances_;
+    std::vector<InstanceData> instances_;
     struct Pending {
-        uint64_t key;
+        uint64_t state;
         const Mesh* mesh;
         const Material* material;
         int subMesh;
         const Matrix4x4* matrix;
+        Color tint;
         float distance;
     };
     std::vector<Pending> pending_;

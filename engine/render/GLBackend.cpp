@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/GLCount.hpp"
+
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -43,6 +46,7 @@ layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aTint;  // the material's colour, gamma-encoded like aColor
 uniform mat4 uViewProj;
 mat4 InstanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
 )";
@@ -68,7 +72,8 @@ void main() {
     vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
     vWorld = wp.xyz;
     vNormal = n;
-    vColor = aColor;
+    // The tone curve's ToLinear is a power, so tinting before it equals tinting after.
+    vColor = aColor * aTint;
     vUv = aUv * uUvST.xy + uUvST.zw;
     vShadow = uLightViewProj * vec4(wp.xyz + n * uNormalBias, 1.0);
     gl_Position = uViewProj * wp;
@@ -351,6 +356,11 @@ GLBackend::GLBackend(Window& window) : window_(window) {
     Mesh::onDestroyed = &GLBackend::OnMeshDestroyed;
     Texture::onDestroyed = &GLBackend::OnTextureDestroyed;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+#ifdef NH_GLES
+    canInvalidate_ = true;
+#else
+    canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+#endif
 
     uint32_t white = 0xffffffffu;
     glGenTextures(1, &whiteTexture_);
@@ -494,8 +504,14 @@ GLBackend::GpuMesh* GLBackend::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(24));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(28));
-    for (int i = 0; i < 4; ++i) glVertexAttribDivisor(GLuint(4 + i), 1);
+    // The instance arrays (model matrix, tint) are VAO state: enabled once; DrawItems points them.
+    for (int i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(GLuint(4 + i));
+        glVertexAttribDivisor(GLuint(4 + i), 1);
+    }
     glBindVertexArray(0);
+    boundVao_ = 0;
+    arrayBuffer_ = g.vbo;
     g.version = mesh.version();
     return &g;
 }
@@ -582,47 +598,66 @@ void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize) {
 void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass,
                           RenderStats& stats) {
     Program& p = shadowPass ? depth_ : lit_;
+    // Other passes bind their own arrays and buffers in between.
+    boundVao_ = 0;
+    arrayBuffer_ = 0;
     for (const DrawItem& d : items) {
         const Mesh* mesh = d.chunk >= 0 ? planner.ChunkMesh(d.chunk) : d.mesh;
         if (!mesh || mesh->indices.empty()) continue;
         GpuMesh* g = Upload(*mesh);
         if (!g) continue;
-        SubMesh sm = d.chunk >= 0 ? SubMesh{0, uint32_t(mesh->indices.size())} : mesh->GetSubMesh(d.subMesh);
+        SubMesh sm = d.chunk >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
+                                                   : mesh->GetSubMesh(d.subMesh);
         // A sub-mesh range reaching past the index list is cut back to it.
         if (sm.indexStart >= mesh->indices.size()) continue;
         sm.indexCount = std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - sm.indexStart);
         sm.indexCount -= sm.indexCount % 3;
         if (sm.indexCount == 0) continue;
-        if (!shadowPass && d.material != boundMaterial_) {
+        if (!shadowPass) {
+            // Only what differs from the draw before is sent.
             const Material& m = *d.material;
-            Vector3 c = LinearRgb(m.color);
-            glUniform4f(p.U("uColor"), c.x, c.y, c.z, m.color.a);
             Vector3 e = LinearRgb(m.emission);
-            glUniform3f(p.U("uEmission"), e.x, e.y, e.z);
-            glUniform4f(p.U("uUvST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                        m.mainTextureOffset.y);
-            glUniform1i(p.U("uUnlit"), m.unlit ? 1 : 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
-            if (m.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            boundMaterial_ = d.material;
+            if (!drawState_.valid || e != drawState_.emission) {
+                glUniform3f(p.U("uEmission"), e.x, e.y, e.z);
+                drawState_.emission = e;
+            }
+            Vector4 st{m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y};
+            if (!drawState_.valid || st != drawState_.uvST) {
+                glUniform4f(p.U("uUvST"), st.x, st.y, st.z, st.w);
+                drawState_.uvST = st;
+            }
+            if (!drawState_.valid || m.unlit != drawState_.unlit) {
+                glUniform1i(p.U("uUnlit"), m.unlit ? 1 : 0);
+                drawState_.unlit = m.unlit;
+            }
+            unsigned tex = TextureId(m.mainTexture.get());
+            if (!drawState_.valid || tex != drawState_.texture) {
+                glBindTexture(GL_TEXTURE_2D, tex);
+                drawState_.texture = tex;
+            }
+            if (!drawState_.valid || m.doubleSided != drawState_.doubleSided) {
+                if (m.doubleSided) glDisable(GL_CULL_FACE);
+                else glEnable(GL_CULL_FACE);
+                drawState_.doubleSided = m.doubleSided;
+            }
+            drawState_.valid = true;
         }
-        glBindVertexArray(g->vao);
-        if (d.chunk >= 0) {
-            // Chunks are already in world space: a constant identity model matrix.
-            for (int i = 0; i < 4; ++i) {
-                glDisableVertexAttribArray(GLuint(4 + i));
-                glVertexAttrib4f(GLuint(4 + i), i == 0, i == 1, i == 2, i == 3);
-            }
-        } else {
+        if (g->vao != boundVao_) {
+            glBindVertexArray(g->vao);
+            boundVao_ = g->vao;
+        }
+        if (arrayBuffer_ != instanceVbo_) {
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            size_t base = size_t(d.firstInstance) * sizeof(Matrix4x4);
-            for (int i = 0; i < 4; ++i) {
-                glEnableVertexAttribArray(GLuint(4 + i));
-                glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+            arrayBuffer_ = instanceVbo_;
+        }
+        const size_t base = size_t(d.firstInstance) * sizeof(InstanceData);
+        if (g->instanceBase != base) {
+            for (int i = 0; i < 4; ++i)
+                glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                                       reinterpret_cast<void*>(base + size_t(i) * 16));
-            }
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
+            g->instanceBase = base;
         }
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sm.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(size_t(sm.indexStart) * 4), GLsizei(d.instanceCount));
@@ -630,7 +665,7 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         if (shadowPass) ++stats.shadowDrawCalls;
         stats.triangles += int(sm.indexCount / 3 * d.instanceCount);
     }
-    glBindVertexArray(0);
+    if (boundVao_) glBindVertexArray(0);
 }
 
 void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& L,
@@ -671,10 +706,12 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     Vector3 f = LinearRgb(fc);
     glUniform3f(p.U("uFogColor"), f.x, f.y, f.z);
     glUniform1f(p.U("uExposure"), RenderSettings::exposure * 0.8f);
+    // Colours come with the instances.
+    glUniform4f(p.U("uColor"), 1, 1, 1, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    boundMaterial_ = nullptr;
+    drawState_.valid = false;
 }
 
 void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats& stats) {
@@ -757,6 +794,7 @@ void GLBackend::DrawParticles(const CameraView& cam, RenderStats& stats) {
 void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& shadow, const FrameLights& lights,
                             BatchPlanner& planner, const QualitySettings& q, RenderStats& stats) {
     if (!ok_) return;
+    const uint64_t calls0 = glcount::calls;
     ReleaseQueued();
     float scale = window_.renderScale() * std::max(0.1f, q.renderScale);
     int w = std::max(1, int(std::lround(window_.width() * scale)));
@@ -765,10 +803,10 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
 
     const auto& inst = planner.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = std::max<size_t>(64, inst.size() * sizeof(Matrix4x4));
+    size_t bytes = std::max<size_t>(64, inst.size() * sizeof(InstanceData));
     if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    if (!inst.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(inst.size() * sizeof(Matrix4x4)), inst.data());
+    if (!inst.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(inst.size() * sizeof(InstanceData)), inst.data());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -818,21 +856,78 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // Resolve, then scale onto the shown framebuffer.
+    // One blit onto the shown framebuffer: the multisample resolve goes straight there when the
+    // sizes match (a resolve cannot scale); otherwise resolve first, then scale.
+    const bool same = w == window_.width() && h == window_.height();
     unsigned src = sceneFbo_;
-    if (sceneSamples_ > 0) {
+    bool direct = sceneSamples_ <= 0 || (same && directResolve_ != 0);
+    if (sceneSamples_ > 0 && !direct) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         src = resolveFbo_;
     }
+    if (sceneSamples_ > 0 && direct && directResolve_ < 0)
+        while (glGetError() != GL_NO_ERROR) {
+        }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_.framebuffer());
-    bool same = w == window_.width() && h == window_.height();
     glBlitFramebuffer(0, 0, w, h, 0, 0, window_.width(), window_.height(), GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
+    if (sceneSamples_ > 0 && direct && directResolve_ < 0) {
+        // A window whose format differs from the scene's refuses the resolve: resolve apart then.
+        directResolve_ = glGetError() == GL_NO_ERROR ? 1 : 0;
+        if (!directResolve_) {
+            Log::Info("Renderer: the window takes no multisample resolve; resolving apart");
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window_.framebuffer());
+            glBlitFramebuffer(0, 0, w, h, 0, 0, window_.width(), window_.height(), GL_COLOR_BUFFER_BIT,
+                              same ? GL_NEAREST : GL_LINEAR);
+        }
+    }
+    if (canInvalidate_) {
+        // Nothing drawn offscreen is read again: tile-based GPUs then skip writing it back.
+        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, both);
+        if (src == resolveFbo_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, both);
+        }
+        if (shadow.enabled) {
+            const GLenum depth = GL_DEPTH_ATTACHMENT;
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
     glUseProgram(0);
+    stats.glCalls += int(glcount::calls - calls0);
+}
+
+float GLBackend::MeasureFill() {
+    if (!ok_) return 1e3f;
+    EnsureTargets(1280, 720, 0, shadowSize_ > 0 ? shadowSize_ : 1024);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, 1280, 720);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    CameraView view;
+    view.viewProjection = Matrix4x4::Perspective(60, 16.0f / 9, 0.3f, 1000);
+    FrameLights lights;
+    RenderStats ignored;
+    DrawSky(view, lights, ignored);  // first use compiles and allocates
+    glFinish();
+    const int passes = 6;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i) DrawSky(view, lights, ignored);
+    glFinish();
+    float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count() / passes;
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
+    return ms;
 }
 
 void GLBackend::BindWindowTarget() {
@@ -842,8 +937,12 @@ void GLBackend::BindWindowTarget() {
 
 void GLBackend::DrawOverlay(const Renderer2D& r2d, RenderStats& stats) {
     if (!ok_) return;
+    const uint64_t calls0 = glcount::calls;
     BindWindowTarget();
-    if (r2d.batches().empty()) return;
+    if (r2d.batches().empty()) {
+        stats.glCalls += int(glcount::calls - calls0);
+        return;
+    }
     const auto& src = r2d.vertices();
     std::vector<OverlayVertex> verts(src.size());
     for (size_t i = 0; i < src.size(); ++i)
@@ -891,6 +990,7 @@ void GLBackend::DrawOverlay(const Renderer2D& r2d, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    stats.glCalls += int(glcount::calls - calls0);
 }
 
 bool GLBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {

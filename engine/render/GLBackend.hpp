@@ -62,6 +62,8 @@ public:
     void RenderScene(std::vector<CameraView>& cameras, const ShadowView& shadow, const FrameLights& lights,
                      BatchPlanner& planner, const QualitySettings& quality, RenderStats& stats);
     void DrawOverlay(const Renderer2D& overlay, RenderStats& stats);
+    // Milliseconds the GPU takes to shade one 1280x720 full-screen pass (a quick fill test).
+    float MeasureFill();
     // Binds the shown framebuffer with a full-window viewport.
     void BindWindowTarget();
     // The shown framebuffer's pixels, bottom row first.
@@ -75,6 +77,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         uint32_t version = 0;
+        size_t instanceBase = size_t(-1);  // where the VAO's instance arrays point now
     };
     struct GpuTexture {
         unsigned id = 0;
@@ -116,7 +119,17 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, maxSamples_ = 0;
-    const Material* boundMaterial_ = nullptr;
+    // What the lit pass last set, so a draw sends only what differs.
+    struct DrawState {
+        bool valid = false;
+        Vector3 emission;
+        Vector4 uvST;
+        bool unlit = false, doubleSided = false;
+        unsigned texture = 0;
+    } drawState_;
+    unsigned boundVao_ = 0, arrayBuffer_ = 0;
+    int directResolve_ = -1;  // whether the window takes the multisample resolve; -1 not tried
+    bool canInvalidate_ = false;
     static GLBackend* current_;
 };
 

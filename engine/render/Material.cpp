@@ -1,5 +1,7 @@
 #include "engine/render/Material.hpp"
 
+#include <cstring>
+
 #include "engine/core/Log.hpp"
 
 namespace nh {
@@ -12,6 +14,29 @@ bool IsMainTex(std::string_view p, const char* what) {
     return false;
 }
 }  // namespace
+
+namespace {
+inline uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
+inline uint64_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+}  // namespace
+
+uint64_t Material::StateKey() const {
+    uint64_t h = Mix(0x51ed, mainTexture ? mainTexture->uid() : 0);
+    for (float f : {mainTextureOffset.x, mainTextureOffset.y, mainTextureScale.x, mainTextureScale.y, emission.r,
+                    emission.g, emission.b})
+        h = Mix(h, Bits(f));
+    return Mix(h, uint64_t(unlit) | uint64_t(transparent) << 1 | uint64_t(doubleSided) << 2);
+}
+
+uint64_t Material::ValueKey() const {
+    uint64_t h = StateKey();
+    for (float f : {color.r, color.g, color.b, color.a}) h = Mix(h, Bits(f));
+    return h;
+}
 
 std::shared_ptr<Material> Material::Create(const Color& c, std::shared_ptr<Texture> tex) {
     auto m = std::make_shared<Material>(c);

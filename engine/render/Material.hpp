@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ public:
     // Alpha-blended, drawn after opaque geometry without writing depth.
     bool transparent = false;
     bool doubleSided = false;
+
+    // Equal for materials that draw alike apart from their colour (texture, placement, emission,
+    // flags): the renderer groups such draws and sends each colour with its instance.
+    uint64_t StateKey() const;
+    // StateKey with the colour too: equal materials are interchangeable.
+    uint64_t ValueKey() const;
 
     void SetColor(std::string_view property, const Color& c);
     void SetColor(const Color& c) { color = c; }

@@ -13,6 +13,7 @@ struct QualitySettings {
     int msaaSamples = 4;
     float renderScale = 1;        // multiplies the window's own scale
     int maxLocalLights = 8;       // point and spot lights per frame
+    float detailPixels = 1;       // moving things smaller than this on screen are not drawn
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -24,6 +25,7 @@ struct QualitySettings {
                 q.msaaSamples = 0;
                 q.renderScale = 0.75f;
                 q.maxLocalLights = 4;
+                q.detailPixels = 2;
                 break;
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
@@ -37,11 +39,21 @@ struct QualitySettings {
     }
 };
 
+// Low for a software renderer (it shades on the CPU): no shadow map, fewer lights.
+inline QualitySettings SoftwareQuality() {
+    QualitySettings q = QualitySettings::Preset(QualityLevel::Low);
+    q.shadows = false;
+    q.maxLocalLights = 2;
+    q.detailPixels = 3;
+    return q;
+}
+
 // Counts of the last rendered frame.
 struct RenderStats {
     int drawCalls = 0;     // every draw, shadow pass and overlay included
     int triangles = 0;
     int shadowDrawCalls = 0;
+    int glCalls = 0;       // GL calls the render backend made (ImGui's own are not counted)
     int visibleRenderers = 0;
     int renderers = 0;     // enabled mesh renderers
     int staticBatches = 0; // merged region chunks

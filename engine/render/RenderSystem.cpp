@@ -7,6 +7,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/GLBackend.hpp"
 #include "engine/render/Light.hpp"
@@ -46,6 +47,77 @@ void RenderSystem::AttachWindow(Window* window) {
     if (!window) return;
     backend_ = std::make_unique<GLBackend>(*window);
     if (!backend_->ok()) backend_.reset();
+    dynamicScale_ = 1;
+    smoothedMs_ = 0;
+    if (autoQuality_) ApplyAutoQuality();
+}
+
+bool RenderSystem::IsSoftwareRendererName(const std::string& name) {
+    for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "swrast"})
+        if (name.find(s) != std::string::npos) return true;
+    return false;
+}
+
+bool RenderSystem::softwareRenderer() const { return window_ && IsSoftwareRendererName(window_->rendererName()); }
+
+void RenderSystem::SetAutoQuality() {
+    autoQuality_ = true;
+    ApplyAutoQuality();
+}
+
+void RenderSystem::ApplyAutoQuality() {
+    if (!backend_) return;
+    if (softwareRenderer()) {
+        autoLevel_ = QualityLevel::Low;
+        quality_ = SoftwareQuality();
+        Log::Info("Quality: automatic, low (software renderer ", window_->rendererName(), ")");
+        return;
+    }
+    // Measured once per renderer; the result is kept with the player's settings.
+    const std::string& name = window_->rendererName();
+    const int tag = int(std::hash<std::string>{}(name) & 0x3fffffff);
+    int level = PlayerPrefs::GetInt("render.autoQuality", -1);
+    if (level < 0 || level > 2 || PlayerPrefs::GetInt("render.autoRenderer", -1) != tag) {
+        float ms = backend_->MeasureFill();
+        // Milliseconds for a 1280x720 full-screen pass: a phone GPU takes about a tenth of one.
+        level = ms < 0.25f ? 2 : ms < 1.0f ? 1 : 0;
+        PlayerPrefs::SetInt("render.autoQuality", level);
+        PlayerPrefs::SetInt("render.autoRenderer", tag);
+        Log::Info("Quality: measured ", name, " at ", ms, " ms a full-screen pass");
+    }
+    autoLevel_ = QualityLevel(level);
+    quality_ = QualitySettings::Preset(autoLevel_);
+    static const char* kNames[] = {"low", "medium", "high"};
+    Log::Info("Quality: automatic, ", kNames[level]);
+}
+
+void RenderSystem::SetDynamicResolution(bool on) {
+    dynamicResolution_ = on;
+    if (!on) dynamicScale_ = 1;
+    smoothedMs_ = 0;
+    framesSinceScale_ = 0;
+}
+
+float RenderSystem::targetFrameRate() const {
+    if (window_ && window_->frameCap() > 0) return float(window_->frameCap());
+    return softwareRenderer() ? 30.0f : 60.0f;
+}
+
+void RenderSystem::UpdateDynamicScale(float ms) {
+    if (!dynamicResolution_) return;
+    if (ms <= 0 || ms > 1000) return;  // no frame yet, or a load
+    smoothedMs_ = smoothedMs_ <= 0 ? ms : smoothedMs_ * 0.8f + ms * 0.2f;
+    if (++framesSinceScale_ < 6) return;
+    const float target = 1000.0f / std::max(1.0f, targetFrameRate());
+    float next = dynamicScale_;
+    // The cost follows the pixel count, the square of the scale.
+    if (smoothedMs_ > target * 1.05f) next *= std::clamp(std::sqrt(target / smoothedMs_), 0.8f, 0.97f);
+    else if (smoothedMs_ < target * 0.8f) next *= 1.03f;
+    next = std::clamp(next, 0.5f, 1.0f);
+    if (std::fabs(next - dynamicScale_) > 1e-4f) {
+        dynamicScale_ = next;
+        framesSinceScale_ = 0;
+    }
 }
 
 int RenderSystem::screenWidth() const { return window_ ? window_->width() : headlessWidth_; }
@@ -186,7 +258,8 @@ FrameLights LightsOfFrame(const std::vector<Light*>& all, Light* sun, const Vect
 
 // The sun's shadow map covers a sphere round the camera's near range, snapped to texels so it
 // does not shimmer; the casters are left to plan. Returns the sphere's centre.
-Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& quality, ShadowView& shadow) {
+Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& quality, ShadowView& shadow,
+                  float& texelOut) {
     float n = std::max(0.01f, cam.nearClipPlane);
     float sd = std::max(n + 1, std::min(quality.shadowDistance, cam.farClipPlane));
     float ty = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f), tx = ty * cam.aspect();
@@ -204,6 +277,7 @@ Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& 
     radius = std::ceil(radius);
     Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
     float texel = 2 * radius / float(std::max(1, quality.shadowMapSize));
+    texelOut = texel;
     Vector3 lc = Quaternion::Inverse(rot) * center;
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
@@ -226,17 +300,29 @@ void RenderSystem::OnRender() {
     frame_.frameMilliseconds = lastFrameTime_ < 0 ? 0 : float((now - lastFrameTime_) * 1000.0);
     lastFrameTime_ = now;
 
+    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
+    const std::vector<Camera*> order = ScreenCameras(cameras_);
+    if (!backend_ && !headlessPlanning_) {
+        MarkVisibleOnly(order);
+        return;
+    }
     planner_.Update(renderers_);
     planner_.BeginFrame();
-    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
 
-    const std::vector<Camera*> order = ScreenCameras(cameras_);
     std::vector<CameraView> views;
     views.reserve(order.size());
+    if (window_) UpdateDynamicScale(window_->busyMilliseconds());
+    QualitySettings quality = quality_;
+    quality.renderScale *= dynamicScale_;
+    // A pixel of the 3D image, in metres per metre of distance: smaller moving things are not drawn.
+    const float scale = (window_ ? window_->renderScale() : 1.0f) * std::max(0.1f, quality.renderScale);
+    const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);
     for (Camera* c : order) {
         CameraView& v = views.emplace_back(ViewOf(c));
         Frustum f = Frustum::FromMatrix(v.viewProjection);
-        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent);
+        float perMetre = 2 * std::tan(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f) /
+                         (pixelRows * std::max(0.01f, c->rect.height)) * std::max(0.0f, quality.detailPixels);
+        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent, 0, perMetre);
         for (ParticleSystem* ps : particles_)
             if (ParticlesInView(ps, f, c->cullingMask)) v.particles.push_back(ps);
     }
@@ -254,13 +340,15 @@ void RenderSystem::OnRender() {
 
     ShadowView shadow;
     if (sun && lights.sunShadows && quality_.shadows && !order.empty()) {
-        Vector3 center = ShadowFor(*order[0], lights.sunDirection, quality_, shadow);
+        float texel = 0;
+        Vector3 center = ShadowFor(*order[0], lights.sunDirection, quality_, shadow, texel);
+        // A caster narrower than a shadow-map texel or so leaves no shadow worth its draw.
         planner_.Plan(renderers_, Frustum::FromMatrix(shadow.viewProjection), center, order[0]->cullingMask, true,
-                      false, shadow.casters, nullptr);
+                      false, shadow.casters, nullptr, texel * 1.5f, 0);
     }
 
     if (backend_) {
-        backend_->RenderScene(views, shadow, lights, planner_, quality_, frame_);
+        backend_->RenderScene(views, shadow, lights, planner_, quality, frame_);
         frameRendered_ = true;
     } else {
         // Headless: the draws the plan would issue.
@@ -271,6 +359,24 @@ void RenderSystem::OnRender() {
         frame_.drawCalls += int(shadow.casters.size());
         frame_.shadowDrawCalls = int(shadow.casters.size());
     }
+}
+
+// Nothing is drawn headless: only what each camera sees, without grouping or sorting draws.
+void RenderSystem::MarkVisibleOnly(const std::vector<Camera*>& order) {
+    for (Camera* c : order) {
+        Frustum f = Frustum::FromMatrix(c->projectionMatrix() * c->worldToCameraMatrix());
+        for (MeshRenderer* r : renderers_) {
+            if (r->visibleNow_ || !r->mesh || r->materials.empty()) continue;
+            if (!((c->cullingMask >> (r->gameObject()->layer & 31)) & 1u)) continue;
+            if (f.Intersects(r->bounds())) r->visibleNow_ = true;
+        }
+    }
+    for (MeshRenderer* r : renderers_) {
+        r->visible_ = r->visibleNow_;
+        frame_.visibleRenderers += r->visible_ ? 1 : 0;
+    }
+    frame_.renderers = int(renderers_.size());
+    for (ParticleSystem* ps : particles_) frame_.particles += ps->particleCount();
 }
 
 void RenderSystem::DrawDebugOverlay() {

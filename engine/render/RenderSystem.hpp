@@ -48,8 +48,35 @@ public:
     // Path of the last PNG written, empty if none.
     const std::string& lastScreenshot() const { return lastScreenshot_; }
 
-    void SetQuality(QualityLevel level) { quality_ = QualitySettings::Preset(level); }
-    void SetQuality(const QualitySettings& q) { quality_ = q; }
+    // A fixed preset; ends automatic quality.
+    void SetQuality(QualityLevel level) {
+        quality_ = QualitySettings::Preset(level);
+        autoQuality_ = false;
+    }
+    void SetQuality(const QualitySettings& q) {
+        quality_ = q;
+        autoQuality_ = false;
+    }
+    // Automatic quality: the preset this renderer carries, measured on its first run and kept in
+    // the progress store (measured again when the renderer changes); a software renderer gets
+    // SoftwareQuality. Applied now and whenever a window is attached.
+    void SetAutoQuality();
+    bool autoQuality() const { return autoQuality_; }
+    // The preset automatic quality picked (High while headless).
+    QualityLevel autoLevel() const { return autoLevel_; }
+    // Whether the window's GL renderer draws on the CPU (llvmpipe, softpipe, SwiftShader).
+    bool softwareRenderer() const;
+    static bool IsSoftwareRendererName(const std::string& glRenderer);
+
+    // Dynamic resolution: the 3D image's scale moves between 0.5 and 1 to hold targetFrameRate
+    // (the window's frame cap, else 30 on a software renderer, else 60); the 2D overlay and
+    // the GUI stay at the window's own resolution.
+    void SetDynamicResolution(bool on);
+    bool dynamicResolution() const { return dynamicResolution_; }
+    float dynamicScale() const { return dynamicScale_; }
+    float targetFrameRate() const;
+    // Feeds one frame's busy time (milliseconds) to the scale; the render loop calls it itself.
+    void UpdateDynamicScale(float busyMs);
     const QualitySettings& quality() const { return quality_; }
 
     void ToggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
@@ -69,6 +96,9 @@ public:
     void RemoveOverlayCallback(int id);
 
     BatchPlanner& planner() { return planner_; }
+    // Headless frames only work out what each camera sees (isVisible); with this on they also
+    // plan the draws a GPU would be sent, counted in stats() (tests of the batching).
+    void SetHeadlessPlanning(bool on) { headlessPlanning_ = on; }
 
     void Register(MeshRenderer* r);
     void Unregister(MeshRenderer* r);
@@ -90,6 +120,7 @@ public:
 
 private:
     void DrawDebugOverlay();
+    void MarkVisibleOnly(const std::vector<Camera*>& order);
     void WriteScreenshot();
 
     Window* window_ = nullptr;
@@ -100,6 +131,13 @@ private:
     RenderStats stats_, frame_;
     int headlessWidth_ = 1280, headlessHeight_ = 720;
     bool debugOverlay_ = false;
+    bool headlessPlanning_ = false;
+    bool autoQuality_ = false;
+    QualityLevel autoLevel_ = QualityLevel::High;
+    bool dynamicResolution_ = false;
+    float dynamicScale_ = 1, smoothedMs_ = 0;
+    int framesSinceScale_ = 0;
+    void ApplyAutoQuality();
     bool frameRendered_ = false;
     std::function<int()> bodyCounter_;
     std::vector<std::pair<int, std::function<void()>>> overlayCallbacks_;

@@ -73,7 +73,8 @@ bool Window::OpenSdl(const WindowOptions& o) {
     SetVSync(o.vsync);
     SDL_GL_GetDrawableSize(win, &width_, &height_);
     framebuffer_ = 0;
-    Log::Info("Window ", width_, "x", height_, " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+    if (const GLubyte* r = glGetString(GL_RENDERER)) rendererName_ = reinterpret_cast<const char*>(r);
+    Log::Info("Window ", width_, "x", height_, " (", rendererName_, ", ",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)), ")");
     return true;
 }
@@ -115,7 +116,8 @@ bool Window::OpenOffscreen(const WindowOptions& o) {
     width_ = std::max(1, o.width);
     height_ = std::max(1, o.height);
     MakeOffscreenTarget();
-    Log::Info("Offscreen ", width_, "x", height_, " (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+    if (const GLubyte* r = glGetString(GL_RENDERER)) rendererName_ = reinterpret_cast<const char*>(r);
+    Log::Info("Offscreen ", width_, "x", height_, " (", rendererName_, ", ",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)), ")");
     return true;
 }
@@ -191,6 +193,8 @@ bool Window::HandleEvent(const void* ev) {
 void Window::Present() {
     if (sdlWindow_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(sdlWindow_));
     else glFinish();  // offscreen: the frame is done when it is shown
+    const double swapped = NowSeconds();
+    if (presentEnd_ > 0) busyMs_ = float((swapped - presentEnd_) * 1000.0);
     if (frameCap_ > 0) {
         double next = lastPresent_ + 1.0 / frameCap_;
         double now = NowSeconds();
@@ -199,6 +203,7 @@ void Window::Present() {
     } else {
         lastPresent_ = NowSeconds();
     }
+    presentEnd_ = NowSeconds();
 }
 
 const char* Window::glslVersionLine() const { return gles_ ? "#version 300 es" : "#version 330 core"; }

@@ -69,6 +69,11 @@ public:
     void* sdlWindow() const { return sdlWindow_; }
     void* glContext() const { return glContext_; }
     const char* glslVersionLine() const;
+    // GL_RENDERER of the context ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    const std::string& rendererName() const { return rendererName_; }
+    // Time the last frame kept the CPU and GPU busy, milliseconds: from the end of the previous
+    // Present to the swap, without the frame cap's wait.
+    float busyMilliseconds() const { return busyMs_; }
 
 private:
     Window() = default;
@@ -87,6 +92,9 @@ private:
     void* eglContext_ = nullptr;
     bool sdlVideo_ = false;
     double lastPresent_ = 0;
+    double presentEnd_ = 0;
+    float busyMs_ = 0;
+    std::string rendererName_;
 };
 
 }  // namespace nh

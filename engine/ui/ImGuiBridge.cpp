@@ -124,7 +124,8 @@ void ImGuiBridge::EndFrame() {
 void ImGuiBridge::RenderDrawData() {
     if (!gl_ || !hasDrawData_) return;
     ImGui::SetCurrentContext(context_);
-    if (ImDrawData* d = ImGui::GetDrawData()) renderer_->Render(d);
+    // Setting up the GUI's GL state is wasted on an empty list: skip it then.
+    if (ImDrawData* d = ImGui::GetDrawData(); d && d->TotalVtxCount > 0) renderer_->Render(d);
     hasDrawData_ = false;
 }
 

@@ -82,10 +82,10 @@ void GameSettings::SetMusicVolume(int p) { SetVolumeOf(AudioGroup::Music, p), Ch
 void GameSettings::SetSpeechVolume(int p) { SetVolumeOf(AudioGroup::Speech, p), Changed(); }
 
 GameSettings::Preset GameSettings::GraphicsPreset() {
-    return Preset(Read(kPresetKey, int(Preset::High), 0, 2));
+    return Preset(Read(kPresetKey, int(Preset::Auto), 0, 3));
 }
 void GameSettings::SetGraphicsPreset(Preset p) {
-    PlayerPrefs::SetInt(kPresetKey, std::clamp(int(p), 0, 2));
+    PlayerPrefs::SetInt(kPresetKey, std::clamp(int(p), 0, 3));
     ApplyGraphics();
     Changed();
 }
@@ -98,6 +98,12 @@ void GameSettings::SetResolutionScale(int p) {
 int GameSettings::FrameCap() { return Read(kFrameCapKey, 0, 0, 1000); }
 void GameSettings::SetFrameCap(int fps) {
     PlayerPrefs::SetInt(kFrameCapKey, std::clamp(fps, 0, 1000));
+    ApplyGraphics();
+    Changed();
+}
+bool GameSettings::DynamicResolution() { return PlayerPrefs::GetInt(kDynamicResolutionKey, 1) != 0; }
+void GameSettings::SetDynamicResolution(bool on) {
+    PlayerPrefs::SetInt(kDynamicResolutionKey, on ? 1 : 0);
     ApplyGraphics();
     Changed();
 }
@@ -241,7 +247,9 @@ void GameSettings::ApplyGraphics() {
     if (!rs)
         return;
     static constexpr QualityLevel kLevels[] = {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High};
-    rs->SetQuality(kLevels[int(GraphicsPreset())]);
+    if (GraphicsPreset() == Preset::Auto) rs->SetAutoQuality();
+    else rs->SetQuality(kLevels[int(GraphicsPreset())]);
+    rs->SetDynamicResolution(DynamicResolution());
     if (Window* w = rs->window()) {
         w->SetRenderScale(float(ResolutionScale()) / 100);
         w->SetFrameCap(FrameCap());
@@ -254,7 +262,7 @@ void GameSettings::ApplyBindings() { VirtualInput::SetBindings(Bindings()); }
 void GameSettings::ApplyAll() {
     // Graphics only once something was chosen here, so the command line's choice stands until then.
     bool graphicsStored = false;
-    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey})
+    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kDynamicResolutionKey})
         graphicsStored |= PlayerPrefs::HasKey(k);
     if (graphicsStored)
         ApplyGraphics();
@@ -263,7 +271,7 @@ void GameSettings::ApplyAll() {
 }
 
 void GameSettings::ResetAll() {
-    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kLookKey, kInvertYKey,
+    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kDynamicResolutionKey, kLookKey, kInvertYKey,
                                kVibrationKey, kSubtitleSizeKey, kSubtitleBgKey, kShakeKey, kFocusPauseKey})
         PlayerPrefs::DeleteKey(k);
     SetEffectsVolume(100);

@@ -17,7 +17,8 @@ class InputBindings;
 // `revision` grows with every change so they can pick it up without polling each value.
 class GameSettings {
 public:
-    enum class Preset { Low = 0, Medium = 1, High = 2 };
+    // Auto: the renderer's own measure picks (RenderSystem::SetAutoQuality).
+    enum class Preset { Low = 0, Medium = 1, High = 2, Auto = 3 };
 
     // One remappable action of the on-screen controls: a keyboard key and a pad button.
     struct Action {
@@ -38,6 +39,9 @@ public:
 
     static Preset GraphicsPreset();
     static void SetGraphicsPreset(Preset preset);
+    // The 3D image scaled between half and full size to hold the frame rate.
+    static bool DynamicResolution();
+    static void SetDynamicResolution(bool on);
     // Percent of the window's pixels the 3D scene renders at, 50 to 200.
     static int ResolutionScale();
     static void SetResolutionScale(int percent);
@@ -95,6 +99,7 @@ public:
     static constexpr std::string_view kScaleKey = "nh.gfx.scale";
     static constexpr std::string_view kFrameCapKey = "nh.gfx.fpscap";
     static constexpr std::string_view kVSyncKey = "nh.gfx.vsync";
+    static constexpr std::string_view kDynamicResolutionKey = "nh.gfx.dynres";
     static constexpr std::string_view kLookKey = "nh.input.look";
     static constexpr std::string_view kInvertYKey = "nh.input.invertY";
     static constexpr std::string_view kVibrationKey = "nh.input.vibration";

@@ -270,7 +270,7 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
     // Graphics and display rows.
     Tap("TabGRAPHICS");
     Tap("Prev", Shown("GraphicsPage"));
-    EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::Medium);
+    EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);  // from AUTO
     Tap("VSYNC");
     EXPECT_FALSE(GameSettings::VSync());
     Tap("TabDISPLAY");

@@ -33,7 +33,8 @@ Image Load(const fs::path& p) {
 // Runs the game headless into a screenshot; the phones' path with `gles`.
 bool Shoot(const std::string& scene, bool gles, const fs::path& out, const fs::path& save) {
     std::vector<std::string> args = {"neonharbor", "--headless", "--frames", "40", "--scene", scene,
-                                     "--width", "480", "--height", "270", "--save-dir", save.string(),
+                                     "--width", "480", "--height", "270", "--quality", "high",
+                                     "--dynamic-resolution", "off", "--save-dir", save.string(),
                                      "--screenshot", out.string()};
     if (gles) args.push_back("--gles");
     std::vector<char*> argv;

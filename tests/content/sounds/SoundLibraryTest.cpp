@@ -4,7 +4,13 @@
 #include <cmath>
 #include <set>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "content/sounds/SoundLibrary.hpp"
+#include "engine/prefs/DataFolder.hpp"
 
 namespace nh {
 namespace {
@@ -124,6 +130,40 @@ TEST(SoundLibraryTest, SoundsHaveTheirCharacter) {
     // Different footsteps, not one sound four times.
     auto f1 = SoundLibrary::Get("footstep_1").floatData(), f2 = SoundLibrary::Get("footstep_2").floatData();
     EXPECT_FALSE(std::equal(f1.begin(), f1.begin() + 2000, f2.begin()));
+}
+
+TEST(SoundLibraryTest, MadeSoundsAreKeptInTheDataFolderAndDamagedOnesMadeAgain) {
+    const auto dir = std::filesystem::temp_directory_path() / ("nh-sounds-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    DataFolder::Override(dir);
+    SoundLibrary::ForgetLoaded();
+    const AudioClip made = SoundLibrary::Synthesize("cash");
+    auto same = [&](const AudioClip& c) {
+        return c.channels() == made.channels() && c.frequency() == made.frequency() &&
+               std::equal(c.floatData().begin(), c.floatData().end(), made.floatData().begin(), made.floatData().end());
+    };
+    EXPECT_TRUE(same(SoundLibrary::Get("cash")));
+    const auto file = dir / "sounds" / "cash.snd";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    SoundLibrary::ForgetLoaded();
+    EXPECT_TRUE(same(SoundLibrary::Get("cash"))) << "read back exactly";
+    // Damaged: a flipped sample byte, then a cut file. Both are made again and rewritten.
+    for (int damage = 0; damage < 2; ++damage) {
+        {
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekg(200);
+            const char b = char(f.get());
+            f.seekp(200);
+            f.put(char(b ^ 0x5a));
+        }
+        if (damage == 1) std::filesystem::resize_file(file, 100);
+        SoundLibrary::ForgetLoaded();
+        EXPECT_TRUE(same(SoundLibrary::Get("cash"))) << damage;
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << damage;
+    }
+    SoundLibrary::ForgetLoaded();
+    DataFolder::ClearOverride();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SoundLibraryTest, UnknownNamesGiveNoClip) {

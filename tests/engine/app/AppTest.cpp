@@ -44,6 +44,7 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--width", "12"}, "--width"},
         {{"--render-scale", "9"}, "--render-scale"},
         {{"--quality", "ultra"}, "ultra"},
+        {{"--dynamic-resolution", "maybe"}, "maybe"},
         {{"--scene", ""}, "--scene"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"--audio-dump", ""}, "--audio-dump"},

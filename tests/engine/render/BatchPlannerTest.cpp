@@ -19,6 +19,7 @@ protected:
         cam->AddComponent<Camera>()->farClipPlane = 2000;
         rs = &engine().System<RenderSystem>();
         rs->planner().cellSize = 100;
+        rs->SetHeadlessPlanning(true);  // count the draws a GPU would get
     }
     MeshRenderer* Add(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vector3 pos, bool isStatic) {
         GameObject* go = Make("Part");
@@ -101,6 +102,69 @@ TEST_F(Batching, ShadowCastersAddTheirOwnPass) {
     Camera::main()->transform()->SetPosition({0, 10, -2000});
     StepFrames(1);
     EXPECT_EQ(rs->stats().shadowDrawCalls, 0);  // out of shadow range
+}
+
+TEST_F(Batching, MaterialsAlikeButForColourShareADraw) {
+    GameObject* sun = Make("Sun");
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>(LightType::Directional)->shadows = LightShadows::Soft;
+    Camera::main()->transform()->SetPosition({0, 10, -20});
+    auto box = Mesh::Box();
+    // One material per object, as models make them: three colours, then an equal copy.
+    MeshRenderer* red = Add(box, Material::Create(Color::red()), {0, 0, 0}, false);
+    Add(box, Material::Create(Color::green()), {3, 0, 0}, false);
+    Add(box, Material::Create(Color::red()), {6, 0, 0}, false);
+    auto glowing = Material::Create(Color::red());
+    glowing->emission = Color::white();
+    Add(box, glowing, {9, 0, 0}, false);
+    // A two-part mesh: one shadow draw of the whole mesh, one main draw per part.
+    auto two = Mesh::Merge({{box, Matrix4x4::Identity()}, {box, Matrix4x4::Translate({0, 2, 0})}}, true);
+    MeshRenderer* parts = Add(two, Material::Create(Color::blue()), {-3, 0, 0}, false);
+    parts->materials.push_back(Material::Create(Color::white()));
+    StepFrames(1);
+    EXPECT_EQ(rs->stats().shadowDrawCalls, 2);               // the boxes; the two-part mesh
+    EXPECT_EQ(rs->stats().drawCalls, 2 + 2 + 2 + 1);         // shadow; plain and glowing boxes; parts; sky
+    // Each instance carries its own material's colour.
+    int reds = 0, greens = 0;
+    for (const InstanceData& i : rs->planner().instances()) {
+        reds += i.tint == Color::red();
+        greens += i.tint == Color::green();
+    }
+    EXPECT_EQ(reds, 3);
+    EXPECT_EQ(greens, 1);
+
+    // Headless games only mark what is seen.
+    rs->SetHeadlessPlanning(false);
+    StepFrames(1);
+    EXPECT_EQ(rs->stats().drawCalls, 0);
+    EXPECT_TRUE(red->isVisible());
+    Camera::main()->transform()->SetPosition({0, 10, -2000});
+    Camera::main()->transform()->SetEulerAngles({0, 180, 0});
+    StepFrames(1);
+    EXPECT_FALSE(red->isVisible());
+}
+
+TEST_F(Batching, DynamicResolutionHoldsTheTargetBetweenHalfAndFull) {
+    ASSERT_FLOAT_EQ(rs->targetFrameRate(), 60);  // no window: no cap, no software renderer
+    rs->UpdateDynamicScale(40);
+    EXPECT_EQ(rs->dynamicScale(), 1) << "off by default";
+    rs->SetDynamicResolution(true);
+    for (int i = 0; i < 600; ++i) rs->UpdateDynamicScale(40);  // 25 fps against 60
+    EXPECT_FLOAT_EQ(rs->dynamicScale(), 0.5f);
+    for (int i = 0; i < 30; ++i) rs->UpdateDynamicScale(1500);  // a load's stall is not a frame
+    EXPECT_FLOAT_EQ(rs->dynamicScale(), 0.5f);
+    for (int i = 0; i < 600; ++i) rs->UpdateDynamicScale(16);  // on target: holds
+    EXPECT_FLOAT_EQ(rs->dynamicScale(), 0.5f);
+    for (int i = 0; i < 600; ++i) rs->UpdateDynamicScale(5);
+    EXPECT_FLOAT_EQ(rs->dynamicScale(), 1.0f);
+    rs->UpdateDynamicScale(40);
+    rs->SetDynamicResolution(false);
+    EXPECT_FLOAT_EQ(rs->dynamicScale(), 1.0f);
+
+    for (auto [name, soft] : std::vector<std::pair<const char*, bool>>{
+             {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Google SwiftShader", true},
+             {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false}, {"Mali-G78", false}})
+        EXPECT_EQ(RenderSystem::IsSoftwareRendererName(name), soft) << name;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
             img.px.assign(data, data + size_t(img.w) * img.h * 4);
             stbi_image_free(data);
         }
-        std::filesystem::remove(path);
+        if (!std::getenv("NH_KEEP_SHOT")) std::filesystem::remove(path);
         return img;
     }
     std::unique_ptr<Window> window;

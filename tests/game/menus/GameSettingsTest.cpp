@@ -51,6 +51,11 @@ TEST_F(GameSettingsTest, EachSettingIsStoredReadBackAndApplied) {
              return rs.quality().shadowMapSize == QualitySettings::Preset(QualityLevel::Low).shadowMapSize &&
                     rs.quality().msaaSamples == QualitySettings::Preset(QualityLevel::Low).msaaSamples;
          }},
+        {"automatic quality", [] { GameSettings::SetGraphicsPreset(GameSettings::Preset::Auto); },
+         "nh.gfx.preset", 3, [] { return GameSettings::GraphicsPreset() == GameSettings::Preset::Auto; },
+         [&] { return rs.autoQuality(); }},
+        {"dynamic resolution", [] { GameSettings::SetDynamicResolution(false); }, "nh.gfx.dynres", 0,
+         [] { return !GameSettings::DynamicResolution(); }, [&] { return !rs.dynamicResolution(); }},
         {"resolution scale", [] { GameSettings::SetResolutionScale(75); }, "nh.gfx.scale", 75,
          [] { return GameSettings::ResolutionScale() == 75; }, nullptr},
         {"frame cap", [] { GameSettings::SetFrameCap(60); }, "nh.gfx.fpscap", 60,
@@ -89,7 +94,8 @@ TEST_F(GameSettingsTest, EachSettingIsStoredReadBackAndApplied) {
 
 TEST_F(GameSettingsTest, AFreshStoreReadsTheDefaultsAndOutOfRangeEntriesAreClamped) {
     EXPECT_EQ(GameSettings::EffectsVolume(), 100);
-    EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);
+    EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::Auto);
+    EXPECT_TRUE(GameSettings::DynamicResolution());
     EXPECT_TRUE(GameSettings::VSync());
     EXPECT_TRUE(GameSettings::PauseOnFocusLoss());
     EXPECT_TRUE(GameSettings::Vibration());
