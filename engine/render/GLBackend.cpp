@@ -193,7 +193,7 @@ void main() {
                 g.x += (Noise3(vec3(p.x * 3.1 + t * 1.3, t, p.z * 2.9)) - 0.5) * 0.3;
                 g.z += (Noise3(vec3(p.x * 2.7, t + 9.0, p.z * 3.3 - t * 1.1)) - 0.5) * 0.3;
             }
-            n = normalize(vec3(g.x * 0.9, 1.0, g.z * 0.9));
+            n = normalize(vec3(g.x * 0.35, 1.0, g.z * 0.35));
             f0 = 0.02;
         } else if (uDetail != 0) {
             if (uSurface == 1) n = Bump(n, vWorld, 4.0, 0.35);
@@ -206,6 +206,23 @@ void main() {
                 float wear = Noise3(vWorld * vec3(0.35, 0.0, 0.35)) * 0.7 + Noise3(vWorld * 1.7) * 0.3;
                 base.rgb *= 0.8 + 0.45 * wear;
                 smoothness *= 0.6 + 0.8 * (1.0 - wear);
+            } else if (uSurface == 9) {
+                // Ground sheets carry their kind in the vertex colour: grass, asphalt or paving.
+                vec3 vc = vColor.rgb;
+                float sat = max(vc.r, max(vc.g, vc.b)) - min(vc.r, min(vc.g, vc.b));
+                if (vc.g > vc.r * 1.08 && vc.g > vc.b) {
+                    n = Bump(n, vWorld, 2.5, 0.5);
+                    base.rgb *= 0.78 + 0.45 * Noise3(vWorld * 0.6);
+                    smoothness = 0.05;
+                } else if (sat < 0.06 && dot(vc, vec3(0.333)) < 0.4) {
+                    n = Bump(n, vWorld, 9.0, 0.28);
+                    float wear = Noise3(vWorld * vec3(0.3, 0.0, 0.3)) * 0.7 + Noise3(vWorld * 1.9) * 0.3;
+                    base.rgb *= 0.8 + 0.45 * wear;
+                    smoothness *= 0.5 + (1.0 - wear);
+                } else {
+                    n = Bump(n, vWorld, 3.0, 0.2);
+                    base.rgb *= 0.88 + 0.24 * Noise3(vWorld * 0.4);
+                }
             } else if (uSurface == 7) {
                 n = Bump(n, vWorld, 2.2, 0.55);
                 base.rgb *= 0.75 + 0.5 * Noise3(vWorld * 1.3);
@@ -251,6 +268,8 @@ void main() {
         }
         // The sky seen in the surface, stronger at grazing angles and on smooth surfaces.
         vec3 r = reflect(-v, n);
+        // Water mirrors the sky, never the ground under it.
+        if (uSurface == 6) r.y = abs(r.y);
         vec3 env = SkyGradient(r, uSkyTop, uSkyHorizon, uSkyGround) * mix(0.45, 1.0, sh);
         float envWeight = fres * smoothness * smoothness * reflectAmount;
         if (uSurface == 6) envWeight = fres;

@@ -10,7 +10,8 @@
 namespace nh {
 
 // What the surface is made of: picks the shader's procedural bump, roughness and reflection.
-enum class SurfaceKind { Plain, Brick, Concrete, Asphalt, Glass, Paint, Water, Foliage, Facade };
+// Ground reads grass, asphalt or paving from the vertex colour.
+enum class SurfaceKind { Plain, Brick, Concrete, Asphalt, Glass, Paint, Water, Foliage, Facade, Ground };
 
 // Surface look shared by the renderers that use it. Property names follow the
 // usual shader names: "_Color", "_EmissionColor", "_MainTex".
