@@ -1,8 +1,10 @@
 #include "content/city/DayNightCycle.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.hpp"
+#include "game/menus/GameSettings.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/math/Mathf.hpp"
@@ -73,7 +75,18 @@ float DayNightCycle::NightAt(float h) { return Mathf::Clamp01(At(h).night); }
 
 void DayNightCycle::Start() { Apply(); }
 
+void DayNightCycle::FollowSettings() {
+    followSettings_ = true;
+    seenRevision_ = GameSettings::revision();
+    int choice = GameSettings::TimeOfDay();
+    const float hours[] = {kDay, kDusk, kNight, hour};
+    hour = hours[std::clamp(choice, 0, 3)];
+    cycleMinutes = choice == 3 ? float(GameSettings::kDayCycleMinutes) : 0.0f;
+    Apply();
+}
+
 void DayNightCycle::Update() {
+    if (followSettings_ && GameSettings::revision() != seenRevision_) FollowSettings();
     if (cycleMinutes > 0) {
         hour = Wrap(hour + Time::deltaTime * 24.0f / (cycleMinutes * 60.0f));
         Apply();

@@ -27,6 +27,9 @@ public:
     static float NightAt(float h);
     bool lightsOn() const { return lightsOn_; }
 
+    // From now on the hour follows the player's time-of-day setting, picking up changes.
+    void FollowSettings();
+
     void Start() override;
     void Update() override;
     // Sets the sky, the sun and the lights for the current `hour` at once.
@@ -36,6 +39,8 @@ private:
     bool lightsOn_ = false;
     bool applied_ = false;
     bool lampsSet_ = false;
+    bool followSettings_ = false;
+    int seenRevision_ = -1;
 };
 
 }  // namespace nh

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "game/menus/GameSettings.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 namespace nh {
@@ -81,6 +82,26 @@ TEST_F(DayNightTest, AFixedHourHoldsAndDuskMeansEvening) {
     EXPECT_EQ(dusk.StartHour(), DayNightCycle::kDusk);
     for (auto [h, night] : {std::pair{3.0f, true}, {12.0f, false}, {19.5f, true}, {23.5f, true}, {9.0f, false}})
         EXPECT_EQ(DayNightCycle::NightAt(h) >= 0.5f, night) << h;
+}
+
+// The settings screen's time of day reaches a city that follows it, also while it plays.
+TEST_F(DayNightTest, TheTimeOfDaySettingMovesAFollowingCity) {
+    GameSettings::SetTimeOfDay(2);
+    City city = CityBuilder::Build(Options(-1, 0));
+    auto* cycle = city.sun->GetComponent<DayNightCycle>();
+    cycle->FollowSettings();
+    EXPECT_EQ(cycle->hour, DayNightCycle::kNight);
+    EXPECT_TRUE(cycle->lightsOn());
+    GameSettings::SetTimeOfDay(0);
+    StepFrames(1);
+    EXPECT_EQ(cycle->hour, DayNightCycle::kDay);
+    EXPECT_FALSE(cycle->lightsOn());
+    GameSettings::SetTimeOfDay(3);
+    StepFrames(1);
+    EXPECT_EQ(cycle->cycleMinutes, float(GameSettings::kDayCycleMinutes));
+    AdvanceSeconds(5);
+    EXPECT_GT(cycle->hour, DayNightCycle::kDay) << "the cycle runs on from the hour it had";
+    GameSettings::ResetAll();
 }
 
 }  // namespace
