@@ -77,6 +77,7 @@ struct Builder {
 
     std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
     DayNightCycle* cycle = nullptr;
+    std::shared_ptr<Mesh> tankMesh;
     std::shared_ptr<Mesh> unitSphere, bulbMesh;
     std::shared_ptr<Material> bulbMat[3];
 
@@ -379,6 +380,44 @@ struct Builder {
         }
     }
 
+    // Air-conditioning units, vents and (on the older blocks) a water tank on a flat roof,
+    // placed by a hash of the roof so every build puts them in the same places.
+    void RoofPlant(CityMeshBuffer& g, CityMeshBuffer& coll, const CityRect& fp, float top, bool tank) {
+        if (fp.width() < 10 || fp.depth() < 10) return;
+        uint32_t seed = uint32_t(int(fp.minX * 10)) * 73856093u ^ uint32_t(int(fp.minZ * 10)) * 19349663u;
+        auto rnd = [&]() {
+            seed = seed * 1664525u + 1013904223u;
+            return float((seed >> 8) & 0xffff) / 65535.0f;
+        };
+        const float inset = 2.0f;
+        int units = 1 + int(rnd() * 3.99f);
+        for (int i = 0; i < units; ++i) {
+            float x = fp.minX + inset + rnd() * (fp.width() - 2 * inset - 2.4f);
+            float z = fp.minZ + inset + rnd() * (fp.depth() - 2 * inset - 1.8f);
+            Vector3 lo{x, top, z}, hi{x + 2.4f, top + 1.3f, z + 1.8f};
+            g.Box(lo, hi, Color{0.72f, 0.73f, 0.74f, 1});
+            // The fan grille on top.
+            g.Box({x + 0.3f, top + 1.3f, z + 0.3f}, {x + 2.1f, top + 1.38f, z + 1.5f}, kDarkMetal);
+            coll.Box(lo, hi, kMetal);
+        }
+        float vx = fp.minX + inset + rnd() * (fp.width() - 2 * inset), vz = fp.minZ + inset + rnd() * (fp.depth() - 2 * inset);
+        g.Box({vx - 0.25f, top, vz - 0.25f}, {vx + 0.25f, top + 1.6f, vz + 0.25f}, kMetal);
+        if (tank && rnd() > 0.35f) {
+            float tx = fp.minX + inset + 1.5f + rnd() * (fp.width() - 2 * inset - 3);
+            float tz = fp.minZ + inset + 1.5f + rnd() * (fp.depth() - 2 * inset - 3);
+            // Legs, then the drum, then a cone cap.
+            for (float dx : {-1.0f, 1.0f})
+                for (float dz : {-1.0f, 1.0f})
+                    g.Box({tx + dx * 0.9f - 0.1f, top, tz + dz * 0.9f - 0.1f}, {tx + dx * 0.9f + 0.1f, top + 2.0f, tz + dz * 0.9f + 0.1f},
+                          kDarkMetal);
+            Color wood{0.45f, 0.32f, 0.22f, 1};
+            Matrix4x4 m = Matrix4x4::TRS({tx, top + 3.2f, tz}, Quaternion::identity(), {1.5f, 1.2f, 1.5f});
+            g.Append(*tankMesh, m, wood);
+            Cone(g, {tx, top + 4.4f, tz}, 1.6f, 0.8f, wood * 0.8f, 10);
+            coll.Box({tx - 1.5f, top, tz - 1.5f}, {tx + 1.5f, top + 4.4f, tz + 1.5f}, wood);
+        }
+    }
+
     void FacadeBox(CityMeshBuffer& f, const CityRect& r, float y0, float y1, int groundStyle, int style,
                    const Color& tint, bool groundFloor) {
         FacadeWall(f, {r.minX, r.minZ}, {r.maxX, r.minZ}, y0, y1, groundStyle, style, Vector3::back(), tint, groundFloor);
@@ -421,7 +460,11 @@ struct Builder {
                         g.Box({fp.minX, top, fp.maxZ - t}, {fp.maxX, top + h, fp.maxZ}, pc);
                         g.Box({fp.minX, top, fp.minZ + t}, {fp.minX + t, top + h, fp.maxZ - t}, pc);
                         g.Box({fp.maxX - t, top, fp.minZ + t}, {fp.maxX, top + h, fp.maxZ - t}, pc);
+                        // A cornice under the parapet breaks the box's top edge.
+                        g.Box({fp.minX - 0.3f, top - 0.6f, fp.minZ - 0.3f}, {fp.maxX + 0.3f, top - 0.2f, fp.maxZ + 0.3f},
+                              b.tint * 0.7f);
                     }
+                    if (b.roof == RoofKind::Flat) RoofPlant(g, wallsC, fp, top, b.district != District::Downtown);
                     break;
                 }
                 case RoofKind::Pitched: {
@@ -1044,6 +1087,7 @@ struct Builder {
         waterMat->surface = SurfaceKind::Water;
         waterMat->smoothness = 0.9f;
         unitSphere = Mesh::Sphere(0.5f, 7, 5);
+        tankMesh = Mesh::Cylinder(1.0f, 2.0f, 12);
         bulbMesh = Mesh::Box({0.2f, 0.2f, 0.04f});
         const Color lamp[3] = {{1, 0.12f, 0.08f, 1}, {1, 0.65f, 0.05f, 1}, {0.15f, 1, 0.35f, 1}};
         for (int k = 0; k < 3; ++k) {
