@@ -342,6 +342,7 @@ const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSpin;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -350,7 +351,10 @@ out vec2 vUv;
 out vec4 vColor;
 out float vDist;
 void main() {
-    vec3 p = aPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aPosSize.w;
+    // Each particle turns its own way, so puffs of one texture do not all look alike.
+    float cs = cos(aSpin), sn = sin(aSpin);
+    vec2 k = vec2(aCorner.x * cs - aCorner.y * sn, aCorner.x * sn + aCorner.y * cs);
+    vec3 p = aPosSize.xyz + (uRight * k.x + uUp * k.y) * aPosSize.w;
     vUv = aCorner + 0.5;
     vColor = aColor;
     vDist = length(p - uCameraPos);
@@ -412,6 +416,7 @@ struct ParticleInstance {
     float pos[3];
     float size;
     uint32_t color;
+    float spin;  // radians
 };
 struct OverlayVertex {
     float pos[2];
@@ -505,6 +510,10 @@ GLBackend::GLBackend(Window& window) : window_(window) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
                           reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
     glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, spin)));
+    glVertexAttribDivisor(3, 1);
 
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
@@ -874,7 +883,11 @@ void GLBackend::DrawParticles(const CameraView& cam, RenderStats& stats) {
         data.resize(parts.size());
         for (size_t i = 0; i < parts.size(); ++i) {
             const auto& q = parts[i];
-            data[i] = {{q.position.x, q.position.y, q.position.z}, ps->SizeOf(q), ps->ColorOf(q).ToRGBA8()};
+            // A particle's own lifetime and size (randomised at birth) seed its turn and spin.
+            float h = q.lifetime * 7.31f + q.size * 3.17f;
+            h -= std::floor(h);
+            float spin = h * 6.2831853f + q.age * (h - 0.5f) * 3.0f;
+            data[i] = {{q.position.x, q.position.y, q.position.z}, ps->SizeOf(q), ps->ColorOf(q).ToRGBA8(), spin};
         }
         if (!ps->additive) {
             // Far to near so alpha blending layers correctly.
