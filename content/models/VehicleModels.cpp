@@ -1,5 +1,7 @@
 #include "content/models/VehicleModels.hpp"
 
+#include "content/models/HeadlightBeam.hpp"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -241,6 +243,7 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
         l->spotAngle = 50;
         l->SetEnabled(false);
         parts->headLights.push_back(l);
+        HeadlightBeam::Add(*h);
     }
 }
 
