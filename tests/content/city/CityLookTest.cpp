@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "content/city/CityBuilder.hpp"
 #include "content/city/DayNightCycle.hpp"
@@ -116,6 +119,80 @@ TEST_F(CityLook, TimeOfDayChangesTheStreetAndEveryPresetDrawsIt) {
         EXPECT_GT(night.bright, day.bright * 0.5);
         EXPECT_LT(day.black, 0.005);
         EXPECT_LT(night.black, 0.05);
+    }
+}
+
+// The pixels of a PNG, empty when it cannot be read.
+std::vector<unsigned char> LoadRgba(const std::string& path, int& w, int& h) {
+    int n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!px) return {};
+    std::vector<unsigned char> out(px, px + size_t(w) * size_t(h) * 4);
+    stbi_image_free(px);
+    return out;
+}
+
+// Four fixed views on the richest preset against the images kept beside this test, so a
+// later change cannot spoil the look unnoticed. A small tolerance absorbs driver rounding;
+// NH_UPDATE_GOLDEN=1 writes the images anew (on purpose only, after looking at them).
+TEST_F(CityLook, FourFixedViewsMatchTheirGoldenImages) {
+    struct View {
+        const char* name;
+        Vector3 eye, target;
+        float hour;
+    };
+    const View views[] = {
+        {"downtown_day", {49.5f, 1.7f, -40}, {49.5f, 12, 60}, 13},
+        {"downtown_night", {49.5f, 1.7f, -40}, {49.5f, 12, 60}, 23},
+        {"blocks_above", {-100, 70, -160}, {-60, 0, 20}, 10},
+        {"dusk_skyline", {170, 45, -160}, {60, 30, 60}, 19.5f},
+    };
+    CityOptions o = CityOptions::Small();
+    o.traffic = false;
+    o.pedestrians = false;
+    o.buildNavMesh = false;
+    City city = CityBuilder::Build(o);
+    auto* cycle = city.sun->GetComponent<DayNightCycle>();
+    GameObject* cam = Make("Main Camera");
+    auto* c = cam->AddComponent<Camera>();
+    c->farClipPlane = 1500;
+    rs->SetQuality(QualityLevel::High);
+    const bool update = std::getenv("NH_UPDATE_GOLDEN") != nullptr;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        cam->transform()->SetPosition(v.eye);
+        cam->transform()->LookAt(v.target);
+        cycle->hour = v.hour;
+        cycle->Apply();
+        StepFrames(2);
+        auto shot = (dir_ / (std::string(v.name) + ".png")).string();
+        rs->RequestScreenshot(shot);
+        StepFrames(1);
+        const std::string golden = std::string(NH_GOLDEN_DIR) + "/" + v.name + ".png";
+        if (update) {
+            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+            continue;
+        }
+        int w = 0, h = 0, gw = 0, gh = 0;
+        auto got = LoadRgba(shot, w, h);
+        auto want = LoadRgba(golden, gw, gh);
+        ASSERT_FALSE(want.empty()) << golden << " is missing: NH_UPDATE_GOLDEN=1 writes it";
+        ASSERT_EQ(w, gw);
+        ASSERT_EQ(h, gh);
+        double sum = 0;
+        size_t off = 0;
+        for (size_t i = 0; i < got.size(); i += 4) {
+            int worst = 0;
+            for (int k = 0; k < 3; ++k) {
+                int d = std::abs(int(got[i + size_t(k)]) - int(want[i + size_t(k)]));
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            off += worst > 48 ? 1 : 0;
+        }
+        double pixels = double(w) * double(h);
+        EXPECT_LT(sum / (pixels * 3), 2.5) << "mean difference per channel";
+        EXPECT_LT(double(off) / pixels, 0.01) << "pixels far off";
     }
 }
 
