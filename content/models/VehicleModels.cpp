@@ -1,6 +1,8 @@
 #include "content/models/VehicleModels.hpp"
 
 #include "content/models/HeadlightBeam.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 #include <cmath>
 #include <map>
@@ -228,6 +230,11 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
     if (it == made.end()) it = made.emplace(key, CarMeshes(t, s)).first;
     auto [body, lamps] = it->second;
     GameObject* bodyObj = ModelKit::MeshChild(root, "Body", body);
+    // Painted metal under a clear coat: a sharp highlight and the sky in the panels.
+    if (auto* mr = bodyObj->GetComponent<MeshRenderer>(); mr && !mr->materials.empty() && mr->materials[0]) {
+        mr->materials[0]->surface = SurfaceKind::Paint;
+        mr->materials[0]->smoothness = 0.8f;
+    }
     ModelKit::MeshChild(*bodyObj, "Lamps", lamps, ModelKit::Glow(Color::white()));
     // Beams from the head lamps, tipped at the road; switched by the car's parts.
     auto* parts = Parts(root);
