@@ -381,8 +381,9 @@ struct Builder {
     }
 
     // Air-conditioning units, vents and (on the older blocks) a water tank on a flat roof,
-    // placed by a hash of the roof so every build puts them in the same places.
-    void RoofPlant(CityMeshBuffer& g, CityMeshBuffer& coll, const CityRect& fp, float top, bool tank) {
+    // placed by a hash of the roof so every build puts them in the same places. Like the
+    // parapets they are only drawn: a walker on the roof is not stopped by them.
+    void RoofPlant(CityMeshBuffer& g, const CityRect& fp, float top, bool tank) {
         if (fp.width() < 10 || fp.depth() < 10) return;
         uint32_t seed = uint32_t(int(fp.minX * 10)) * 73856093u ^ uint32_t(int(fp.minZ * 10)) * 19349663u;
         auto rnd = [&]() {
@@ -398,7 +399,6 @@ struct Builder {
             g.Box(lo, hi, Color{0.72f, 0.73f, 0.74f, 1});
             // The fan grille on top.
             g.Box({x + 0.3f, top + 1.3f, z + 0.3f}, {x + 2.1f, top + 1.38f, z + 1.5f}, kDarkMetal);
-            coll.Box(lo, hi, kMetal);
         }
         float vx = fp.minX + inset + rnd() * (fp.width() - 2 * inset), vz = fp.minZ + inset + rnd() * (fp.depth() - 2 * inset);
         g.Box({vx - 0.25f, top, vz - 0.25f}, {vx + 0.25f, top + 1.6f, vz + 0.25f}, kMetal);
@@ -414,7 +414,6 @@ struct Builder {
             Matrix4x4 m = Matrix4x4::TRS({tx, top + 3.2f, tz}, Quaternion::identity(), {1.5f, 1.2f, 1.5f});
             g.Append(*tankMesh, m, wood);
             Cone(g, {tx, top + 4.4f, tz}, 1.6f, 0.8f, wood * 0.8f, 10);
-            coll.Box({tx - 1.5f, top, tz - 1.5f}, {tx + 1.5f, top + 4.4f, tz + 1.5f}, wood);
         }
     }
 
@@ -464,7 +463,7 @@ struct Builder {
                         g.Box({fp.minX - 0.3f, top - 0.6f, fp.minZ - 0.3f}, {fp.maxX + 0.3f, top - 0.2f, fp.maxZ + 0.3f},
                               b.tint * 0.7f);
                     }
-                    if (b.roof == RoofKind::Flat) RoofPlant(g, wallsC, fp, top, b.district != District::Downtown);
+                    if (b.roof == RoofKind::Flat) RoofPlant(g, fp, top, b.district != District::Downtown);
                     break;
                 }
                 case RoofKind::Pitched: {
