@@ -1,9 +1,5 @@
 #include "content/models/VehicleModels.hpp"
 
-#include "content/models/HeadlightBeam.hpp"
-#include "engine/render/Material.hpp"
-#include "engine/render/MeshRenderer.hpp"
-
 #include <cmath>
 #include <map>
 #include <memory>
@@ -25,6 +21,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Texture.hpp"
 #include "game/GameLayers.hpp"
 #include "game/combat/Blast.hpp"
@@ -250,7 +248,6 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
         l->spotAngle = 50;
         l->SetEnabled(false);
         parts->headLights.push_back(l);
-        HeadlightBeam::Add(*h);
     }
 }
 
