@@ -10,6 +10,7 @@
 #include "content/city/CityMeshBuffer.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/city/CityTextures.hpp"
+#include "content/city/DayNightCycle.hpp"
 #include "content/city/TrafficLightController.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -75,6 +76,8 @@ struct Builder {
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
 
     std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
+    DayNightCycle* cycle = nullptr;
+    std::shared_ptr<Mesh> tankMesh;
     std::shared_ptr<Mesh> unitSphere, bulbMesh;
     std::shared_ptr<Material> bulbMat[3];
 
@@ -377,6 +380,43 @@ struct Builder {
         }
     }
 
+    // Air-conditioning units, vents and (on the older blocks) a water tank on a flat roof,
+    // placed by a hash of the roof so every build puts them in the same places. Like the
+    // parapets they are only drawn: a walker on the roof is not stopped by them.
+    void RoofPlant(CityMeshBuffer& g, const CityRect& fp, float top, bool tank) {
+        if (fp.width() < 10 || fp.depth() < 10) return;
+        uint32_t seed = uint32_t(int(fp.minX * 10)) * 73856093u ^ uint32_t(int(fp.minZ * 10)) * 19349663u;
+        auto rnd = [&]() {
+            seed = seed * 1664525u + 1013904223u;
+            return float((seed >> 8) & 0xffff) / 65535.0f;
+        };
+        const float inset = 2.0f;
+        int units = 1 + int(rnd() * 3.99f);
+        for (int i = 0; i < units; ++i) {
+            float x = fp.minX + inset + rnd() * (fp.width() - 2 * inset - 2.4f);
+            float z = fp.minZ + inset + rnd() * (fp.depth() - 2 * inset - 1.8f);
+            Vector3 lo{x, top, z}, hi{x + 2.4f, top + 1.3f, z + 1.8f};
+            g.Box(lo, hi, Color{0.72f, 0.73f, 0.74f, 1});
+            // The fan grille on top.
+            g.Box({x + 0.3f, top + 1.3f, z + 0.3f}, {x + 2.1f, top + 1.38f, z + 1.5f}, kDarkMetal);
+        }
+        float vx = fp.minX + inset + rnd() * (fp.width() - 2 * inset), vz = fp.minZ + inset + rnd() * (fp.depth() - 2 * inset);
+        g.Box({vx - 0.25f, top, vz - 0.25f}, {vx + 0.25f, top + 1.6f, vz + 0.25f}, kMetal);
+        if (tank && rnd() > 0.35f) {
+            float tx = fp.minX + inset + 1.5f + rnd() * (fp.width() - 2 * inset - 3);
+            float tz = fp.minZ + inset + 1.5f + rnd() * (fp.depth() - 2 * inset - 3);
+            // Legs, then the drum, then a cone cap.
+            for (float dx : {-1.0f, 1.0f})
+                for (float dz : {-1.0f, 1.0f})
+                    g.Box({tx + dx * 0.9f - 0.1f, top, tz + dz * 0.9f - 0.1f}, {tx + dx * 0.9f + 0.1f, top + 2.0f, tz + dz * 0.9f + 0.1f},
+                          kDarkMetal);
+            Color wood{0.45f, 0.32f, 0.22f, 1};
+            Matrix4x4 m = Matrix4x4::TRS({tx, top + 3.2f, tz}, Quaternion::identity(), {1.5f, 1.2f, 1.5f});
+            g.Append(*tankMesh, m, wood);
+            Cone(g, {tx, top + 4.4f, tz}, 1.6f, 0.8f, wood * 0.8f, 10);
+        }
+    }
+
     void FacadeBox(CityMeshBuffer& f, const CityRect& r, float y0, float y1, int groundStyle, int style,
                    const Color& tint, bool groundFloor) {
         FacadeWall(f, {r.minX, r.minZ}, {r.maxX, r.minZ}, y0, y1, groundStyle, style, Vector3::back(), tint, groundFloor);
@@ -419,7 +459,11 @@ struct Builder {
                         g.Box({fp.minX, top, fp.maxZ - t}, {fp.maxX, top + h, fp.maxZ}, pc);
                         g.Box({fp.minX, top, fp.minZ + t}, {fp.minX + t, top + h, fp.maxZ - t}, pc);
                         g.Box({fp.maxX - t, top, fp.minZ + t}, {fp.maxX, top + h, fp.maxZ - t}, pc);
+                        // A cornice under the parapet breaks the box's top edge.
+                        g.Box({fp.minX - 0.3f, top - 0.6f, fp.minZ - 0.3f}, {fp.maxX + 0.3f, top - 0.2f, fp.maxZ + 0.3f},
+                              b.tint * 0.7f);
                     }
+                    if (b.roof == RoofKind::Flat) RoofPlant(g, fp, top, b.district != District::Downtown);
                     break;
                 }
                 case RoofKind::Pitched: {
@@ -569,13 +613,16 @@ struct Builder {
                                                       p.yaw, Color::white());
                     C(b.x, b.z, GameLayers::Metal, false)
                         .Box(b - Vector3{0.1f, 0, 0.1f}, b + Vector3{0.1f, 7.0f, 0.1f}, kDarkMetal);
-                    if (opt.dusk) {
+                    if (opt.lighting) {
+                        // Switched on and off with the night by the sun's day and night cycle.
                         GameObject* l = GameObject::Create("StreetLight", city.geometry->transform());
                         l->transform()->SetPosition(b + out * 1.5f + Vector3{0, 6.4f, 0});
                         auto* light = l->AddComponent<Light>(LightType::Point);
                         light->color = {1.0f, 0.78f, 0.5f, 1};
-                        light->intensity = 2.2f;
-                        light->range = 16;
+                        light->intensity = 2.6f;
+                        light->range = 18;
+                        light->SetEnabled(DayNightCycle::NightAt(opt.StartHour()) >= 0.5f);
+                        if (cycle) cycle->lamps.push_back(light);
                     }
                     break;
                 }
@@ -1022,17 +1069,24 @@ struct Builder {
     void Materials() {
         grainMat = Material::Create(Color::white(), CityTextures::Grain());
         grainMat->name = "CityGround";
-        facadeMat = Material::Create(Color::white(), CityTextures::Facades(opt.dusk));
-        facadeMat->name = opt.dusk ? "CityFacadesDusk" : "CityFacades";
-        // At dusk the lit windows are the light: the facades show their texture as it is.
-        facadeMat->unlit = opt.dusk;
-        glowMat = Material::Create(opt.dusk ? Color{1.0f, 0.85f, 0.6f, 1} : Color{0.85f, 0.85f, 0.82f, 1});
+        grainMat->surface = SurfaceKind::Ground;
+        grainMat->smoothness = 0.2f;
+        facadeMat = Material::Create(Color::white(), CityTextures::Facades());
+        facadeMat->name = "CityFacades";
+        facadeMat->surface = SurfaceKind::Facade;
+        facadeMat->smoothness = 0.15f;
+        // The windows light up with the night (the cycle sets how much).
+        facadeMat->emissionMap = CityTextures::FacadeLights();
+        facadeMat->nightEmission = {1.2f, 1.2f, 1.2f, 1};
+        glowMat = Material::Create(Color{0.85f, 0.85f, 0.82f, 1});
         glowMat->name = "CityLamps";
-        glowMat->unlit = opt.dusk;
-        if (opt.dusk) glowMat->emission = {0.6f, 0.45f, 0.25f, 1};
-        waterMat = Material::Create(Color::white(), CityTextures::Water());
+        glowMat->nightEmission = {1.6f, 1.3f, 0.85f, 1};
+        waterMat = Material::Create(Color{0.55f, 0.75f, 0.85f, 1}, CityTextures::Water());
         waterMat->name = "CityWater";
+        waterMat->surface = SurfaceKind::Water;
+        waterMat->smoothness = 0.9f;
         unitSphere = Mesh::Sphere(0.5f, 7, 5);
+        tankMesh = Mesh::Cylinder(1.0f, 2.0f, 12);
         bulbMesh = Mesh::Box({0.2f, 0.2f, 0.04f});
         const Color lamp[3] = {{1, 0.12f, 0.08f, 1}, {1, 0.65f, 0.05f, 1}, {0.15f, 1, 0.35f, 1}};
         for (int k = 0; k < 3; ++k) {
@@ -1046,35 +1100,22 @@ struct Builder {
 }  // namespace
 
 GameObject* CityBuilder::ApplyLighting(bool dusk, Transform* parent) {
+    return ApplyLighting(dusk ? DayNightCycle::kDusk : DayNightCycle::kDay, 0, parent);
+}
+
+GameObject* CityBuilder::ApplyLighting(float hour, float cycleMinutes, Transform* parent) {
     RenderSettings::Reset();
     GameObject* sun = GameObject::Create("Sun", parent);
     auto* light = sun->AddComponent<Light>(LightType::Directional);
     light->shadows = LightShadows::Soft;
-    if (dusk) {
-        RenderSettings::skyTopColor = {0.14f, 0.16f, 0.34f, 1};
-        RenderSettings::skyHorizonColor = {0.92f, 0.52f, 0.32f, 1};
-        RenderSettings::groundColor = {0.16f, 0.14f, 0.14f, 1};
-        RenderSettings::ambientIntensity = 0.45f;
-        RenderSettings::fogStartDistance = 120;
-        RenderSettings::fogEndDistance = 1400;
-        light->color = {1.0f, 0.62f, 0.38f, 1};
-        light->intensity = 0.7f;
-        light->shadowStrength = 0.6f;
-        sun->transform()->SetEulerAngles({12, 250, 0});
-    } else {
-        RenderSettings::skyTopColor = {0.26f, 0.46f, 0.80f, 1};
-        RenderSettings::skyHorizonColor = {0.74f, 0.82f, 0.90f, 1};
-        RenderSettings::groundColor = {0.36f, 0.35f, 0.33f, 1};
-        RenderSettings::ambientIntensity = 0.9f;
-        RenderSettings::fogStartDistance = 450;
-        RenderSettings::fogEndDistance = 3400;
-        light->color = {1.0f, 0.96f, 0.88f, 1};
-        light->intensity = 1.15f;
-        light->shadowStrength = 0.75f;
-        sun->transform()->SetEulerAngles({48, 35, 0});
-    }
+    auto* cycle = sun->AddComponent<DayNightCycle>();
+    cycle->hour = hour;
+    cycle->cycleMinutes = cycleMinutes;
+    // Sky and sun are right from the first frame (and for whoever reads them before it).
+    cycle->Apply();
     return sun;
 }
+
 
 City CityBuilder::Build(const CityOptions& options) {
     City city;
@@ -1086,9 +1127,11 @@ City CityBuilder::Build(const CityOptions& options) {
     city.placeRegistry = city.root->AddComponent<CityPlaces>();
     city.geometry = GameObject::Create("Geometry", city.root->transform());
     city.colliders = GameObject::Create("Colliders", city.root->transform());
-    if (options.lighting) city.sun = ApplyLighting(options.dusk, city.root->transform());
+    if (options.lighting)
+        city.sun = ApplyLighting(options.StartHour(), options.dayCycleMinutes, city.root->transform());
 
     Builder b(options, city);
+    b.cycle = city.sun ? city.sun->GetComponent<DayNightCycle>() : nullptr;
     b.Materials();
     b.Ground();
     b.Roads();

@@ -13,6 +13,11 @@ struct CityOptions {
     CityRect region = CityRect::Full();
     // Evening light: low sun, lit windows, street lights on.
     bool dusk = false;
+    // Hour of the day, 0 to 24; below 0 it follows `dusk` (19.5, else 13).
+    float timeOfDay = -1;
+    // Real minutes for a whole day-and-night cycle; 0 keeps the hour fixed.
+    float dayCycleMinutes = 0;
+    float StartHour() const { return timeOfDay >= 0 ? timeOfDay : (dusk ? 19.5f : 13.0f); }
     // Sky, fog and the sun.
     bool lighting = true;
     // Builds the navmesh at once instead of at the next frame (it is read from the cache when unchanged).

@@ -29,7 +29,8 @@ struct Canvas {
         px[i] = uint8_t(v);
         px[i + 1] = uint8_t(v >> 8);
         px[i + 2] = uint8_t(v >> 16);
-        px[i + 3] = 255;
+        // Low alpha marks glass for the lit shader (the material is opaque).
+        px[i + 3] = c.a < 0.5f ? 25 : 255;
     }
     void Fill(int x0, int y0, int x1, int y1, Color c) {
         for (int y = y0; y < y1; ++y)
@@ -39,22 +40,34 @@ struct Canvas {
 
 }  // namespace
 
-std::shared_ptr<Texture> CityTextures::Facades(bool dusk) {
+namespace {
+
+// The facade sheet by day (`lights` false) or only what glows at night: windows lit at
+// random, warm or cool, the shopfronts, lobbies and signs; everything else black.
+std::shared_ptr<Texture> PaintFacades(bool lights) {
+    using CT = CityTextures;
     const int colW = 256, H = 128, win = colW / 4;
+    const int kFacadeColumns = CT::kFacadeColumns, kFacadeFloors = CT::kFacadeFloors;
     Canvas cv(colW * kFacadeColumns, H * kFacadeFloors);
     // Walls stay a light neutral grey so vertex colours give each building its own colour.
-    Color wall = dusk ? Color{0.30f, 0.30f, 0.32f, 1} : Color{0.86f, 0.86f, 0.85f, 1};
-    Color frame = dusk ? Color{0.22f, 0.22f, 0.24f, 1} : Color{0.70f, 0.71f, 0.72f, 1};
+    const bool dusk = lights;
+    Color wall = lights ? Color::black() : Color{0.86f, 0.86f, 0.85f, 1};
+    Color frame = lights ? Color::black() : Color{0.70f, 0.71f, 0.72f, 1};
     Color lit{1.0f, 0.86f, 0.55f, 1}, litCool{0.85f, 0.92f, 1.0f, 1};
     auto glass = [&](int x, int y, int cell, float shade) {
-        if (dusk) {
+        (void)x;
+        if (lights) {
             float h = Hash(cell, 0, 7);
-            if (h > 0.5f) return Color::Lerp(lit, litCool, Hash(cell, 1, 9) * 0.6f) * (0.8f + 0.2f * shade);
-            return Color{0.05f, 0.07f, 0.11f, 1};
+            // A lit room is brighter toward its ceiling light.
+            float t = 0.75f + 0.25f * float(y % H) / float(H);
+            if (h > 0.55f) return Color::Lerp(lit, litCool, Hash(cell, 1, 9) * 0.6f) * ((0.7f + 0.3f * shade) * t);
+            return Color::black();
         }
         // Sky reflected brighter toward the top of each pane.
         float t = float(y % H) / float(H);
-        return Color::Lerp(Color{0.20f, 0.27f, 0.36f, 1}, Color{0.52f, 0.62f, 0.72f, 1}, t * 0.8f + shade * 0.2f);
+        Color g = Color::Lerp(Color{0.20f, 0.27f, 0.36f, 1}, Color{0.52f, 0.62f, 0.72f, 1}, t * 0.8f + shade * 0.2f);
+        g.a = 0;
+        return g;
     };
     for (int floor = 0; floor < kFacadeFloors; ++floor)
     for (int col = 0; col < kFacadeColumns; ++col) {
@@ -103,13 +116,14 @@ std::shared_ptr<Texture> CityTextures::Facades(bool dusk) {
                         for (int x = wx + 6; x < wx + win - 6; ++x) cv.Set(x, y, glass(x, y, cell, shade) * 0.8f);
                     break;
                 case 5: {  // shopfronts with a dark fascia
-                    Color shop = dusk ? Color{1.0f, 0.92f, 0.72f, 1}
+                    Color shop = dusk ? Color{1.0f, 0.92f, 0.72f, 1} * (0.35f + 0.25f * shade)
                                       : Color::Lerp(Color{0.22f, 0.26f, 0.30f, 1}, Color{0.45f, 0.50f, 0.55f, 1}, shade);
+                    if (!dusk) shop.a = 0;
                     for (int y = 10; y < 88; ++y)
                         for (int x = wx + 4; x < wx + win - 4; ++x) cv.Set(x, y, shop);
                     Color fascia = Color::Lerp(Color{0.55f, 0.12f, 0.10f, 1}, Color{0.10f, 0.30f, 0.45f, 1},
                                                Hash(cell, 5, 3));
-                    cv.Fill(wx, 94, wx + win, 116, dusk ? fascia * 1.4f : fascia);
+                    cv.Fill(wx, 94, wx + win, 116, dusk ? fascia * 0.9f : fascia);
                     cv.Fill(wx, 0, wx + win, 10, frame);
                     break;
                 }
@@ -143,6 +157,11 @@ std::shared_ptr<Texture> CityTextures::Facades(bool dusk) {
     auto t = Texture::FromPixels(cv.w, cv.h, cv.px.data());
     return t;
 }
+
+}  // namespace
+
+std::shared_ptr<Texture> CityTextures::Facades() { return PaintFacades(false); }
+std::shared_ptr<Texture> CityTextures::FacadeLights() { return PaintFacades(true); }
 
 std::shared_ptr<Texture> CityTextures::Grain() {
     auto t = Texture::Noise(256, 16, Color{0.80f, 0.80f, 0.80f, 1}, Color{1, 1, 1, 1}, 17);

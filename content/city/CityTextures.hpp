@@ -14,7 +14,10 @@ struct CityTextures {
     static constexpr int kFacadeColumns = 8;
     // Floors stacked in the texture before it repeats, so lit windows differ floor to floor.
     static constexpr int kFacadeFloors = 4;
-    static std::shared_ptr<Texture> Facades(bool dusk);
+    // By day; glass has low alpha, which the facade surface reads as glass.
+    static std::shared_ptr<Texture> Facades();
+    // The same sheet's night light: lit windows, shopfronts, lobbies and signs (an emission map).
+    static std::shared_ptr<Texture> FacadeLights();
     // A fine light grain tinted by vertex colours: asphalt, paving, grass, metal, wood.
     static std::shared_ptr<Texture> Grain();
     static std::shared_ptr<Texture> Water();

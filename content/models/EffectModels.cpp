@@ -35,8 +35,9 @@ void EffectModels::BuildImpact(GameObject& root, Surface surface) {
     root.AddComponent<AutoDestroy>(kImpactLife);
     switch (surface) {
         case Surface::Dirt: {
-            auto* dust = Burst(root, "Dust", 12, 0.9f, 1.6f, 0.26f, {0.55f, 0.42f, 0.28f, 0.85f}, {0.5f, 0.4f, 0.3f, 0},
+            auto* dust = Burst(root, "Dust", 14, 0.9f, 1.6f, 0.4f, {0.55f, 0.42f, 0.28f, 0.9f}, {0.5f, 0.4f, 0.3f, 0},
                                false);
+            dust->texture = ModelKit::PuffTexture();
             dust->endSizeFactor = 3.5f;
             dust->drag = 2.5f;
             dust->shapeAngle = 35;
@@ -70,8 +71,9 @@ void EffectModels::BuildImpact(GameObject& root, Surface surface) {
             break;
         }
         case Surface::Concrete: {
-            auto* dust = Burst(root, "Dust", 12, 1.0f, 1.5f, 0.28f, {0.72f, 0.72f, 0.7f, 0.8f}, {0.7f, 0.7f, 0.68f, 0},
+            auto* dust = Burst(root, "Dust", 14, 1.0f, 1.5f, 0.42f, {0.72f, 0.72f, 0.7f, 0.85f}, {0.7f, 0.7f, 0.68f, 0},
                                false);
+            dust->texture = ModelKit::PuffTexture();
             dust->endSizeFactor = 3.5f;
             dust->drag = 2.5f;
             dust->shapeAngle = 35;
@@ -107,8 +109,9 @@ void EffectModels::BuildExplosion(GameObject& root) {
     root.AddComponent<PanicSource>()->radius = 30;
     // A billowing fireball several metres across: a white-hot core and flash inside rolling
     // flame, then a dark smoke cloud that rises and spreads after it.
-    auto* smoke = Burst(root, "Smoke", 30, 4.0f, 3.5f, 2.4f, {0.16f, 0.14f, 0.13f, 0.9f}, {0.32f, 0.31f, 0.3f, 0},
+    auto* smoke = Burst(root, "Smoke", 36, 4.0f, 3.5f, 3.0f, {0.16f, 0.14f, 0.13f, 0.95f}, {0.32f, 0.31f, 0.3f, 0},
                         false);
+    smoke->texture = ModelKit::PuffTexture();
     smoke->shape = ParticleShape::Sphere;
     smoke->shapeRadius = 1.2f;
     smoke->transform()->SetLocalPosition({0, 1.4f, 0});
@@ -116,7 +119,8 @@ void EffectModels::BuildExplosion(GameObject& root) {
     smoke->drag = 1.5f;
     smoke->gravityModifier = -0.12f;
     smoke->variation = 0.5f;
-    auto* fire = Burst(root, "Fire", 50, 1.4f, 6, 2.8f, {1, 0.66f, 0.18f, 1}, {0.55f, 0.1f, 0.03f, 0}, false);
+    auto* fire = Burst(root, "Fire", 56, 1.4f, 6, 3.0f, {1, 0.66f, 0.18f, 1}, {0.55f, 0.1f, 0.03f, 0}, false);
+    fire->texture = ModelKit::PuffTexture();
     fire->shape = ParticleShape::Sphere;
     fire->shapeRadius = 1.0f;
     fire->transform()->SetLocalPosition({0, 1.2f, 0});
@@ -124,7 +128,8 @@ void EffectModels::BuildExplosion(GameObject& root) {
     fire->drag = 3.5f;
     fire->gravityModifier = -0.25f;
     fire->variation = 0.5f;
-    auto* core = Burst(root, "Core", 20, 0.45f, 4, 2.2f, {1, 0.95f, 0.6f, 1}, {1, 0.45f, 0.1f, 0}, true);
+    auto* core = Burst(root, "Core", 20, 0.45f, 4, 2.4f, {1, 0.95f, 0.6f, 1}, {1, 0.45f, 0.1f, 0}, true);
+    core->texture = ModelKit::PuffTexture();
     core->shape = ParticleShape::Sphere;
     core->shapeRadius = 0.7f;
     core->transform()->SetLocalPosition({0, 1.1f, 0});

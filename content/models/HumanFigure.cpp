@@ -13,9 +13,9 @@ namespace {
 
 // Body-part shapes are shared by every figure; only the materials differ.
 struct Shapes {
-    std::shared_ptr<Mesh> pelvis = Mesh::Box({0.32f, 0.16f, 0.2f});
-    std::shared_ptr<Mesh> belly = Mesh::Box({0.29f, 0.24f, 0.18f});
-    std::shared_ptr<Mesh> chest = Mesh::Box({0.36f, 0.26f, 0.21f});
+    // Torso, hands and feet are rounded (a unit sphere scaled to the old box's size, so
+    // outfit pieces made for the box still cover them).
+    std::shared_ptr<Mesh> round = Mesh::Sphere(0.5f, 16, 12);
     std::shared_ptr<Mesh> shoulders = Mesh::Capsule(0.09f, 0.46f, 12);
     std::shared_ptr<Mesh> neck = Mesh::Cylinder(0.048f, 0.12f, 10);
     std::shared_ptr<Mesh> head = Mesh::Sphere(0.105f, 16, 12);
@@ -24,10 +24,10 @@ struct Shapes {
     std::shared_ptr<Mesh> eye = Mesh::Box({0.025f, 0.015f, 0.01f}, Color::FromBytes(20, 20, 25));
     std::shared_ptr<Mesh> upperArm = Mesh::Capsule(0.052f, 0.32f, 10);
     std::shared_ptr<Mesh> lowerArm = Mesh::Capsule(0.042f, 0.29f, 10);
-    std::shared_ptr<Mesh> hand = Mesh::Box({0.075f, 0.11f, 0.045f});
+
     std::shared_ptr<Mesh> upperLeg = Mesh::Capsule(0.075f, 0.49f, 12);
     std::shared_ptr<Mesh> lowerLeg = Mesh::Capsule(0.058f, 0.46f, 10);
-    std::shared_ptr<Mesh> foot = Mesh::Box({0.1f, 0.07f, 0.26f});
+
 };
 
 const Shapes& GetShapes() {
@@ -68,13 +68,13 @@ Transform* HumanFigure::Build(GameObject& root, const HumanLook& look) {
     auto eyes = Material::Create(Color::white());
 
     Transform* hips = Joint(Hips, root.transform(), {0, kHipsHeight, 0});
-    Part(hips, "PelvisMesh", s.pelvis, pants, {0, 0.01f, 0});
+    Part(hips, "PelvisMesh", s.round, pants, {0, 0.01f, 0}, {}, {0.33f, 0.22f, 0.21f});
     Socket(HipsSocket, hips, {0, 0, 0});
 
     Transform* spine = Joint(Spine, hips, {0, 0.1f, 0});
-    Part(spine, "BellyMesh", s.belly, shirt, {0, 0.1f, 0});
+    Part(spine, "BellyMesh", s.round, shirt, {0, 0.1f, 0}, {}, {0.31f, 0.36f, 0.19f});
     Transform* chest = Joint(Chest, spine, {0, 0.22f, 0});
-    Part(chest, "ChestMesh", s.chest, shirt, {0, 0.1f, 0});
+    Part(chest, "ChestMesh", s.round, shirt, {0, 0.1f, 0}, {}, {0.37f, 0.34f, 0.22f});
     Part(chest, "ShouldersMesh", s.shoulders, shirt, {0, 0.17f, 0}, {0, 0, 90});
     Socket(TorsoSocket, chest, {0, 0.1f, 0});
     Socket(BackSocket, chest, {0, 0.12f, -0.12f});
@@ -98,7 +98,7 @@ Transform* HumanFigure::Build(GameObject& root, const HumanLook& look) {
         Transform* lower = Joint(right ? RightLowerArm : LeftLowerArm, upper, {0, -0.29f, 0});
         Part(lower, right ? "RightLowerArmMesh" : "LeftLowerArmMesh", s.lowerArm, skin, {0, -0.13f, 0});
         Transform* hand = Joint(right ? RightHand : LeftHand, lower, {0, -0.27f, 0});
-        Part(hand, right ? "RightHandMesh" : "LeftHandMesh", s.hand, skin, {0, -0.05f, 0});
+        Part(hand, right ? "RightHandMesh" : "LeftHandMesh", s.round, skin, {0, -0.05f, 0}, {}, {0.075f, 0.11f, 0.05f});
         // Held items point their +z along the fingers' line when the forearm is raised forward.
         Socket(right ? RightHandGrip : LeftHandSocket, hand, {0, -0.07f, 0.015f}, {90, 0, 0});
 
@@ -107,7 +107,7 @@ Transform* HumanFigure::Build(GameObject& root, const HumanLook& look) {
         Transform* shin = Joint(right ? RightLowerLeg : LeftLowerLeg, thigh, {0, -0.44f, 0});
         Part(shin, right ? "RightLowerLegMesh" : "LeftLowerLegMesh", s.lowerLeg, pants, {0, -0.2f, 0});
         Transform* foot = Joint(right ? RightFoot : LeftFoot, shin, {0, -0.43f, 0});
-        Part(foot, right ? "RightFootMesh" : "LeftFootMesh", s.foot, shoes, {0, -0.025f, 0.06f});
+        Part(foot, right ? "RightFootMesh" : "LeftFootMesh", s.round, shoes, {0, -0.025f, 0.06f}, {}, {0.1f, 0.075f, 0.27f});
     }
     return hips;
 }

@@ -1,5 +1,7 @@
 #include "content/models/ModelKit.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace nh {
@@ -69,6 +71,32 @@ void ModelKit::SetPuff(ParticleSystem& ps, const Puff& puff) {
     ps.startColor = puff.from;
     ps.endColor = puff.to;
     ps.additive = puff.additive;
+}
+
+std::shared_ptr<Texture> ModelKit::PuffTexture() {
+    static const std::shared_ptr<Texture> tex = [] {
+        const int n = 64;
+        auto noise = Texture::Noise(n, 6, Color::black(), Color::white(), 41);
+        auto fine = Texture::Noise(n, 14, Color::black(), Color::white(), 43);
+        std::vector<uint8_t> px(size_t(n) * n * 4, 255);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (float(x) + 0.5f) / float(n) * 2 - 1, dy = (float(y) + 0.5f) / float(n) * 2 - 1;
+                float r = std::sqrt(dx * dx + dy * dy);
+                // Billows: the rim eaten away by noise, the middle dense and lumpy.
+                float lump = noise->GetPixel(x, y).r * 0.65f + fine->GetPixel(x, y).r * 0.35f;
+                float edge = 1.0f - r * (1.15f - 0.55f * lump);
+                // Nothing reaches the quad's edge, however the noise falls.
+                float rim = std::clamp((1.0f - r) / 0.3f, 0.0f, 1.0f);
+                float a = std::clamp(edge * 2.2f, 0.0f, 1.0f) * (0.55f + 0.45f * lump) * rim * rim * (3 - 2 * rim);
+                float shade = 0.78f + 0.22f * lump;
+                size_t i = (size_t(y) * n + size_t(x)) * 4;
+                px[i] = px[i + 1] = px[i + 2] = uint8_t(shade * 255);
+                px[i + 3] = uint8_t(a * a * 255);
+            }
+        return Texture::FromPixels(n, n, px.data());
+    }();
+    return tex;
 }
 
 std::shared_ptr<Texture> ModelKit::SquareTexture() {

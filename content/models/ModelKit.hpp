@@ -49,6 +49,8 @@ public:
         bool additive = true;
     };
     static void SetPuff(ParticleSystem& ps, const Puff& puff);
+    // A soft, lumpy puff for smoke, dust and fire.
+    static std::shared_ptr<Texture> PuffTexture();
     // Square particles (chips, debris, shells) instead of soft discs.
     static std::shared_ptr<Texture> SquareTexture();
 };

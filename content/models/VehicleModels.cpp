@@ -21,6 +21,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Texture.hpp"
 #include "game/GameLayers.hpp"
 #include "game/combat/Blast.hpp"
@@ -228,6 +230,11 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
     if (it == made.end()) it = made.emplace(key, CarMeshes(t, s)).first;
     auto [body, lamps] = it->second;
     GameObject* bodyObj = ModelKit::MeshChild(root, "Body", body);
+    // Painted metal under a clear coat: a sharp highlight and the sky in the panels.
+    if (auto* mr = bodyObj->GetComponent<MeshRenderer>(); mr && !mr->materials.empty() && mr->materials[0]) {
+        mr->materials[0]->surface = SurfaceKind::Paint;
+        mr->materials[0]->smoothness = 0.8f;
+    }
     ModelKit::MeshChild(*bodyObj, "Lamps", lamps, ModelKit::Glow(Color::white()));
     // Beams from the head lamps, tipped at the road; switched by the car's parts.
     auto* parts = Parts(root);

@@ -1,6 +1,7 @@
 #include "content/scenes/GamePlay3Scene.hpp"
 
 #include "content/city/CityBuilder.hpp"
+#include "content/city/DayNightCycle.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/missions/MissionContent.hpp"
 #include "content/missions/MissionHud.hpp"
@@ -97,6 +98,7 @@ void GamePlay3Scene::Build(Scene&) {
     DrivingInput::Reset();
     DrivingInput::controlMode = ControlMode::touch;
     const City city = CityBuilder::Build();
+    if (city.sun) city.sun->GetComponent<DayNightCycle>()->FollowSettings();
     SceneManager::ReportBuildProgress(0.55f);
 
     // The owned-weapons holder, for a run that starts here; one from the gun shop wins.

@@ -158,6 +158,9 @@ void GraphicsPage(Transform* card, SettingsScreen* screen) {
         },
         [](int i) { GameSettings::SetFrameCap(kCaps[i]); });
     rows.ToggleRow("VSYNC", &GameSettings::VSync, &GameSettings::SetVSync);
+    rows.CycleRow(
+        "TIME OF DAY", {"DAY", "DUSK", "NIGHT", "CYCLE"}, [] { return GameSettings::TimeOfDay(); },
+        [](int i) { GameSettings::SetTimeOfDay(i); });
     screen->pages.push_back(page);
 }
 

@@ -25,9 +25,10 @@ GameObject* MarkerAt(const Vector3& at, MapIcon icon, const Color& c) {
 
 // A street corner downtown with the city's traffic and walkers round a standing player,
 // the mini-map in the top-right corner with a few mission markers.
-void BuildStreet(bool dusk) {
+void BuildStreet(bool dusk, float hour = -1) {
     CityOptions o;
     o.dusk = dusk;
+    o.timeOfDay = hour;
     City city = CityBuilder::Build(o);
     const CityLayout& L = city.layout;
 
@@ -72,9 +73,12 @@ void BuildStreet(bool dusk) {
 void Build(Scene&) { BuildStreet(false); }
 // The same corner in the evening, the cars' headlights on.
 void BuildDusk(Scene&) { BuildStreet(true); }
+// Late at night: the street lamps and the cars' beams light the road.
+void BuildNight(Scene&) { BuildStreet(true, 23); }
 
 SceneRegistration reg("TrafficDemo", &Build);
 SceneRegistration regDusk("TrafficDusk", &BuildDusk);
+SceneRegistration regNight("TrafficNight", &BuildNight);
 
 }  // namespace
 }  // namespace nh

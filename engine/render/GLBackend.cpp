@@ -31,6 +31,10 @@ const char* ShaderHeader() {
 // Shared by every shaded pass: linear light, filmic tone curve, display gamma.
 const char* kColorFns = R"(
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// The sky's colour seen along d (the sky pass and reflections share it).
+vec3 SkyGradient(vec3 d, vec3 top, vec3 horizon, vec3 ground) {
+    return d.y >= 0.0 ? mix(horizon, top, pow(d.y, 0.55)) : mix(horizon, ground, smoothstep(0.0, 0.5, -d.y));
+}
 vec3 ToDisplay(vec3 c, float exposure) {
     c *= exposure;
     c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
@@ -88,9 +92,16 @@ in vec2 vUv;
 in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec3 uEmission;
+uniform vec3 uNightEmission;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uEmissionMap;
 uniform int uUnlit;
+uniform int uSurface;
+uniform float uSmooth;
+uniform int uDetail;
+uniform int uHdr;
+uniform float uTime;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uShadowOn;
@@ -101,12 +112,16 @@ uniform vec3 uShadowCenter;
 uniform float uShadowDistance;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
 uniform vec3 uCameraPos;
 uniform int uLocalCount;
 uniform vec4 uLocalPos[16];
 uniform vec4 uLocalColor[16];
 uniform vec4 uLocalDir[16];
 uniform vec4 uFog;
+uniform vec2 uHeightFog;
 uniform vec3 uFogColor;
 uniform float uExposure;
 layout(location = 0) out vec4 fragColor;
@@ -129,6 +144,28 @@ float Shadow() {
     return mix(mix(1.0, lit, uShadowStrength), 1.0, fade);
 }
 
+float Hash3(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+// Value noise in world space: no texture, so nothing repeats.
+float Noise3(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash3(i), Hash3(i + vec3(1, 0, 0)), f.x), mix(Hash3(i + vec3(0, 1, 0)), Hash3(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash3(i + vec3(0, 0, 1)), Hash3(i + vec3(1, 0, 1)), f.x), mix(Hash3(i + vec3(0, 1, 1)), Hash3(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+// Tilts n by a noise field of the given scale, kept in the surface's plane.
+vec3 Bump(vec3 n, vec3 p, float freq, float amount) {
+    vec3 q = p * freq;
+    vec3 g = vec3(Noise3(q), Noise3(q + vec3(17.1, 3.3, 9.7)), Noise3(q + vec3(5.9, 23.4, 1.3))) - 0.5;
+    g -= n * dot(g, n);
+    return normalize(n + g * amount);
+}
+
 void main() {
     vec4 tex = texture(uMainTex, vUv);
     vec4 base = uColor * vec4(ToLinear(vColor.rgb), vColor.a) * vec4(ToLinear(tex.rgb), tex.a);
@@ -139,14 +176,78 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 v = normalize(uCameraPos - vWorld);
+        float smoothness = uSmooth;
+        float f0 = 0.04;
+        float reflectAmount = 1.0;
+        // Facade glass is marked by the texture's low alpha.
+        if (uSurface == 8) {
+            float glass = 1.0 - tex.a;
+            base.a = 1.0;
+            smoothness = mix(uSmooth, 0.92, glass);
+            f0 = mix(0.04, 0.08, glass);
+            if (uDetail != 0 && glass < 0.5) n = Bump(n, vWorld, 2.5, 0.22);
+        } else if (uSurface == 6) {
+            // Water: three wave fields drifting their own ways, in world space.
+            vec3 p = vWorld;
+            float t = uTime;
+            vec3 g = vec3(0.0);
+            g.x += Noise3(vec3(p.x * 0.21 + t * 0.31, t * 0.1, p.z * 0.21)) - 0.5;
+            g.z += Noise3(vec3(p.x * 0.21 + 7.0, t * 0.1, p.z * 0.21 - t * 0.23)) - 0.5;
+            g.x += (Noise3(vec3(p.x * 0.93 - t * 0.8, t * 0.3, p.z * 0.87)) - 0.5) * 0.6;
+            g.z += (Noise3(vec3(p.x * 0.91, t * 0.3 + 4.0, p.z * 0.95 + t * 0.7)) - 0.5) * 0.6;
+            if (uDetail != 0) {
+                g.x += (Noise3(vec3(p.x * 3.1 + t * 1.3, t, p.z * 2.9)) - 0.5) * 0.3;
+                g.z += (Noise3(vec3(p.x * 2.7, t + 9.0, p.z * 3.3 - t * 1.1)) - 0.5) * 0.3;
+            }
+            n = normalize(vec3(g.x * 0.35, 1.0, g.z * 0.35));
+            f0 = 0.02;
+        } else if (uDetail != 0) {
+            if (uSurface == 1) n = Bump(n, vWorld, 4.0, 0.35);
+            else if (uSurface == 2) {
+                n = Bump(n, vWorld, 3.0, 0.25);
+                base.rgb *= 0.85 + 0.3 * Noise3(vWorld * 0.25);
+            } else if (uSurface == 3) {
+                // Asphalt: fine grit and worn, lighter patches.
+                n = Bump(n, vWorld, 9.0, 0.3);
+                float wear = Noise3(vWorld * vec3(0.35, 0.0, 0.35)) * 0.7 + Noise3(vWorld * 1.7) * 0.3;
+                base.rgb *= 0.8 + 0.45 * wear;
+                smoothness *= 0.6 + 0.8 * (1.0 - wear);
+            } else if (uSurface == 9) {
+                // Ground sheets carry their kind in the vertex colour: grass, asphalt or paving.
+                vec3 vc = vColor.rgb;
+                float sat = max(vc.r, max(vc.g, vc.b)) - min(vc.r, min(vc.g, vc.b));
+                if (vc.g > vc.r * 1.08 && vc.g > vc.b) {
+                    n = Bump(n, vWorld, 2.5, 0.5);
+                    base.rgb *= 0.78 + 0.45 * Noise3(vWorld * 0.6);
+                    smoothness = 0.05;
+                } else if (sat < 0.06 && dot(vc, vec3(0.333)) < 0.4) {
+                    n = Bump(n, vWorld, 9.0, 0.28);
+                    float wear = Noise3(vWorld * vec3(0.3, 0.0, 0.3)) * 0.7 + Noise3(vWorld * 1.9) * 0.3;
+                    base.rgb *= 0.8 + 0.45 * wear;
+                    smoothness *= 0.5 + (1.0 - wear);
+                } else {
+                    n = Bump(n, vWorld, 3.0, 0.2);
+                    base.rgb *= 0.88 + 0.24 * Noise3(vWorld * 0.4);
+                }
+            } else if (uSurface == 7) {
+                n = Bump(n, vWorld, 2.2, 0.55);
+                base.rgb *= 0.75 + 0.5 * Noise3(vWorld * 1.3);
+            }
+        }
+        if (uSurface == 4) f0 = 0.08;
+        if (uSurface == 5) f0 = 0.05;
         vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         vec3 spec = vec3(0.0);
         float sh = uShadowOn != 0 ? Shadow() : 1.0;
         vec3 l = -uSunDir;
         float ndl = max(dot(n, l), 0.0);
         light += uSunColor * ndl * sh;
+        float power = exp2(2.0 + smoothness * 9.0);
+        float norm = (power + 2.0) / 8.0;
+        float ndv = max(dot(n, v), 0.0);
+        float fres = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
         vec3 h = normalize(l + v);
-        spec += uSunColor * pow(max(dot(n, h), 0.0), 48.0) * 0.12 * sh * step(0.0, ndl);
+        spec += uSunColor * pow(max(dot(n, h), 0.0), power) * norm * mix(0.04, 1.0, fres) * sh * step(0.0, ndl);
         for (int i = 0; i < uLocalCount; ++i) {
             vec3 lc = uLocalColor[i].rgb;
             float kind = uLocalColor[i].w;
@@ -163,23 +264,41 @@ void main() {
                 if (kind > 1.5) {
                     float c = dot(-ld, uLocalDir[i].xyz);
                     float outer = uLocalDir[i].w;
-                    att *= smoothstep(outer, mix(outer, 1.0, 0.25), c);
+                    // Beams throw their light far down the road.
+                    att = (1.0 - r * r) / (1.0 + dist * 0.08) * smoothstep(outer, mix(outer, 1.0, 0.35), c) * 1.6;
                 }
             }
             float nl = max(dot(n, ld), 0.0);
             light += lc * nl * att;
-            spec += lc * pow(max(dot(n, normalize(ld + v)), 0.0), 48.0) * 0.12 * att * step(0.0, nl);
+            spec += lc * pow(max(dot(n, normalize(ld + v)), 0.0), power) * norm * 0.25 * att * step(0.0, nl);
         }
-        color = base.rgb * light + spec;
+        // The sky seen in the surface, stronger at grazing angles and on smooth surfaces.
+        vec3 r = reflect(-v, n);
+        // Water mirrors the sky, never the ground under it.
+        if (uSurface == 6) r.y = abs(r.y);
+        vec3 env = SkyGradient(r, uSkyTop, uSkyHorizon, uSkyGround) * mix(0.45, 1.0, sh);
+        float envWeight = fres * smoothness * smoothness * reflectAmount;
+        if (uSurface == 6) envWeight = fres;
+        color = base.rgb * light * (1.0 - envWeight) + env * envWeight + spec;
     }
     color += uEmission;
-    if (uFog.w > 0.5) {
-        float dist = length(uCameraPos - vWorld);
-        float f = uFog.w < 1.5 ? clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0)
-                               : 1.0 - exp(-(dist * uFog.z) * (dist * uFog.z));
-        color = mix(color, uFogColor, f);
+    if (dot(uNightEmission, uNightEmission) > 0.0) color += uNightEmission * ToLinear(texture(uEmissionMap, vUv).rgb);
+    float dist = length(uCameraPos - vWorld);
+    float f = 0.0;
+    if (uFog.w > 0.5)
+        f = uFog.w < 1.5 ? clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0)
+                         : 1.0 - exp(-(dist * uFog.z) * (dist * uFog.z));
+    if (uHeightFog.x > 0.0) {
+        // Thicker near the ground: the density integrated along the ray from the eye.
+        float b = 1.0 / max(uHeightFog.y, 1.0);
+        float dy = vWorld.y - uCameraPos.y;
+        float k = abs(dy) > 0.01 ? (1.0 - exp(-dy * b)) / (dy * b) : 1.0;
+        float amount = uHeightFog.x * exp(-max(uCameraPos.y, 0.0) * b) * dist * k;
+        f = max(f, 1.0 - exp(-max(amount, 0.0)));
     }
-    fragColor = vec4(ToDisplay(color, uExposure), base.a);
+    color = mix(color, uFogColor, f);
+    if (uHdr != 0) fragColor = vec4(clamp(color, vec3(0.0), vec3(64.0)), base.a);
+    else fragColor = vec4(ToDisplay(color, uExposure), base.a);
 }
 )";
 
@@ -212,14 +331,16 @@ uniform vec3 uSunColor;
 uniform float uExposure;
 uniform int uSolid;
 uniform vec3 uSolidColor;
+uniform int uHdr;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    if (uSolid != 0) { fragColor = vec4(uSolidColor, 1.0); return; }
+    if (uSolid != 0) { fragColor = vec4(uHdr != 0 ? ToLinear(uSolidColor) / max(uExposure, 1e-3) : uSolidColor, 1.0); return; }
     vec3 d = normalize(vDir);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.55)) : mix(uHorizon, uGround, smoothstep(0.0, 0.5, -d.y));
+    vec3 c = SkyGradient(d, uTop, uHorizon, uGround);
     float s = max(dot(d, -uSunDir), 0.0);
     c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 24.0) * 0.12);
-    fragColor = vec4(ToDisplay(c, uExposure), 1.0);
+    if (uHdr != 0) fragColor = vec4(min(c, vec3(64.0)), 1.0);
+    else fragColor = vec4(ToDisplay(c, uExposure), 1.0);
 }
 )";
 
@@ -227,6 +348,7 @@ const char* kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSpin;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -235,7 +357,10 @@ out vec2 vUv;
 out vec4 vColor;
 out float vDist;
 void main() {
-    vec3 p = aPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aPosSize.w;
+    // Each particle turns its own way, so puffs of one texture do not all look alike.
+    float cs = cos(aSpin), sn = sin(aSpin);
+    vec2 k = vec2(aCorner.x * cs - aCorner.y * sn, aCorner.x * sn + aCorner.y * cs);
+    vec3 p = aPosSize.xyz + (uRight * k.x + uUp * k.y) * aPosSize.w;
     vUv = aCorner + 0.5;
     vColor = aColor;
     vDist = length(p - uCameraPos);
@@ -250,9 +375,13 @@ uniform sampler2D uTex;
 uniform vec4 uFog;
 uniform vec3 uFogDisplay;
 uniform int uAdditive;
+uniform int uHdr;
+uniform float uExposure;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
+    // Particle colours are display colours; the float target wants light (fire glows into bloom).
+    if (uHdr != 0) c.rgb = ToLinear(c.rgb) / max(uExposure, 1e-3) * (uAdditive != 0 ? 2.5 : 1.0);
     float f = 0.0;
     if (uFog.w > 0.5)
         f = uFog.w < 1.5 ? clamp((vDist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0)
@@ -293,6 +422,7 @@ struct ParticleInstance {
     float pos[3];
     float size;
     uint32_t color;
+    float spin;  // radians
 };
 struct OverlayVertex {
     float pos[2];
@@ -352,6 +482,7 @@ GLBackend::GLBackend(Window& window) : window_(window) {
           Build(depth_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth") &&
           Build(sky_, kSkyVs, kSkyFs, "sky") && Build(particle_, kParticleVs, kParticleFs, "particle") &&
           Build(overlay_, kOverlayVs, kOverlayFs, "overlay");
+    if (ok_) post_.Init(kHeader, kColorFns);
     current_ = this;
     Mesh::onDestroyed = &GLBackend::OnMeshDestroyed;
     Texture::onDestroyed = &GLBackend::OnTextureDestroyed;
@@ -390,6 +521,10 @@ GLBackend::GLBackend(Window& window) : window_(window) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
                           reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
     glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, spin)));
+    glVertexAttribDivisor(3, 1);
 
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
@@ -545,10 +680,10 @@ unsigned GLBackend::TextureId(const Texture* tex) {
     return g.id;
 }
 
-void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize) {
+void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize, bool sceneTargets) {
     samples = std::min(samples, maxSamples_);
     if (samples < 2) samples = 0;
-    if (w != sceneW_ || h != sceneH_ || samples != sceneSamples_) {
+    if (sceneTargets && (w != sceneW_ || h != sceneH_ || samples != sceneSamples_)) {
         if (!sceneFbo_) {
             glGenFramebuffers(1, &sceneFbo_);
             glGenRenderbuffers(1, &sceneColor_);
@@ -641,6 +776,17 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
                 drawState_.doubleSided = m.doubleSided;
             }
             drawState_.valid = true;
+            // The surface's kind and night light, per material (the night light follows the hour).
+            if (d.material != boundMaterial_) {
+                glUniform1i(p.U("uSurface"), int(m.surface));
+                glUniform1f(p.U("uSmooth"), std::clamp(m.smoothness, 0.0f, 1.0f));
+                Vector3 ne = LinearRgb(m.nightEmission) * std::clamp(RenderSettings::nightLights, 0.0f, 1.0f);
+                glUniform3f(p.U("uNightEmission"), ne.x, ne.y, ne.z);
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, TextureId(m.emissionMap.get()));
+                glActiveTexture(GL_TEXTURE0);
+                boundMaterial_ = d.material;
+            }
         }
         if (g->vao != boundVao_) {
             glBindVertexArray(g->vao);
@@ -676,6 +822,17 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
     glUniform1i(p.U("uMainTex"), 0);
     glUniform1i(p.U("uShadowMap"), 1);
+    glUniform1i(p.U("uEmissionMap"), 2);
+    glUniform1i(p.U("uDetail"), q.surfaceDetail ? 1 : 0);
+    glUniform1i(p.U("uHdr"), hdrFrame_ ? 1 : 0);
+    glUniform1f(p.U("uTime"), float(std::fmod(frameTime_, 3600.0)));
+    glUniform2f(p.U("uHeightFog"), RenderSettings::fog ? std::max(0.0f, RenderSettings::heightFogDensity) : 0.0f,
+                RenderSettings::heightFogFalloff);
+    Vector3 st = LinearRgb(RenderSettings::skyTopColor), sh = LinearRgb(RenderSettings::skyHorizonColor),
+            sg = LinearRgb(RenderSettings::groundColor);
+    glUniform3f(p.U("uSkyTop"), st.x, st.y, st.z);
+    glUniform3f(p.U("uSkyHorizon"), sh.x, sh.y, sh.z);
+    glUniform3f(p.U("uSkyGround"), sg.x, sg.y, sg.z);
     glUniform3f(p.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
     glUniform3f(p.U("uSunColor"), L.sunColor.x, L.sunColor.y, L.sunColor.z);
     glUniform1i(p.U("uShadowOn"), shadow.enabled ? 1 : 0);
@@ -712,6 +869,7 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
     drawState_.valid = false;
+    boundMaterial_ = nullptr;
 }
 
 void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats& stats) {
@@ -728,6 +886,7 @@ void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats
     glUniform3f(sky_.U("uSunColor"), sc.x, sc.y, sc.z);
     glUniform1f(sky_.U("uExposure"), RenderSettings::exposure * 0.8f);
     glUniform1i(sky_.U("uSolid"), cam.clear == CameraClearFlags::SolidColor);
+    glUniform1i(sky_.U("uHdr"), hdrFrame_ ? 1 : 0);
     glUniform3f(sky_.U("uSolidColor"), cam.background.r, cam.background.g, cam.background.b);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -751,7 +910,12 @@ void GLBackend::DrawParticles(const CameraView& cam, RenderStats& stats) {
     glUniform4f(particle_.U("uFog"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
                 RenderSettings::fogDensity, mode);
     Color fc = RenderSettings::fogColor.a > 0 ? RenderSettings::fogColor : RenderSettings::skyHorizonColor;
-    glUniform3f(particle_.U("uFogDisplay"), fc.r, fc.g, fc.b);
+    float exposure = RenderSettings::exposure * 0.8f;
+    Vector3 fl = LinearRgb(fc) / std::max(exposure, 1e-3f);
+    if (hdrFrame_) glUniform3f(particle_.U("uFogDisplay"), fl.x, fl.y, fl.z);
+    else glUniform3f(particle_.U("uFogDisplay"), fc.r, fc.g, fc.b);
+    glUniform1i(particle_.U("uHdr"), hdrFrame_ ? 1 : 0);
+    glUniform1f(particle_.U("uExposure"), exposure);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -763,7 +927,11 @@ void GLBackend::DrawParticles(const CameraView& cam, RenderStats& stats) {
         data.resize(parts.size());
         for (size_t i = 0; i < parts.size(); ++i) {
             const auto& q = parts[i];
-            data[i] = {{q.position.x, q.position.y, q.position.z}, ps->SizeOf(q), ps->ColorOf(q).ToRGBA8()};
+            // A particle's own lifetime and size (randomised at birth) seed its turn and spin.
+            float h = q.lifetime * 7.31f + q.size * 3.17f;
+            h -= std::floor(h);
+            float spin = h * 6.2831853f + q.age * (h - 0.5f) * 3.0f;
+            data[i] = {{q.position.x, q.position.y, q.position.z}, ps->SizeOf(q), ps->ColorOf(q).ToRGBA8(), spin};
         }
         if (!ps->additive) {
             // Far to near so alpha blending layers correctly.
@@ -799,7 +967,12 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
     float scale = window_.renderScale() * std::max(0.1f, q.renderScale);
     int w = std::max(1, int(std::lround(window_.width() * scale)));
     int h = std::max(1, int(std::lround(window_.height() * scale)));
-    EnsureTargets(w, h, q.msaaSamples, q.shadowMapSize);
+    frameTime_ += 1.0 / 60.0;
+    // Medium and high draw into a float target that the post passes tone-map.
+    int samples = std::min(q.msaaSamples, maxSamples_) < 2 ? 0 : std::min(q.msaaSamples, maxSamples_);
+    unsigned hdrFbo = q.hdr && post_.ok() ? post_.SceneTarget(w, h, samples) : 0;
+    hdrFrame_ = hdrFbo != 0;
+    EnsureTargets(w, h, q.msaaSamples, q.shadowMapSize, !hdrFrame_);
 
     const auto& inst = planner.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -828,7 +1001,7 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdrFrame_ ? hdrFbo : sceneFbo_);
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -856,6 +1029,12 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
         glDisable(GL_SCISSOR_TEST);
     }
 
+    if (hdrFrame_) {
+        post_.Finish(window_.framebuffer(), window_.width(), window_.height(),
+                     cameras.empty() ? Matrix4x4::Identity() : cameras[0].projection, q, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
+        return;
+    }
     // One blit onto the shown framebuffer: the multisample resolve goes straight there when the
     // sizes match (a resolve cannot scale); otherwise resolve first, then scale.
     const bool same = w == window_.width() && h == window_.height();

@@ -9,6 +9,7 @@
 #include "engine/render/BatchPlanner.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Color.hpp"
+#include "engine/render/PostProcess.hpp"
 #include "engine/render/RenderQuality.hpp"
 #include "engine/render/Renderer2D.hpp"
 
@@ -91,7 +92,7 @@ private:
     bool Build(Program& p, const std::string& vs, const char* fs, const char* name);
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureId(const Texture* tex);
-    void EnsureTargets(int w, int h, int samples, int shadowSize);
+    void EnsureTargets(int w, int h, int samples, int shadowSize, bool sceneTargets);
     void DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass, RenderStats& stats);
     void DrawSky(const CameraView& cam, const FrameLights& lights, RenderStats& stats);
     void DrawParticles(const CameraView& cam, RenderStats& stats);
@@ -130,6 +131,10 @@ private:
     unsigned boundVao_ = 0, arrayBuffer_ = 0;
     int directResolve_ = -1;  // whether the window takes the multisample resolve; -1 not tried
     bool canInvalidate_ = false;
+    const Material* boundMaterial_ = nullptr;
+    PostProcess post_;
+    bool hdrFrame_ = false;  // this frame draws linear light into the post passes' target
+    double frameTime_ = 0;   // seconds of frames drawn, for animated surfaces
     static GLBackend* current_;
 };
 

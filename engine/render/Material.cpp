@@ -27,8 +27,10 @@ inline uint64_t Bits(float f) {
 uint64_t Material::StateKey() const {
     uint64_t h = Mix(0x51ed, mainTexture ? mainTexture->uid() : 0);
     for (float f : {mainTextureOffset.x, mainTextureOffset.y, mainTextureScale.x, mainTextureScale.y, emission.r,
-                    emission.g, emission.b})
+                    emission.g, emission.b, smoothness, nightEmission.r, nightEmission.g, nightEmission.b})
         h = Mix(h, Bits(f));
+    h = Mix(h, uint64_t(surface));
+    h = Mix(h, emissionMap ? emissionMap->uid() : 0);
     return Mix(h, uint64_t(unlit) | uint64_t(transparent) << 1 | uint64_t(doubleSided) << 2);
 }
 

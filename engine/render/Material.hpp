@@ -10,6 +10,10 @@
 
 namespace nh {
 
+// What the surface is made of: picks the shader's procedural bump, roughness and reflection.
+// Ground reads grass, asphalt or paving from the vertex colour.
+enum class SurfaceKind { Plain, Brick, Concrete, Asphalt, Glass, Paint, Water, Foliage, Facade, Ground };
+
 // Surface look shared by the renderers that use it. Property names follow the
 // usual shader names: "_Color", "_EmissionColor", "_MainTex".
 class Material {
@@ -29,6 +33,14 @@ public:
     // Added light that ignores lighting and shadows (neon, lamps).
     Color emission = Color::black();
     bool unlit = false;
+    // Procedural detail and shine; Facade reads glass from the main texture's low alpha.
+    SurfaceKind surface = SurfaceKind::Plain;
+    // 0 matte to 1 mirror-like.
+    float smoothness = 0.25f;
+    // Light that comes on at night (lit windows, lamp heads), scaled by
+    // RenderSettings::nightLights and, when set, the emission map's colour.
+    Color nightEmission = Color::black();
+    std::shared_ptr<Texture> emissionMap;
     // Alpha-blended, drawn after opaque geometry without writing depth.
     bool transparent = false;
     bool doubleSided = false;

@@ -14,6 +14,9 @@ struct QualitySettings {
     float renderScale = 1;        // multiplies the window's own scale
     int maxLocalLights = 8;       // point and spot lights per frame
     float detailPixels = 1;       // moving things smaller than this on screen are not drawn
+    bool hdr = true;              // float scene target, bloom and tone mapping as a post pass
+    bool surfaceDetail = true;    // procedural bump and roughness in the lit shader
+    bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -26,11 +29,16 @@ struct QualitySettings {
                 q.renderScale = 0.75f;
                 q.maxLocalLights = 4;
                 q.detailPixels = 2;
+                // The software renderers pay per pixel: no post passes, no bump noise.
+                q.hdr = false;
+                q.surfaceDetail = false;
+                q.ambientOcclusion = false;
                 break;
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
                 q.shadowDistance = 70;
                 q.msaaSamples = 2;
+                q.ambientOcclusion = false;
                 break;
             case QualityLevel::High:
                 break;
@@ -58,6 +66,7 @@ struct RenderStats {
     int renderers = 0;     // enabled mesh renderers
     int staticBatches = 0; // merged region chunks
     int particles = 0;
+    int postPasses = 0;    // full-screen passes after the scene (also in drawCalls)
     float frameMilliseconds = 0;  // real time between the last two frames
 };
 

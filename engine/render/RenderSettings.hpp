@@ -21,6 +21,15 @@ struct RenderSettings {
     static inline float fogDensity = 0.004f;  // per metre (exponential)
     // Brightness multiplier before tone mapping.
     static inline float exposure = 1.0f;
+    // 0 by day to 1 at night: how much of the materials' night emission is lit.
+    static inline float nightLights = 0.0f;
+    // Fog that thickens toward the ground: extra density per metre at sea level, and the
+    // height over which it thins to a third.
+    static inline float heightFogDensity = 0.0f;
+    static inline float heightFogFalloff = 25.0f;
+    // How strongly bright pixels bleed light (HDR presets only).
+    static inline float bloomIntensity = 0.6f;
+    static inline float bloomThreshold = 1.0f;
 
     static void Reset() {
         skyTopColor = {0.23f, 0.42f, 0.78f, 1};
@@ -34,6 +43,11 @@ struct RenderSettings {
         fogEndDistance = 450;
         fogDensity = 0.004f;
         exposure = 1.0f;
+        nightLights = 0.0f;
+        heightFogDensity = 0.0f;
+        heightFogFalloff = 25.0f;
+        bloomIntensity = 0.6f;
+        bloomThreshold = 1.0f;
     }
 };
 

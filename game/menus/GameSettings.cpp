@@ -89,6 +89,11 @@ void GameSettings::SetGraphicsPreset(Preset p) {
     ApplyGraphics();
     Changed();
 }
+int GameSettings::TimeOfDay() { return Read(kTimeOfDayKey, 0, 0, 3); }
+void GameSettings::SetTimeOfDay(int choice) {
+    PlayerPrefs::SetInt(kTimeOfDayKey, std::clamp(choice, 0, 3));
+    Changed();
+}
 int GameSettings::ResolutionScale() { return Read(kScaleKey, 100, 50, 200); }
 void GameSettings::SetResolutionScale(int p) {
     PlayerPrefs::SetInt(kScaleKey, std::clamp(p, 50, 200));
@@ -271,7 +276,7 @@ void GameSettings::ApplyAll() {
 }
 
 void GameSettings::ResetAll() {
-    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kDynamicResolutionKey, kLookKey, kInvertYKey,
+    for (std::string_view k : {kPresetKey, kScaleKey, kFrameCapKey, kVSyncKey, kDynamicResolutionKey, kTimeOfDayKey, kLookKey, kInvertYKey,
                                kVibrationKey, kSubtitleSizeKey, kSubtitleBgKey, kShakeKey, kFocusPauseKey})
         PlayerPrefs::DeleteKey(k);
     SetEffectsVolume(100);

@@ -50,6 +50,11 @@ public:
     static void SetFrameCap(int fps);
     static bool VSync();
     static void SetVSync(bool on);
+    // The city's time of day: 0 day, 1 dusk, 2 night, 3 a day-and-night cycle of
+    // kDayCycleMinutes (read by the city's sun).
+    static int TimeOfDay();
+    static void SetTimeOfDay(int choice);
+    static constexpr int kDayCycleMinutes = 20;
 
     // Percent of the normal look speed, 20 to 300.
     static int LookSensitivity();
@@ -100,6 +105,7 @@ public:
     static constexpr std::string_view kFrameCapKey = "nh.gfx.fpscap";
     static constexpr std::string_view kVSyncKey = "nh.gfx.vsync";
     static constexpr std::string_view kDynamicResolutionKey = "nh.gfx.dynres";
+    static constexpr std::string_view kTimeOfDayKey = "nh.gfx.timeOfDay";
     static constexpr std::string_view kLookKey = "nh.input.look";
     static constexpr std::string_view kInvertYKey = "nh.input.invertY";
     static constexpr std::string_view kVibrationKey = "nh.input.vibration";

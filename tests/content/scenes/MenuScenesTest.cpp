@@ -273,6 +273,14 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
     EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);  // from AUTO
     Tap("VSYNC");
     EXPECT_FALSE(GameSettings::VSync());
+    // The time of day is the page's last cycling row: a finger on its ">" picks dusk.
+    GameObject* lastNext = nullptr;
+    for (Transform* c : Shown("GraphicsPage")->transform()->children())
+        if (c->gameObject()->name == "Next") lastNext = c->gameObject();
+    ASSERT_NE(lastNext, nullptr);
+    ui->ClickAt(UISystem::CentreOf(lastNext));
+    StepFrames(2);
+    EXPECT_EQ(GameSettings::TimeOfDay(), 1) << "dusk";
     Tap("TabDISPLAY");
     Tap("PAUSE WHEN UNFOCUSED");
     EXPECT_FALSE(GameSettings::PauseOnFocusLoss());
