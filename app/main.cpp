@@ -1,3 +1,4 @@
+#include "content/autoplay/Autoplay.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
 
@@ -7,5 +8,9 @@ int main(int argc, char** argv) {
                                .command = "neonharbor",
                                .organization = "NeonHarbor",
                                .folder = "NeonHarbor"};
-    return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
+    nh::AppHooks hooks;
+    hooks.startAutoplay = [] { nh::Autoplay::Begin(true); };
+    // 3: a mission was not won (1 and 2 already mean an output or the command line failed).
+    hooks.autoplayStatus = [] { return nh::Autoplay::instance && nh::Autoplay::instance->allWon() ? 0 : 3; };
+    return nh::RunApp(argc, argv, nh::RegisteredScenes(), game, hooks);
 }

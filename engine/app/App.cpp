@@ -132,7 +132,7 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs) {
 
 }  // namespace
 
-int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app) {
+int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app, const AppHooks& hooks) {
     AppIdentity::Set(app);
     const char* const cmd = app.command.c_str();
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -145,6 +145,10 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     if (opt.help) {
         std::fputs(AppUsage(app.command).c_str(), stdout);
         return 0;
+    }
+    if (opt.autoplay && !hooks.startAutoplay) {
+        std::fprintf(stderr, "%s: this build has no autoplay\n", cmd);
+        return 2;
     }
     if (scenes.empty()) {
         std::fprintf(stderr, "%s: no scenes are built into this binary\n", cmd);
@@ -250,6 +254,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         window->Present();
     };
     engine.sceneManager().LoadNow(firstScene);
+    if (opt.autoplay) hooks.startAutoplay();
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
@@ -285,6 +290,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         std::fprintf(stderr, "neonharbor: the screenshot '%s' was not written\n", opt.screenshot.c_str());
         status = 1;
     }
+    if (opt.autoplay && hooks.autoplayStatus && status == 0) status = hooks.autoplayStatus();
     rs.AttachWindow(nullptr);
     return status;
 }

@@ -38,9 +38,10 @@ std::string AppUsage(const std::string& command) {
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
            "  --quality Q           low, medium or high\n"
+           "  --autoplay            the game plays its missions by itself, reports each and quits\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder) could\n"
-           "not be written, 2 a bad command line. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
+           "not be written, 2 a bad command line, 3 --autoplay did not win every mission. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
 }
 
 AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
@@ -125,6 +126,8 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
                 r.error = "bad value '" + o.quality + "' for --quality (low, medium or high)";
                 return r;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

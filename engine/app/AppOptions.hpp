@@ -21,6 +21,7 @@ struct AppOptions {
     int fpsCap = 0;  // 0 = no cap beyond vsync
     float renderScale = 1.0f;
     std::string quality = "high";
+    bool autoplay = false;  // the game plays itself through its missions, then quits
     bool help = false;
 };
 
