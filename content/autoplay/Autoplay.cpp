@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/app/Application.hpp"
 #include "engine/core/Engine.hpp"
@@ -35,12 +36,16 @@
 #include "game/missions/UIManager.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/progress/ProgressKeys.hpp"
+#include "packages/driving/TrafficDriver.hpp"
 #include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
 
 namespace nh {
 
 namespace {
+
+// Further than this a player looks for a car.
+constexpr float kDriveBeyond = 120;
 
 bool Shown(const GameObject* go) { return go && go->activeInHierarchy(); }
 bool Shown(const Ref<GameObject>& go) { return Shown(go.get()); }
@@ -73,6 +78,9 @@ Autoplay* Autoplay::Begin(bool quitWhenDone) {
 
 void Autoplay::Awake() { instance = this; }
 void Autoplay::Start() { StartRoutine(Run()); }
+void Autoplay::Update() {
+    if (std::getenv("NH_AUTOPLAY_DEBUG") && Time::frameCount % 150 == 0) Log::Info("autoplay: phase ", phase_);
+}
 void Autoplay::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -84,7 +92,7 @@ bool Autoplay::Won(int mission) const {
 }
 
 bool Autoplay::allWon() const {
-    for (int n = 0; n <= lastMission; ++n)
+    for (int n = firstMission; n <= lastMission; ++n)
         if (!Won(n)) return false;
     return true;
 }
@@ -93,13 +101,13 @@ std::string Autoplay::Report() const {
     std::string s;
     char line[160];
     int won = 0;
-    for (int n = 0; n <= lastMission; ++n) won += Won(n);
+    for (int n = firstMission; n <= lastMission; ++n) won += Won(n);
     for (const Result& r : results_) {
         std::snprintf(line, sizeof line, "autoplay: mission %d %s in %.1f s (try %d), cash $%d\n", r.mission,
                       r.won ? "won" : "lost", r.seconds, r.attempt, r.cash);
         s += line;
     }
-    std::snprintf(line, sizeof line, "autoplay: %d of %d missions won in %.0f s of play\n", won, lastMission + 1,
+    std::snprintf(line, sizeof line, "autoplay: %d of %d missions won in %.0f s of play\n", won, lastMission - firstMission + 1,
                   double(Time::unscaledTime));
     return s + line;
 }
@@ -124,10 +132,12 @@ void Autoplay::LetGo() {
 }
 
 Routine Autoplay::Frames(int n) {
+    phase_ = "Frames";
     for (int i = 0; i < n; ++i) co_await NextFrame();
 }
 
 Routine Autoplay::TapKey(KeyCode k) {
+    phase_ = "TapKey";
     Key(k, true);
     co_await Frames(2);
     Key(k, false);
@@ -135,6 +145,7 @@ Routine Autoplay::TapKey(KeyCode k) {
 }
 
 Routine Autoplay::TapOn(Ref<GameObject> control) {
+    phase_ = "TapOn";
     if (!Shown(control)) co_return;
     const Vector2 at = UISystem::CentreOf(control.get());
     Inject(InputEvent::TouchBegan(7, at));
@@ -165,10 +176,16 @@ float Autoplay::LookToward(const Vector3& point) {
 
 // ---- what it reads ----
 
+// The character, wherever it is: seated, it hangs under the car's seat, not the players' list.
 Transform* Autoplay::Body() const {
     GameManager* gm = GameManager::instance;
-    if (!gm || !gm->mainPlayers || gm->mainPlayers->childCount() == 0) return nullptr;
-    return gm->mainPlayers->GetChild(0);
+    if (!gm) return nullptr;
+    if (bodyOf_ != gm->GetInstanceID() || !body_) {
+        if (!gm->mainPlayers || gm->mainPlayers->childCount() == 0) return nullptr;
+        body_ = gm->mainPlayers->GetChild(0)->gameObject();
+        bodyOf_ = gm->GetInstanceID();
+    }
+    return body_->transform();
 }
 
 bool Autoplay::ShootingMode() const {
@@ -236,10 +253,11 @@ bool Autoplay::ClearShot(const Vector3& aim, GameObject* target) {
 // ---- the run ----
 
 Routine Autoplay::Run() {
+    phase_ = "Run";
     while (!finished_) {
         idle_ = false;
         const bool outOfTime = Time::unscaledTime > maxSeconds;
-        int next = 0;
+        int next = firstMission;
         while (next <= lastMission && Won(next)) ++next;
         int tries = 0;
         for (const Result& r : results_) tries += r.mission == next;
@@ -267,6 +285,7 @@ Routine Autoplay::Run() {
 // One press on a menu screen, by its keyboard navigation: the first key shows the focus, Tab
 // walks it to the control that gets on with the game, Return presses it.
 Routine Autoplay::Menus() {
+    phase_ = "Menus";
     UISystem& ui = Engine::Get().System<UISystem>();
     UINavigation& nav = ui.navigation();
     const std::vector<Selectable*> all = nav.Reachable(ui);
@@ -295,6 +314,7 @@ Routine Autoplay::Menus() {
 
 // One decision in the open world: a screen to tap through, the phone, or the mission.
 Routine Autoplay::OpenWorld() {
+    phase_ = "OpenWorld";
     GameManager& gm = *GameManager::instance;
     UIManager& ui = *UIManager::instance;
     if (Shown(ui.loadingScreen)) {
@@ -334,6 +354,7 @@ Routine Autoplay::OpenWorld() {
 }
 
 Routine Autoplay::PlayMission(int n) {
+    phase_ = "PlayMission";
     GameManager* gm = GameManager::instance;
     const double start = Time::timeAsDouble;
     int tries = 1;
@@ -346,8 +367,18 @@ Routine Autoplay::PlayMission(int n) {
         return gm && i < gm->levelObjectives.size() ? gm->levelObjectives[i].get() : nullptr;
     };
 
+    const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
+    double nextNote = 0;
     while (GameManager::instance == gm && !MissionOver() && Time::unscaledTime < maxSeconds) {
         Transform* body = Body();
+        if (debug && body && Time::timeAsDouble >= nextNote) {
+            nextNote = Time::timeAsDouble + 5;
+            GameObject* t = NearestTarget(n);
+            const Vector3 p = body->position();
+            Log::Info("autoplay: t=", int(Time::timeAsDouble - start), " at ", int(p.x), ",", int(p.z), " health ",
+                      gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " target ",
+                      t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m");
+        }
         if (!body) {
             co_await NextFrame();
             continue;
@@ -390,18 +421,28 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         Ref<GameObject> aim(target);
-        // Runners bolt when the player comes close: they are shot from further off.
-        const float range = target->GetComponent<SpookyRunner>() ? 30.0f : 12.0f;
+        if (target != lastTarget_) misses_ = 0;
+        lastTarget_ = target;
+        // Runners bolt when the player comes close: they are shot from further off. A target the
+        // crosshair keeps missing is closed on.
+        const float range = std::max(3.0f, (target->GetComponent<SpookyRunner>() ? 30.0f : 12.0f) - 3.0f * float(misses_));
         auto inReach = [this, aim, range] {
             Transform* b = Body();
             return !aim || !Alive(aim.get()) ||
                    (b && Flat(aim->transform()->position(), b->position()) < range && ClearShot(AimPoint(aim.get()), aim.get()));
         };
         if (!inReach()) {
-            co_await WalkTo(target->transform()->position(), 2, 5, inReach);
+            if (Flat(target->transform()->position(), body->position()) > kDriveBeyond)
+                co_await TravelTo(target->transform()->position(), 30);
+            else
+                co_await WalkTo(target->transform()->position(), 2, 5, inReach);
             continue;
         }
         co_await ShootAt(aim, 1.5f);
+        if (lastShotMissed_ && aim) {
+            ++misses_;
+            co_await WalkTo(aim->transform()->position(), 2, 1.0f, {});
+        }
     }
     LetGo();
     if (stats) {
@@ -427,6 +468,7 @@ Routine Autoplay::PlayMission(int n) {
 // `maxSeconds` pass or `stop` says so; turns the view with the mouse and sidesteps what the
 // navmesh does not know (a pole, a parked car).
 Routine Autoplay::WalkTo(Vector3 goal, float within, float maxSeconds, std::function<bool()> stop) {
+    phase_ = "WalkTo";
     Transform* body = Body();
     if (!body) co_return;
     GameManager* gm = GameManager::instance;
@@ -477,8 +519,25 @@ Routine Autoplay::WalkTo(Vector3 goal, float within, float maxSeconds, std::func
     co_await Frames(1);
 }
 
-// Shooting mode on, the view on the target, the left button held for `seconds`.
+// Whether the crosshair's line (the shot's line) meets the target first, as the HUD's red
+// crosshair shows.
+bool Autoplay::OnTarget(GameObject* target) {
+    Camera* cam = Camera::main();
+    if (!cam || !target) return false;
+    Transform* t = cam->transform();
+    RaycastHit hit;
+    if (!Physics::Raycast(t->position(), t->forward(), hit, 200, Physics::DefaultRaycastLayers,
+                          QueryTriggerInteraction::Ignore))
+        return false;
+    for (Transform* h = hit.collider->transform(); h; h = h->parent())
+        if (h->gameObject() == target) return true;
+    return false;
+}
+
+// Shooting mode on, the view on the target, the left button held while the crosshair is on it,
+// for `seconds`; false when the crosshair would not find it (something in the way).
 Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
+    phase_ = "ShootAt";
     if (!OnFoot()) co_await GetOut();
     if (!ShootingMode()) co_await TapKey(KeyCode::Tab);
     for (int i = 0; i < 60 && target && !MissionOver(); ++i) {
@@ -486,19 +545,77 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
         co_await NextFrame();
     }
     const Vector2 centre{float(Screen::width()) / 2, float(Screen::height()) / 2};
-    Inject(InputEvent::MouseButton(0, true, centre));
-    mouseHeld_ = true;
+    // A moving target is harder to hit: step side to side while shooting at people.
+    const bool dodge = target && !target->GetComponent<Blast2>() && !target->GetComponent<Blast>();
+    KeyCode side = dodgeLeft_ ? KeyCode::A : KeyCode::D;
+    dodgeLeft_ = !dodgeLeft_;
+    float sideClock = 0.7f, off = 0;
+    if (dodge) Key(side, true);
+    lastShotMissed_ = false;
     for (float t = 0; t < seconds && target && Alive(target.get()) && !MissionOver(); t += Time::deltaTime) {
         LookToward(AimPoint(target.get()));
+        const bool on = OnTarget(target.get());
+        if (on != mouseHeld_) {
+            Inject(InputEvent::MouseButton(0, on, centre));
+            mouseHeld_ = on;
+        }
+        off = on ? 0 : off + Time::deltaTime;
+        if (off > 1.2f) {
+            lastShotMissed_ = true;
+            break;
+        }
+        if (dodge && (sideClock -= Time::deltaTime) <= 0) {
+            Key(side, false);
+            side = side == KeyCode::A ? KeyCode::D : KeyCode::A;
+            Key(side, true);
+            sideClock = 1.4f;
+        }
         co_await NextFrame();
     }
-    Inject(InputEvent::MouseButton(0, false, centre));
+    Key(side, false);
+    if (mouseHeld_) Inject(InputEvent::MouseButton(0, false, centre));
     mouseHeld_ = false;
     co_await Frames(2);
 }
 
+// A free car standing near `from` (not one the traffic drives, not a mission's target), or null.
+VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) const {
+    VehicleController* best = nullptr;
+    float bestD = radius;
+    GameManager* gm = GameManager::instance;
+    for (VehicleController* car : FindObjectsOfType<VehicleController>()) {
+        GameObject* go = car->gameObject();
+        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door) continue;
+        if (go->GetComponent<Blast2>()) continue;  // police cars are for wrecking
+        if (auto* td = go->GetComponentInChildren<TrafficDriver>(); td && td->enabled()) continue;
+        if (gm && gm->activeLevel && go->transform()->IsChildOf(gm->activeLevel->transform())) continue;
+        const float d = Flat(go->transform()->position(), from);
+        if (d < bestD) bestD = d, best = car;
+    }
+    return best;
+}
+
+// Far off, a player takes a car when one stands near: drives to `within` metres of the goal and
+// gets out; otherwise, or after, walks.
+Routine Autoplay::TravelTo(Vector3 goal, float within) {
+    phase_ = "TravelTo";
+    Transform* body = Body();
+    if (!body) co_return;
+    auto* driver = body->gameObject()->GetComponent<VehicleDriver>();
+    if (OnFoot()) {
+        if (VehicleController* car = ParkedCarNear(body->position(), 60)) co_await GetIn(car);
+    }
+    if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: travel, in a car: ", driver && driver->currentVehicle());
+    if (driver && driver->currentVehicle()) {
+        co_await DriveTo(driver->currentVehicle(), goal, within, 150);
+        co_await GetOut();
+    }
+    if (Body() && Flat(goal, Body()->position()) > within) co_await WalkTo(goal, within, 20, {});
+}
+
 // Walks to the car's door and gets in with the get-in key.
 Routine Autoplay::GetIn(VehicleController* car) {
+    phase_ = "GetIn";
     Transform* body = Body();
     auto* driver = body ? body->gameObject()->GetComponent<VehicleDriver>() : nullptr;
     if (!driver || !car) co_return;
@@ -506,15 +623,18 @@ Routine Autoplay::GetIn(VehicleController* car) {
     const Vector3 door = car->door ? car->door->position() : car->transform()->position();
     if (driver->nearVehicle() != car)
         co_await WalkTo(door, 0.6f, 30, [driver, car] { return driver->nearVehicle() == car; });
+    if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: at the door of ", car->gameObject()->name, ": ", driver->nearVehicle() == car);
     if (driver->nearVehicle() != car) co_return;
     if (ShootingMode()) co_await TapKey(KeyCode::Tab);
     co_await TapKey(KeyCode::G);
     co_await Frames(3);
+    if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: pressed G, seated: ", driver->currentVehicle() == car);
     // The car is the player's two seconds after getting in; a drop-off before 3 s would not count.
     for (float t = 0; t < 3.3f && !MissionOver(); t += Time::deltaTime) co_await NextFrame();
 }
 
 Routine Autoplay::GetOut() {
+    phase_ = "GetOut";
     Transform* body = Body();
     auto* driver = body ? body->gameObject()->GetComponent<VehicleDriver>() : nullptr;
     if (!driver || !driver->currentVehicle()) co_return;
@@ -526,6 +646,7 @@ Routine Autoplay::GetOut() {
 // Drives along the navmesh's route with the keys: steers toward the next corner, keeps to a
 // speed the turn allows, and backs out with the wheel turned the other way when stuck.
 Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, float maxSeconds) {
+    phase_ = "DriveTo";
     GameManager* gm = GameManager::instance;
     Ref<GameObject> carObject(car->gameObject());
     std::vector<Vector3> route;
@@ -555,6 +676,23 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
             Key(KeyCode::S, true);
             Key(KeyCode::D, err < 0);
             Key(KeyCode::A, err > 0);
+            co_await NextFrame();
+            continue;
+        }
+        if (std::getenv("NH_AUTOPLAY_DEBUG") && (noteClock_ -= dt) <= 0) {
+            noteClock_ = 3;
+            Log::Info("autoplay: driving at ", int(p.x), ",", int(p.z), " ", int(speed), " km/h, corner ", next, "/",
+                      route.size(), " turn ", int(err), ", ", int(Flat(goal, p)), " m to go");
+        }
+        // A goal close behind is backed up to (a van facing away from the pier does not turn on a
+        // quay); backing up, the same key turns the tail toward the side it names.
+        const float tailErr = Mathf::DeltaAngle(std::atan2(-f.x, -f.z) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg);
+        if (std::abs(err) > 110 && Flat(goal, p) < 80 && next + 1 >= route.size()) {
+            Key(KeyCode::W, false);
+            Key(KeyCode::Space, false);
+            Key(KeyCode::S, speed < 14);
+            Key(KeyCode::D, tailErr > 4);
+            Key(KeyCode::A, tailErr < -4);
             co_await NextFrame();
             continue;
         }

@@ -38,7 +38,8 @@ public:
     // A driver on an object that outlives scene loads; `quitWhenDone` ends the app afterwards.
     static Autoplay* Begin(bool quitWhenDone);
 
-    // Missions 0 to `lastMission` are played in the order the game offers them.
+    // Missions `firstMission` to `lastMission` are played in the order the game offers them.
+    int firstMission = 0;
     int lastMission = 9;
     // Tries of one mission before it is given up as lost.
     int maxAttempts = 3;
@@ -59,6 +60,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -70,6 +72,8 @@ private:
     Routine ShootAt(Ref<GameObject> target, float seconds);
     Routine DriveTo(VehicleController* car, Vector3 goal, float within, float maxSeconds);
     Routine GetIn(VehicleController* car);
+    Routine TravelTo(Vector3 goal, float within);
+    VehicleController* ParkedCarNear(const Vector3& from, float radius) const;
     Routine GetOut();
     Routine TapOn(Ref<GameObject> control);
     Routine TapKey(KeyCode k);
@@ -85,12 +89,21 @@ private:
     Transform* Body() const;
     GameObject* NearestTarget(int n) const;
     static Vector3 AimPoint(GameObject* target);
+    static bool OnTarget(GameObject* target);
     static bool ClearShot(const Vector3& aim, GameObject* target);
     static bool Alive(GameObject* go);
 
     std::vector<Result> results_;
     std::array<bool, kKeyCodeCount> held_{};
     bool mouseHeld_ = false;
+    bool dodgeLeft_ = false;
+    bool lastShotMissed_ = false;
+    int misses_ = 0;
+    float noteClock_ = 0;
+    const char* phase_ = "";
+    mutable Ref<GameObject> body_;
+    mutable uint64_t bodyOf_ = 0;
+    GameObject* lastTarget_ = nullptr;
     bool finished_ = false;
     bool idle_ = false;
     int attempt_ = 1;

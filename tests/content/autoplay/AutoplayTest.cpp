@@ -2,6 +2,7 @@
 // presses keys, moves the mouse and touches the screen: every mission is won by play.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "content/autoplay/Autoplay.hpp"
@@ -42,8 +43,16 @@ protected:
 };
 
 TEST_F(AutoplayTest, FromTheLaunchSceneEveryMissionIsWonByPlay) {
+    // NH_AUTOPLAY_FROM=N starts at mission N with the menus behind it (for working on one mission).
+    const int from = std::getenv("NH_AUTOPLAY_FROM") ? std::atoi(std::getenv("NH_AUTOPLAY_FROM")) : 0;
+    if (from > 0) {
+        PlayerPrefs::SetInt(ProgressKeys::IsFirstTime, 1);
+        PlayerPrefs::SetInt(ProgressKeys::LevelsDone, from);
+        PlayerPrefs::SetInt(ProgressKeys::CurrentLevel, from);
+    }
     ASSERT_TRUE(engine().sceneManager().LoadNow("Launch"));
     Autoplay* driver = Autoplay::Begin(false);
+    driver->firstMission = from;
     Ref<Autoplay> alive(driver);
     // Long frames while the driver only waits (for the phone, through the call's lines).
     for (int guard = 0; alive && !driver->finished() && guard < 400000; ++guard) {
@@ -56,7 +65,7 @@ TEST_F(AutoplayTest, FromTheLaunchSceneEveryMissionIsWonByPlay) {
     ASSERT_TRUE(driver->finished());
     std::printf("%s", driver->Report().c_str());
     EXPECT_EQ(PlayerPrefs::GetInt(ProgressKeys::IsFirstTime), 1) << "the consent was accepted";
-    for (int n = 0; n <= 9; ++n) EXPECT_TRUE(driver->Won(n)) << "mission " << n;
+    for (int n = from; n <= 9; ++n) EXPECT_TRUE(driver->Won(n)) << "mission " << n;
     EXPECT_EQ(PlayerPrefs::GetInt(ProgressKeys::LevelsDone), 10);
     EXPECT_EQ(PlayerPrefs::GetInt(ProgressKeys::GameCompleted), 1);
 }
