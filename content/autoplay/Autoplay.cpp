@@ -375,8 +375,11 @@ Routine Autoplay::PlayMission(int n) {
             nextNote = Time::timeAsDouble + 5;
             GameObject* t = NearestTarget(n);
             const Vector3 p = body->position();
+            int down = 0;
+            if (stats)
+                for (const Ref<GameObject>& e : stats->Enemies) down += !Alive(e.get());
             Log::Info("autoplay: t=", int(Time::timeAsDouble - start), " at ", int(p.x), ",", int(p.z), " health ",
-                      gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " target ",
+                      gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " down ", down, " target ",
                       t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m");
         }
         if (!body) {
@@ -421,6 +424,16 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         Ref<GameObject> aim(target);
+        // Runners are run down with a car when there is one.
+        if (target->GetComponent<SpookyRunner>()) {
+            auto* driver = body->gameObject()->GetComponent<VehicleDriver>();
+            if (OnFoot() && Flat(target->transform()->position(), body->position()) < kDriveBeyond)
+                if (VehicleController* car = ParkedCarNear(body->position(), 40)) co_await GetIn(car);
+            if (driver && driver->currentVehicle()) {
+                co_await RamAt(driver->currentVehicle(), aim, 30);
+                continue;
+            }
+        }
         if (target != lastTarget_) misses_ = 0;
         lastTarget_ = target;
         // Runners bolt when the player comes close: they are shot from further off. A target the
@@ -433,15 +446,29 @@ Routine Autoplay::PlayMission(int n) {
         };
         if (!inReach()) {
             if (Flat(target->transform()->position(), body->position()) > kDriveBeyond)
-                co_await TravelTo(target->transform()->position(), 30);
+                co_await TravelTo(target->transform()->position(), 30, target->GetComponent<SpookyRunner>() != nullptr);
             else
                 co_await WalkTo(target->transform()->position(), 2, 5, inReach);
             continue;
         }
+        const float gap = Flat(target->transform()->position(), body->position());
+        const bool person = !target->GetComponent<Blast2>() && !target->GetComponent<Blast>();
+        if (person && gap < 2.2f && !target->GetComponent<SpookyRunner>()) {
+            // Too close for the gun over the shoulder: fists.
+            co_await Punch(aim);
+            continue;
+        }
         co_await ShootAt(aim, 1.5f);
         if (lastShotMissed_ && aim) {
-            ++misses_;
-            co_await WalkTo(aim->transform()->position(), 2, 1.0f, {});
+            if (gap < 6) {
+                // Something in the way up close: step back and look again.
+                Key(KeyCode::S, true);
+                co_await Frames(15);
+                Key(KeyCode::S, false);
+            } else {
+                ++misses_;
+                co_await WalkTo(aim->transform()->position(), 2, 1.0f, {});
+            }
         }
     }
     LetGo();
@@ -597,20 +624,90 @@ VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) co
 
 // Far off, a player takes a car when one stands near: drives to `within` metres of the goal and
 // gets out; otherwise, or after, walks.
-Routine Autoplay::TravelTo(Vector3 goal, float within) {
+Routine Autoplay::TravelTo(Vector3 goal, float within, bool keepCar) {
     phase_ = "TravelTo";
     Transform* body = Body();
     if (!body) co_return;
     auto* driver = body->gameObject()->GetComponent<VehicleDriver>();
     if (OnFoot()) {
-        if (VehicleController* car = ParkedCarNear(body->position(), 60)) co_await GetIn(car);
+        // The longer the way, the further a player goes for a car.
+        const float reach = Mathf::Clamp(Flat(goal, body->position()) / 3, 60.0f, 150.0f);
+        if (VehicleController* car = ParkedCarNear(body->position(), reach)) co_await GetIn(car);
     }
     if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: travel, in a car: ", driver && driver->currentVehicle());
     if (driver && driver->currentVehicle()) {
         co_await DriveTo(driver->currentVehicle(), goal, within, 150);
-        co_await GetOut();
+        if (!keepCar) co_await GetOut();
     }
-    if (Body() && Flat(goal, Body()->position()) > within) co_await WalkTo(goal, within, 20, {});
+    if (Body() && OnFoot() && Flat(goal, Body()->position()) > within) co_await WalkTo(goal, within, 20, {});
+}
+
+// Metres free ahead of the car along its heading turned by `degrees` (up to 14).
+float Autoplay::FreeAhead(Transform* car, float degrees) {
+    const Vector3 f = car->forward();
+    const Vector3 dir = Quaternion::Euler(0, degrees, 0) * Vector3{f.x, 0, f.z}.normalized();
+    const Vector3 from = car->position() + Vector3{0, 0.8f, 0} + dir * 2.6f;
+    RaycastHit hit;
+    if (Physics::Raycast(from, dir, hit, 14, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore) &&
+        !hit.collider->transform()->IsChildOf(car))
+        return hit.distance;
+    return 14;
+}
+
+// Runs a fleeing target down with the car, straight at it above 25 km/h (a car that fast
+// hurts a runner by twice its speed); backs out and swerves when something blocks.
+Routine Autoplay::RamAt(VehicleController* car, Ref<GameObject> target, float maxSeconds) {
+    phase_ = "RamAt";
+    Ref<GameObject> carObject(car->gameObject());
+    float stuck = 0, backing = 0;
+    bool right = false;
+    for (float t = 0; t < maxSeconds && carObject && target && Alive(target.get()); t += Time::deltaTime) {
+        if (MissionOver() || OnFoot()) break;
+        const float dt = Time::deltaTime;
+        Transform* ct = carObject->transform();
+        const Vector3 p = ct->position(), f = ct->forward();
+        const Vector3 d = target->transform()->position() - p;
+        const float err = Mathf::DeltaAngle(std::atan2(f.x, f.z) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg);
+        const float speed = std::abs(car->CurrentSpeed());
+        if (backing > 0) {
+            backing -= dt;
+            Key(KeyCode::W, false);
+            Key(KeyCode::S, true);
+            Key(KeyCode::D, right);
+            Key(KeyCode::A, !right);
+        } else {
+            Key(KeyCode::S, false);
+            // Fast enough to count, slow enough to turn with a dodging runner.
+            const float cap = std::abs(err) > 50 ? 20.0f : 45.0f;
+            Key(KeyCode::W, speed < cap);
+            Key(KeyCode::D, err > 5);
+            Key(KeyCode::A, err < -5);
+            stuck = speed < 3 ? stuck + dt : 0;
+            if (stuck > 1.2f) {
+                stuck = 0;
+                backing = 1.4f;
+                right = err < 0;
+            }
+        }
+        co_await NextFrame();
+    }
+    for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D}) Key(k, false);
+    co_await Frames(1);
+}
+
+// Faces the target and punches, gun away.
+Routine Autoplay::Punch(Ref<GameObject> target) {
+    phase_ = "Punch";
+    if (!OnFoot()) co_await GetOut();
+    if (ShootingMode()) co_await TapKey(KeyCode::Tab);
+    for (int i = 0; i < 3 && target && Alive(target.get()) && !MissionOver(); ++i) {
+        for (int f = 0; f < 20 && target; ++f) {
+            if (std::abs(LookToward(AimPoint(target.get()))) < 10) break;
+            co_await NextFrame();
+        }
+        co_await TapKey(KeyCode::Q);
+        co_await Frames(18);
+    }
 }
 
 // Walks to the car's door and gets in with the get-in key.
@@ -622,7 +719,7 @@ Routine Autoplay::GetIn(VehicleController* car) {
     Ref<GameObject> carObject(car->gameObject());
     const Vector3 door = car->door ? car->door->position() : car->transform()->position();
     if (driver->nearVehicle() != car)
-        co_await WalkTo(door, 0.6f, 30, [driver, car] { return driver->nearVehicle() == car; });
+        co_await WalkTo(door, 0.6f, 45, [driver, car] { return driver->nearVehicle() == car; });
     if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: at the door of ", car->gameObject()->name, ": ", driver->nearVehicle() == car);
     if (driver->nearVehicle() != car) co_return;
     if (ShootingMode()) co_await TapKey(KeyCode::Tab);
@@ -658,7 +755,8 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
     if (mesh) mesh->CalculatePath(snap(car->transform()->position()), snap(goal), &route);
     if (route.empty() || Flat(route.back(), goal) > 0.5f) route.push_back(goal);
     size_t next = 0;
-    float stuck = 0, backing = 0;
+    float stuck = 0, backing = 0, swerve = 0;
+    bool swerveRight = false;
     for (float t = 0; t < maxSeconds && carObject; t += Time::deltaTime) {
         if (GameManager::instance != gm || MissionOver() || OnFoot()) break;
         Transform* ct = carObject->transform();
@@ -671,11 +769,25 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
         const float speed = std::abs(car->CurrentSpeed());
         const float dt = Time::deltaTime;
         if (backing > 0) {
+            // Backed out with the wheel one way, then on with it the other, round what blocked.
             backing -= dt;
+            const bool right = std::abs(err) > 10 ? err < 0 : swerveRight;
             Key(KeyCode::W, false);
             Key(KeyCode::S, true);
-            Key(KeyCode::D, err < 0);
-            Key(KeyCode::A, err > 0);
+            Key(KeyCode::D, right);
+            Key(KeyCode::A, !right);
+            if (backing <= 0) swerve = 1.2f;
+            co_await NextFrame();
+            continue;
+        }
+        if (swerve > 0) {
+            swerve -= dt;
+            const bool right = std::abs(err) > 10 ? err > 0 : !swerveRight;
+            Key(KeyCode::S, false);
+            Key(KeyCode::W, true);
+            Key(KeyCode::D, right);
+            Key(KeyCode::A, !right);
+            if (swerve <= 0) swerveRight = !swerveRight;
             co_await NextFrame();
             continue;
         }
@@ -698,11 +810,17 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
         }
         Key(KeyCode::S, false);
         // Slow for a sharp turn or the last metres.
-        const float cap = std::abs(err) > 45 ? 12.0f : (Flat(goal, p) < 25 ? 18.0f : 40.0f);
+        float cap = std::abs(err) > 45 ? 12.0f : (Flat(goal, p) < 25 ? 18.0f : 40.0f);
+        // A car or a wall ahead: slow, and steer for the freer side.
+        float steer = err;
+        if (FreeAhead(ct, 0) < 10) {
+            steer += FreeAhead(ct, 25) >= FreeAhead(ct, -25) ? 35.0f : -35.0f;
+            cap = std::min(cap, 15.0f);
+        }
         Key(KeyCode::W, speed < cap);
         Key(KeyCode::Space, speed > cap + 10);
-        Key(KeyCode::D, err > 6);
-        Key(KeyCode::A, err < -6);
+        Key(KeyCode::D, steer > 6);
+        Key(KeyCode::A, steer < -6);
         stuck = speed < 2 ? stuck + dt : 0;
         if (stuck > 1.5f) {
             stuck = 0;

@@ -70,9 +70,11 @@ private:
     Routine PlayMission(int n);
     Routine WalkTo(Vector3 goal, float within, float maxSeconds, std::function<bool()> stop);
     Routine ShootAt(Ref<GameObject> target, float seconds);
+    Routine Punch(Ref<GameObject> target);
     Routine DriveTo(VehicleController* car, Vector3 goal, float within, float maxSeconds);
     Routine GetIn(VehicleController* car);
-    Routine TravelTo(Vector3 goal, float within);
+    Routine TravelTo(Vector3 goal, float within, bool keepCar = false);
+    Routine RamAt(VehicleController* car, Ref<GameObject> target, float maxSeconds);
     VehicleController* ParkedCarNear(const Vector3& from, float radius) const;
     Routine GetOut();
     Routine TapOn(Ref<GameObject> control);
@@ -90,6 +92,7 @@ private:
     GameObject* NearestTarget(int n) const;
     static Vector3 AimPoint(GameObject* target);
     static bool OnTarget(GameObject* target);
+    static float FreeAhead(Transform* car, float degrees);
     static bool ClearShot(const Vector3& aim, GameObject* target);
     static bool Alive(GameObject* go);
 
