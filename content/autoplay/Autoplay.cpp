@@ -669,6 +669,17 @@ Routine Autoplay::RamAt(VehicleController* car, Ref<GameObject> target, float ma
         const Vector3 d = target->transform()->position() - p;
         const float err = Mathf::DeltaAngle(std::atan2(f.x, f.z) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg);
         const float speed = std::abs(car->CurrentSpeed());
+        // Out of sight or far: along the navmesh's route toward it for a few seconds first.
+        RaycastHit hit;
+        const Vector3 eye = p + Vector3{0, 1, 0};
+        const bool hidden = Physics::Linecast(eye, AimPoint(target.get()), hit, Physics::DefaultRaycastLayers,
+                                              QueryTriggerInteraction::Ignore) &&
+                            !hit.collider->transform()->IsChildOf(ct) && !hit.collider->transform()->IsChildOf(target->transform());
+        if (backing <= 0 && (hidden || d.magnitude() > 45)) {
+            co_await DriveTo(car, target->transform()->position(), 10, 3);
+            t += 3;
+            continue;
+        }
         if (backing > 0) {
             backing -= dt;
             Key(KeyCode::W, false);
