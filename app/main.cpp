@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "content/autoplay/Autoplay.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
@@ -11,6 +13,11 @@ int main(int argc, char** argv) {
     nh::AppHooks hooks;
     hooks.startAutoplay = [] { nh::Autoplay::Begin(true); };
     // 3: a mission was not won (1 and 2 already mean an output or the command line failed).
-    hooks.autoplayStatus = [] { return nh::Autoplay::instance && nh::Autoplay::instance->allWon() ? 0 : 3; };
+    hooks.autoplayStatus = [] {
+        nh::Autoplay* a = nh::Autoplay::instance;
+        // Cut short (--frames, a signal): say how far it got.
+        if (a && !a->finished()) std::fputs(a->Report().c_str(), stdout);
+        return a && a->finished() && a->allWon() ? 0 : 3;
+    };
     return nh::RunApp(argc, argv, nh::RegisteredScenes(), game, hooks);
 }

@@ -363,6 +363,7 @@ Routine Autoplay::PlayMission(int n) {
     GameObject* level = gm->MissionObject(n);
     auto* stats = level ? level->GetComponent<LevelStats>() : nullptr;
     Log::Info("autoplay: mission ", n, " begins (try ", tries, ")");
+    badCar_ = {};
     auto objective = [&](size_t i) -> GameObject* {
         return gm && i < gm->levelObjectives.size() ? gm->levelObjectives[i].get() : nullptr;
     };
@@ -612,7 +613,7 @@ VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) co
     GameManager* gm = GameManager::instance;
     for (VehicleController* car : FindObjectsOfType<VehicleController>()) {
         GameObject* go = car->gameObject();
-        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door) continue;
+        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door || go == badCar_.get()) continue;
         if (go->GetComponent<Blast2>()) continue;  // police cars are for wrecking
         if (auto* td = go->GetComponentInChildren<TrafficDriver>(); td && td->enabled()) continue;
         if (gm && gm->activeLevel && go->transform()->IsChildOf(gm->activeLevel->transform())) continue;
@@ -637,7 +638,8 @@ Routine Autoplay::TravelTo(Vector3 goal, float within, bool keepCar) {
     if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: travel, in a car: ", driver && driver->currentVehicle());
     if (driver && driver->currentVehicle()) {
         co_await DriveTo(driver->currentVehicle(), goal, within, 150);
-        if (!keepCar) co_await GetOut();
+        if (!keepCar || badCar_ == Ref<GameObject>(driver->currentVehicle() ? driver->currentVehicle()->gameObject() : nullptr))
+            co_await GetOut();
     }
     if (Body() && OnFoot() && Flat(goal, Body()->position()) > within) co_await WalkTo(goal, within, 20, {});
 }
@@ -676,8 +678,12 @@ Routine Autoplay::RamAt(VehicleController* car, Ref<GameObject> target, float ma
                                               QueryTriggerInteraction::Ignore) &&
                             !hit.collider->transform()->IsChildOf(ct) && !hit.collider->transform()->IsChildOf(target->transform());
         if (backing <= 0 && (hidden || d.magnitude() > 45)) {
-            co_await DriveTo(car, target->transform()->position(), 10, 3);
+            co_await DriveTo(car, target->transform()->position(), 10, 12);
             t += 3;
+            if (badCar_ == carObject) {
+                co_await GetOut();
+                break;
+            }
             continue;
         }
         if (backing > 0) {
@@ -766,6 +772,8 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
     if (mesh) mesh->CalculatePath(snap(car->transform()->position()), snap(goal), &route);
     if (route.empty() || Flat(route.back(), goal) > 0.5f) route.push_back(goal);
     size_t next = 0;
+    // No way on by car (a gap only people fit through): the car is left where it stands.
+    float bestGap = Flat(goal, car->transform()->position()), sinceCloser = 0;
     float stuck = 0, backing = 0, swerve = 0;
     bool swerveRight = false;
     for (float t = 0; t < maxSeconds && carObject; t += Time::deltaTime) {
@@ -773,6 +781,13 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
         Transform* ct = carObject->transform();
         const Vector3 p = ct->position();
         if (Flat(goal, p) < within) break;
+        if (Flat(goal, p) < bestGap - 3) {
+            bestGap = Flat(goal, p);
+            sinceCloser = 0;
+        } else if ((sinceCloser += Time::deltaTime) > 10) {
+            badCar_ = carObject;
+            break;
+        }
         while (next + 1 < route.size() && Flat(route[next], p) < 4.0f) ++next;
         const Vector3 d = route[next] - p;
         const Vector3 f = ct->forward();

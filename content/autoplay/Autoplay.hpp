@@ -105,6 +105,8 @@ private:
     float noteClock_ = 0;
     const char* phase_ = "";
     mutable Ref<GameObject> body_;
+    // A car that found no way on; not taken again this mission.
+    Ref<GameObject> badCar_;
     mutable uint64_t bodyOf_ = 0;
     GameObject* lastTarget_ = nullptr;
     bool finished_ = false;

@@ -1,9 +1,11 @@
 #include <cmath>
 
 #include "content/scenes/SceneRegistry.hpp"
+#include "engine/input/GamepadButton.hpp"
 #include "engine/input/KeyCode.hpp"
 #include "engine/ui/UISystem.hpp"
 #include "game/player/GameControl.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/player/TagDetector.hpp"
 #include "packages/driving/GameUiController.hpp"
 #include "packages/driving/VehicleController.hpp"
@@ -182,6 +184,19 @@ TEST_F(GamePlay3DrivingTest, WalkToACarDriveTwoHundredMetresAndGetOutByTouchThen
         EXPECT_LT(beside.magnitude(), 4.0f) << "standing beside the car";
         AdvanceFor(3.2, true);  // the shared timer lets the next entry through
     }
+
+    // The pad's Y is kick and get-in both: beside the car it gets in and nobody kicks.
+    auto* pc = Character()->GetComponent<PlayerController>();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WalkToAVehicle(car->door->position()));
+    Inject(InputEvent::Make(InputEventType::GamepadAdded, 0, 5));
+    StepFrames(1);
+    Inject(InputEvent::Make(InputEventType::GamepadButtonDown, uint16_t(GamepadButton::Y), 5));
+    StepFrames(2);
+    EXPECT_FALSE(pc->actionInProcess) << "no kick beside a car";
+    Inject(InputEvent::Make(InputEventType::GamepadButtonUp, uint16_t(GamepadButton::Y), 5));
+    StepFrames(3);
+    EXPECT_EQ(Driver()->currentVehicle(), car) << "the pad's Y got in";
 }
 
 }  // namespace nh::testing
