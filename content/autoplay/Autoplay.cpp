@@ -463,9 +463,12 @@ Routine Autoplay::PlayMission(int n) {
         if (lastShotMissed_ && aim) {
             if (gap < 6) {
                 // Something in the way up close: step back and look again.
+                const KeyCode side = dodgeLeft_ ? KeyCode::A : KeyCode::D;
                 Key(KeyCode::S, true);
-                co_await Frames(15);
+                Key(side, true);
+                co_await Frames(36);
                 Key(KeyCode::S, false);
+                Key(side, false);
             } else {
                 ++misses_;
                 co_await WalkTo(aim->transform()->position(), 2, 1.0f, {});
@@ -828,9 +831,11 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
         if (std::abs(err) > 110 && Flat(goal, p) < 80 && next + 1 >= route.size()) {
             Key(KeyCode::W, false);
             Key(KeyCode::Space, false);
-            Key(KeyCode::S, speed < 14);
-            Key(KeyCode::D, tailErr > 4);
-            Key(KeyCode::A, tailErr < -4);
+            // Slowly, and the wheel only tapped: a van swung sideways on a pier hangs over the water.
+            const bool tap = Time::frameCount % 3 == 0;
+            Key(KeyCode::S, speed < 9);
+            Key(KeyCode::D, tap && tailErr > 3);
+            Key(KeyCode::A, tap && tailErr < -3);
             co_await NextFrame();
             continue;
         }

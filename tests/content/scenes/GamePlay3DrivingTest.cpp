@@ -213,7 +213,7 @@ TEST_F(GamePlay3DrivingTest, TheBriefcaseAndTheVanDropOffAreWonByPlayingThem) {
     Character();
     auto step = [this](float dt) { engine().Step(dt); };
     // A try lost (the pier's edge is narrow) is played again after TRY AGAIN, as a player would.
-    Autoplay* first = PlayWithAutoplay(1, step, 3);
+    Autoplay* first = PlayWithAutoplay(1, step, 2);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->Won(1)) << first->Report();
     EXPECT_FALSE(Mission(1)->activeSelf());
@@ -221,7 +221,7 @@ TEST_F(GamePlay3DrivingTest, TheBriefcaseAndTheVanDropOffAreWonByPlayingThem) {
 
     // The van's job next, as if picked from the chapters.
     PlayerPrefs::SetInt(K::CurrentLevel, 4);
-    Autoplay* second = PlayWithAutoplay(4, step, 3);
+    Autoplay* second = PlayWithAutoplay(4, step, 2);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->Won(4)) << second->Report();
     EXPECT_EQ(Driver()->currentVehicle(), nullptr) << "the drop-off takes the player out";
