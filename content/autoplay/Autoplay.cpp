@@ -255,7 +255,6 @@ bool Autoplay::ClearShot(const Vector3& aim, GameObject* target) {
 Routine Autoplay::Run() {
     phase_ = "Run";
     while (!finished_) {
-        idle_ = false;
         const bool outOfTime = Time::unscaledTime > maxSeconds;
         int next = firstMission;
         while (next <= lastMission && Won(next)) ++next;
@@ -286,6 +285,7 @@ Routine Autoplay::Run() {
 // walks it to the control that gets on with the game, Return presses it.
 Routine Autoplay::Menus() {
     phase_ = "Menus";
+    idle_ = false;
     UISystem& ui = Engine::Get().System<UISystem>();
     UINavigation& nav = ui.navigation();
     const std::vector<Selectable*> all = nav.Reachable(ui);
@@ -315,6 +315,8 @@ Routine Autoplay::Menus() {
 // One decision in the open world: a screen to tap through, the phone, or the mission.
 Routine Autoplay::OpenWorld() {
     phase_ = "OpenWorld";
+    const bool wasIdle = idle_;
+    idle_ = false;
     GameManager& gm = *GameManager::instance;
     UIManager& ui = *UIManager::instance;
     if (Shown(ui.loadingScreen)) {
@@ -349,7 +351,14 @@ Routine Autoplay::OpenWorld() {
         co_await PlayMission(gm.levelNum);
         co_return;
     }
+    // Calls come every 40 s; none for much longer means none will (a scene loaded after the last
+    // mission's win schedules no call), so the run ends.
+    if (!wasIdle) idleSince_ = Time::timeAsDouble;
     idle_ = true;
+    if (Time::timeAsDouble - idleSince_ > 130) {
+        Log::Warning("autoplay: no call has come for ", int(Time::timeAsDouble - idleSince_), " s; giving up");
+        finished_ = true;
+    }
     co_await NextFrame();
 }
 

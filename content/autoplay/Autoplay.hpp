@@ -112,6 +112,7 @@ private:
     bool finished_ = false;
     bool idle_ = false;
     int attempt_ = 1;
+    double idleSince_ = 0;
     float pixelsPerDegree_ = 4;
 };
 
