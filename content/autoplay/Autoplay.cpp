@@ -63,7 +63,7 @@ GameObject* Child(GameObject* root, const char* name) {
 // What a player presses on a screen to get on with the game, best first.
 constexpr const char* kForward[] = {"Accept", "Collect", "Play", "Continue", "Next", "Start", "OK", "Done", "Close"};
 
-// A control's name and the text on it, to match against the words above.
+// A control by its object name, as the screens name their buttons.
 bool Named(Selectable* s, const char* word) { return s->gameObject()->name == word; }
 
 }  // namespace
