@@ -225,8 +225,7 @@ GameObject* Autoplay::NearestTarget(int n) const {
     float bestD = 1e9f;
     for (const Ref<GameObject>& e : stats->Enemies) {
         if (!Alive(e.get())) continue;
-        // The base's standing soldiers do not count toward its kills: the rest first.
-        const float d = Flat(e->transform()->position(), body->position()) + (e->GetComponent<EnemyFireGrounded1>() ? 150.0f : 0.0f);
+        const float d = Flat(e->transform()->position(), body->position());
         if (d < bestD) bestD = d, best = e.get();
     }
     return best;
