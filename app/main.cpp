@@ -1,4 +1,7 @@
+#include <cstdio>
+
 #include "app/BuildInfo.hpp"
+#include "content/autoplay/Autoplay.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "engine/app/App.hpp"
 #include "game/missions/GameStateHash.hpp"
@@ -11,5 +14,14 @@ int main(int argc, char** argv) {
                                .folder = "NeonHarbor",
                                .version = NH_VERSION " (commit " NH_COMMIT ")"};
     nh::AddGameStateToHash();
-    return nh::RunApp(argc, argv, nh::RegisteredScenes(), game);
+    nh::AppHooks hooks;
+    hooks.startAutoplay = [] { nh::Autoplay::Begin(true); };
+    // 3: a mission was not won (1 and 2 already mean an output or the command line failed).
+    hooks.autoplayStatus = [] {
+        nh::Autoplay* a = nh::Autoplay::instance;
+        // Cut short (--frames, a signal): say how far it got.
+        if (a && !a->finished()) std::fputs(a->Report().c_str(), stdout);
+        return a && a->finished() && a->allWon() ? 0 : 3;
+    };
+    return nh::RunApp(argc, argv, nh::RegisteredScenes(), game, hooks);
 }

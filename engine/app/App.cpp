@@ -145,7 +145,7 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs, Playback& play
 
 }  // namespace
 
-int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app) {
+int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app, const AppHooks& hooks) {
     AppIdentity::Set(app);
     const char* const cmd = app.command.c_str();
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -176,6 +176,10 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     if (!opt.timedemo.empty()) {
         opt.vsync = false;
         opt.fpsCap = 0;
+    }
+    if (opt.autoplay && !hooks.startAutoplay) {
+        std::fprintf(stderr, "%s: this build has no autoplay\n", cmd);
+        return 2;
     }
     if (scenes.empty()) {
         std::fprintf(stderr, "%s: no scenes are built into this binary\n", cmd);
@@ -292,6 +296,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     };
     engine.sceneManager().LoadNow(firstScene);
     playback.Begin(engine);
+    if (opt.autoplay) hooks.startAutoplay();
 
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
@@ -330,6 +335,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         std::fprintf(stderr, "neonharbor: the screenshot '%s' was not written\n", opt.screenshot.c_str());
         status = 1;
     }
+    if (opt.autoplay && hooks.autoplayStatus && status == 0) status = hooks.autoplayStatus();
     rs.AttachWindow(nullptr);
     return status;
 }

@@ -48,10 +48,12 @@ std::string AppUsage(const std::string& command) {
            "  --state-hash          print a hash of the world at the end of the run\n"
            "  --soak MINUTES        run MINUTES game minutes (a replay on loop) and report memory and\n"
            "                        counts every minute\n"
+           "  --autoplay            the game plays its missions by itself, reports each and quits\n"
            "  --help                show this text\n"
            "exit status: 0 done, 1 a requested output (screenshot, audio dump, save folder, recording)\n"
            "could not be written, 2 a bad command line or replay file, 3 a replay did not reproduce its\n"
-           "recorded run. SIGINT, SIGTERM and SIGHUP quit normally, saving first.\n";
+           "recorded run or --autoplay did not win every mission. SIGINT, SIGTERM and SIGHUP quit\n"
+           "normally, saving first.\n";
 }
 
 AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
@@ -158,6 +160,8 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.dynamicResolution = v == "on";
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--gles") {

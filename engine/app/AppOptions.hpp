@@ -25,6 +25,7 @@ struct AppOptions {
     std::string quality = "auto";
     bool dynamicResolution = true;
     bool gles = false;  // OpenGL ES 3.0 instead of desktop OpenGL
+    bool autoplay = false;  // the game plays itself through its missions, then quits
     bool help = false;
     bool version = false;
     // Record and replay, and measuring a whole run.

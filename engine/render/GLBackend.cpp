@@ -482,16 +482,14 @@ GLBackend::GLBackend(Window& window) : window_(window) {
           Build(depth_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth") &&
           Build(sky_, kSkyVs, kSkyFs, "sky") && Build(particle_, kParticleVs, kParticleFs, "particle") &&
           Build(overlay_, kOverlayVs, kOverlayFs, "overlay");
-    if (ok_) post_.Init(kHeader, kColorFns);
+    if (ok_) post_.Init(ShaderHeader(), kColorFns);
     current_ = this;
     Mesh::onDestroyed = &GLBackend::OnMeshDestroyed;
     Texture::onDestroyed = &GLBackend::OnTextureDestroyed;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-#ifdef NH_GLES
-    canInvalidate_ = true;
-#else
-    canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
-#endif
+    // ES 3.0 has invalidation; desktop GL from 4.3 or with the extension.
+    canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
+                     epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
 
     uint32_t white = 0xffffffffu;
     glGenTextures(1, &whiteTexture_);
@@ -1088,7 +1086,7 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
 
 float GLBackend::MeasureFill() {
     if (!ok_) return 1e3f;
-    EnsureTargets(1280, 720, 0, shadowSize_ > 0 ? shadowSize_ : 1024);
+    EnsureTargets(1280, 720, 0, shadowSize_ > 0 ? shadowSize_ : 1024, true);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, 1280, 720);
     glDisable(GL_SCISSOR_TEST);

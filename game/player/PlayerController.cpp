@@ -28,6 +28,7 @@
 #include "game/player/WeaponStats.hpp"
 #include "packages/driving/DrivingInput.hpp"
 #include "packages/driving/PlayerCamera.hpp"
+#include "packages/driving/VehicleDriver.hpp"
 
 namespace nh {
 
@@ -101,6 +102,14 @@ void PlayerController::CheckActionInput() {
         Aim();
 }
 
+// The pad's Y is both kick and get-in: beside a vehicle the press gets in, and the kick stands aside.
+bool PlayerController::KickMeansGetIn() const {
+    if (!VirtualInput::GetButtonDown("GetInOut"))
+        return false;
+    auto* driver = gameObject()->GetComponent<VehicleDriver>();
+    return driver && !driver->currentVehicle() && driver->nearVehicle();
+}
+
 void PlayerController::ActionButtons() {
     Animator* a = animator();
     auto refused = [&](const char* state) { return a && a->GetCurrentStateName(kMeleeLayer) == state; };
@@ -117,7 +126,7 @@ void PlayerController::ActionButtons() {
         Show(punchCollider, true);
         if (a)
             a->SetTrigger("Punch");
-    } else if (VirtualInput::GetButtonDown("Kick")) {
+    } else if (VirtualInput::GetButtonDown("Kick") && !KickMeansGetIn()) {
         if (refused("Mma Kick"))
             return;
         begin();

@@ -139,6 +139,7 @@ public:
 
 private:
     void ActionButtons();
+    bool KickMeansGetIn() const;
     void FireButton();
     void Aim();
     void StopFiring();

@@ -1,3 +1,4 @@
+#include "content/autoplay/Autoplay.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "tests/support/StaticReset.hpp"
 
@@ -6,6 +7,7 @@ namespace nh::testing {
 namespace {
 
 const StaticReset kCity([] { CityPlaces::instance = nullptr; });
+const StaticReset kAutoplay([] { Autoplay::instance = nullptr; });
 
 }  // namespace
 

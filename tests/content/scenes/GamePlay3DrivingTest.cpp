@@ -1,13 +1,16 @@
 #include <cmath>
 
 #include "content/scenes/SceneRegistry.hpp"
+#include "engine/input/GamepadButton.hpp"
 #include "engine/input/KeyCode.hpp"
 #include "engine/ui/UISystem.hpp"
 #include "game/player/GameControl.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/player/TagDetector.hpp"
 #include "packages/driving/GameUiController.hpp"
 #include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
+#include "tests/content/scenes/AutoplayMission.hpp"
 #include "tests/game/missions/MissionPlayTests.hpp"
 
 namespace nh::testing {
@@ -181,87 +184,47 @@ TEST_F(GamePlay3DrivingTest, WalkToACarDriveTwoHundredMetresAndGetOutByTouchThen
         EXPECT_LT(beside.magnitude(), 4.0f) << "standing beside the car";
         AdvanceFor(3.2, true);  // the shared timer lets the next entry through
     }
+
+    // The pad's Y is kick and get-in both: beside the car it gets in and nobody kicks.
+    auto* pc = Character()->GetComponent<PlayerController>();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WalkToAVehicle(car->door->position()));
+    Inject(InputEvent::Make(InputEventType::GamepadAdded, 0, 5));
+    StepFrames(1);
+    Inject(InputEvent::Make(InputEventType::GamepadButtonDown, uint16_t(GamepadButton::Y), 5));
+    StepFrames(2);
+    EXPECT_FALSE(pc->actionInProcess) << "no kick beside a car";
+    Inject(InputEvent::Make(InputEventType::GamepadButtonUp, uint16_t(GamepadButton::Y), 5));
+    StepFrames(3);
+    EXPECT_EQ(Driver()->currentVehicle(), car) << "the pad's Y got in";
 }
 
 }  // namespace nh::testing
 
 namespace nh::testing {
 
-// The missions whose last step is a place to reach, played to their wins. The kills before it
-// are counted straight into the game manager: the enemies' health lands with their own work.
-// 1: the briefcase shows after three kills and is walked into; 4: the pier lights up after six,
-// and the van is driven onto it backwards, which also asks the player out of it.
-TEST_F(GamePlay3DrivingTest, TheBriefcaseAndTheVanDropOffAreWonByReachingThem) {
+// The missions whose last step is a place to reach, played to their wins by the game's own
+// driver through injected input only: 1, the bodyguards shot and the briefcase walked into; 4,
+// the yard cleared, the van got into and driven onto the pier (backed up it, as it faces away),
+// which also asks the player out of it.
+TEST_F(GamePlay3DrivingTest, TheBriefcaseAndTheVanDropOffAreWonByPlayingThem) {
+    PlayerPrefs::SetInt(K::CurrentLevel, 1);
     Load();
-    AdvanceTo(0.5);
-    DismissLanding();
     Character();
-
-    RunMission(1);
-    Kills(3);
-    GameObject* briefcase = gm().levelObjectives[0].get();
-    ASSERT_TRUE(briefcase->activeInHierarchy());
-    const Vector3 at = briefcase->transform()->position();
-    Transform* cam = gm().CamersScript->transform();
-    for (int frame = 0; frame < 30 * 40 && briefcase->activeSelf(); ++frame) {
-        Vector3 d = at - Character()->transform()->position();
-        d.y = 0;
-        Vector3 f = cam->forward(), r = cam->right();
-        f.y = r.y = 0;
-        const float ahead = Vector3::Dot(d, f.normalized()), side = Vector3::Dot(d, r.normalized());
-        Key(KeyCode::W, ahead > 0.2f);
-        Key(KeyCode::S, ahead < -0.2f);
-        Key(KeyCode::D, side > 0.2f);
-        Key(KeyCode::A, side < -0.2f);
-        StepFrames(1);
-    }
-    LetGoOfEverything();
-    EXPECT_FALSE(briefcase->activeSelf()) << "picked up";
-    AdvanceFor(3.2, true);
-    ASSERT_TRUE(ResultShown());
-    EXPECT_TRUE(Shown(ui().gameWinScreen));
+    auto step = [this](float dt) { engine().Step(dt); };
+    // A try lost (the pier's edge is narrow) is played again after TRY AGAIN, as a player would.
+    Autoplay* first = PlayWithAutoplay(1, step, 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Won(1)) << first->Report();
+    EXPECT_FALSE(Mission(1)->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 1);
-    ui().OnResume();
 
-    RunMission(4);
-    AdvanceFor(5.5);  // the opening look at the yard
-    GameObject* van = gm().levelObjectives[2].get();
-    GameObject* pier = gm().levelObjectives[1].get();
-    ASSERT_TRUE(van->activeInHierarchy());
-    EXPECT_FALSE(pier->activeInHierarchy());
-    Kills(6);
-    ASSERT_TRUE(pier->activeInHierarchy()) << "the way on after six kills";
-    // The player is brought to the yard (the walk across town is not what is looked at here).
-    auto* vanCar = van->GetComponent<VehicleController>();
-    ASSERT_NE(vanCar, nullptr);
-    Character()->GetComponent<Rigidbody>()->SetPosition(vanCar->door->position() + Vector3{-1.2f, 0.05f, 0});
-    StepFrames(3);
-    ASSERT_NO_FATAL_FAILURE(WalkToAVehicle(vanCar->door->position()));
-    Key(KeyCode::G, true);
-    StepFrames(2);
-    Key(KeyCode::G, false);
-    StepFrames(3);
-    ASSERT_EQ(Driver()->currentVehicle(), vanCar);
-    AdvanceFor(3.2, true);  // made the active player, and the 3 s since getting in are over
-    EXPECT_EQ(gm().activePlayer.get(), van);
-    // Reversing south to the pier, holding the line of the quay.
-    const float lane = pier->transform()->position().x;
-    for (int frame = 0; frame < 30 * 60 && !gm().gameOver; ++frame) {
-        const Vector3 p = van->transform()->position();
-        // Backing up, the tail goes the way the wheel is turned from: right moves it to -x here.
-        const float drift = (p.x - lane) * 0.3f - van->transform()->forward().x * 2.0f;
-        Key(KeyCode::S, vanCar->CurrentSpeed() < 14);
-        Key(KeyCode::D, drift > 0.1f);
-        Key(KeyCode::A, drift < -0.1f);
-        StepFrames(1);
-    }
-    LetGoOfEverything();
-    EXPECT_FALSE(pier->activeSelf()) << "reached the pier";
-    StepFrames(5);
+    // The van's job next, as if picked from the chapters.
+    PlayerPrefs::SetInt(K::CurrentLevel, 4);
+    Autoplay* second = PlayWithAutoplay(4, step, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->Won(4)) << second->Report();
     EXPECT_EQ(Driver()->currentVehicle(), nullptr) << "the drop-off takes the player out";
-    AdvanceFor(2.2, true);
-    ASSERT_TRUE(ResultShown());
-    EXPECT_TRUE(Shown(ui().gameWinScreen));
     EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 2);
 }
 

@@ -165,6 +165,32 @@ TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
     StepFrames(1);
     EXPECT_FLOAT_EQ(blast->health, health) << "no gun out, no shot";
 
+    // Guns out again, back to the pistol, and fire held until the car goes up: the tenth hit
+    // wrecks it.
+    TapButton(1, "ShowShootingMode");
+    TapButton(1, "SwitchWeapon");
+    ASSERT_EQ(pc->weaponCounter, 0);
+    place();
+    StepFrames(2);
+    Touch(3, At("FireBullet"), true);
+    Ref<GameObject> target(car);
+    for (int f = 0; f < 30 * 6 && target && !blast->wrecked(); ++f) {
+        place();
+        StepFrames(1);
+        if (target && blast->health != health) {
+            EXPECT_FLOAT_EQ(health - blast->health, 10) << "one pistol hit";
+            health = blast->health;
+            ++hits;
+        }
+    }
+    // The wrecking hit is not seen as a drop: the car is gone with it.
+    const bool wrecked = !target || blast->wrecked();
+    EXPECT_TRUE(wrecked) << hits << " hits";
+    EXPECT_EQ(hits + int(wrecked), 10) << "the tenth 10-damage hit wrecks a car";
+    ASSERT_NE(GameObject::Find("VehicleExplosion"), nullptr) << "it exploded";
+    Touch(3, At("FireBullet"), false);
+    StepFrames(2);
+
     EXPECT_EQ(gm().enemyCount, enemies);
     EXPECT_EQ(gm().policeCarCount, police);
     EXPECT_EQ(PlayerPrefs::GetInt(K::CashReward), killsBefore);

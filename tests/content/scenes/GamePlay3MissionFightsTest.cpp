@@ -1,5 +1,9 @@
 // Missions won by play in the real open world: the rescue, the runner's crew and the informants,
-// each walked and fought through the devices (its own binary, so the long chases run alongside).
+// each walked (or driven) and fought through the devices (its own binary, so the long chases run
+// alongside).
+#include <cstdio>
+
+#include "tests/content/scenes/AutoplayMission.hpp"
 #include "tests/content/scenes/GamePlay3HazardsFixture.hpp"
 
 namespace nh::testing {
@@ -32,33 +36,23 @@ TEST_F(GamePlay3HazardsTest, TheRunnersCrewIsBrokenAndTheCaseTaken) {
     ASSERT_TRUE(StepUntil([&] { return Won(); }, 30 * 6));
 }
 
-// Mission 9 played: chase the informants and shoot each one down; the last one down wins.
-// Disabled: since the last merges the scripted chase no longer catches all five informants
-// within its clock (it did before); on foot it is too slow, the chase wants a car.
+// Mission 9 played by the game's own driver: it answers the call and runs the informants down,
+// shooting each from up to 30 m (they bolt once the player is within 8 m), taking a car for the
+// long legs and to run them down; the last one down wins.
+// Disabled: the driver downs them, but too slowly to fit this binary's time: the informants flee
+// across the suburb's gardens where a car finds no way on, and on foot it takes one about every
+// four minutes of play.
 TEST_F(GamePlay3HazardsTest, DISABLED_TheInformantsAreChasedDown) {
-    AnswerTheCallFor(9);
+    PlayerPrefs::SetInt(K::CurrentLevel, 9);
+    Load();
     auto runners = InMission<SpookyRunner>(Mission(9));
-    // Five informants spread over the west side, each chased down on foot.
-    const double until = SinceFirstFrame() + 450;
-    for (SpookyRunner* r : runners) {
-        Ref<GameObject> target(r->gameObject());
-        auto near = [&] {
-            const Vector3 d = r->transform()->position() - Body()->position();
-            return r->dead ||
-                   (std::hypot(d.x, d.z) < 12 &&
-                    PlayDriver::ClearShot(r->transform()->position() + Vector3{0, 1.2f, 0}, r->gameObject()));
-        };
-        while (!r->dead && SinceFirstFrame() < until) {
-            // Chased where he is now, a few seconds of route at a time; shot at only once near.
-            if (!near()) {
-                Driver().WalkTo(Body(), r->transform()->position(), 2, 5, frameTime, near);
-                continue;
-            }
-            Driver().ShootAt([&] { return target->transform()->position() + Vector3{0, 1.2f, 0}; }, 1.5f, frameTime);
-        }
-        EXPECT_TRUE(r->dead);
-    }
-    ASSERT_TRUE(StepUntil([&] { return Won(); }, 30 * 6));
+    ASSERT_EQ(runners.size(), 5u);
+    Autoplay* driver = PlayWithAutoplay(9, [this](float dt) { engine().Step(dt); });
+    ASSERT_NE(driver, nullptr);
+    std::printf("%s", driver->Report().c_str());
+    EXPECT_TRUE(driver->Won(9));
+    for (SpookyRunner* r : runners) EXPECT_TRUE(r->dead);
+    EXPECT_TRUE(Won());
 }
 
 }  // namespace nh::testing

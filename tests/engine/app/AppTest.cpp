@@ -29,6 +29,8 @@ TEST(AppOptionsTest, GoodCommandLinesParse) {
     EXPECT_EQ(r.options.saveDir, "/tmp/x");
     EXPECT_EQ(r.options.width, 720);
     EXPECT_FLOAT_EQ(r.options.renderScale, 0.5f);
+    EXPECT_FALSE(r.options.autoplay);
+    EXPECT_TRUE(ParseAppOptions({"--autoplay"}).options.autoplay);
 }
 
 TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
@@ -100,6 +102,25 @@ TEST(AppTest, HeadlessRunStepsTheRequestedFrames) {
     SceneEntry scene{"Counting", [](Scene&) { GameObject::Create("c")->AddComponent<Counter>(); }};
     EXPECT_EQ(RunApp(4, const_cast<char**>(argv), {scene}), 0);
     EXPECT_EQ(frames, 30);
+}
+
+// --autoplay hands the run to the game's driver once the first scene is up; the driver's
+// verdict is the exit status; a build without one refuses the option.
+TEST(AppTest, AutoplayStartsTheGamesDriverAndItsVerdictIsTheStatus) {
+    static bool sceneUp = false, startedAfterScene = false;
+    sceneUp = startedAfterScene = false;
+    SceneEntry scene{"S", [](Scene&) { sceneUp = true; }};
+    const char* argv[] = {"neonharbor", "--headless", "--frames", "3", "--autoplay"};
+    AppHooks hooks;
+    hooks.startAutoplay = [] { startedAfterScene = sceneUp; };
+    for (int verdict : {0, 3}) {
+        hooks.autoplayStatus = [verdict] { return verdict; };
+        EXPECT_EQ(RunApp(5, const_cast<char**>(argv), {scene}, {}, hooks), verdict);
+        EXPECT_TRUE(startedAfterScene);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunApp(5, const_cast<char**>(argv), {scene}), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("autoplay"), std::string::npos);
 }
 
 TEST(WebAddressTest, OnlyPlainHttpAndHttpsAreOpened) {

@@ -1,0 +1,119 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "engine/input/KeyCode.hpp"
+#include "engine/math/Vector3.hpp"
+
+namespace nh {
+
+class GameObject;
+class Transform;
+class VehicleController;
+
+// The game playing itself, from the launch scene to the last mission, as a player would: it
+// only presses keys, moves the mouse and touches the screen (events injected into the input
+// system), and reads the world (positions, the mission's targets, the HUD) to decide what to
+// press. It walks menus by their keyboard navigation, answers each call, walks the navmesh's
+// routes or drives to each mission's targets, fights, picks up and drops off, and keeps a
+// result for every mission it plays.
+class Autoplay : public Behaviour {
+public:
+    struct Result {
+        int mission = 0;
+        bool won = false;
+        double seconds = 0;  // game time from the mission's start to its result
+        int cash = 0;        // the stored balance once the result was in
+        int attempt = 1;
+    };
+
+    // The running driver, if any.
+    static inline Autoplay* instance = nullptr;
+    // A driver on an object that outlives scene loads; `quitWhenDone` ends the app afterwards.
+    static Autoplay* Begin(bool quitWhenDone);
+
+    // Missions `firstMission` to `lastMission` are played in the order the game offers them.
+    int firstMission = 0;
+    int lastMission = 9;
+    // Tries of one mission before it is given up as lost.
+    int maxAttempts = 3;
+    // Game seconds the whole run may take before it gives up.
+    double maxSeconds = 3 * 3600;
+    bool quitWhenDone = false;
+
+    const std::vector<Result>& results() const { return results_; }
+    bool finished() const { return finished_; }
+    // Whether mission n's last try was won.
+    bool Won(int mission) const;
+    bool allWon() const;
+    // Nothing to press for a while (roaming until the phone rings, the call's lines): a test may
+    // pass the time in long frames.
+    bool idle() const { return idle_; }
+    // One line per mission and a summary.
+    std::string Report() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    Routine Run();
+    Routine Menus();
+    Routine OpenWorld();
+    Routine PlayMission(int n);
+    Routine WalkTo(Vector3 goal, float within, float maxSeconds, std::function<bool()> stop);
+    Routine ShootAt(Ref<GameObject> target, float seconds);
+    Routine Punch(Ref<GameObject> target);
+    Routine DriveTo(VehicleController* car, Vector3 goal, float within, float maxSeconds);
+    Routine GetIn(VehicleController* car);
+    Routine TravelTo(Vector3 goal, float within, bool keepCar = false);
+    Routine RamAt(VehicleController* car, Ref<GameObject> target, float maxSeconds);
+    VehicleController* ParkedCarNear(const Vector3& from, float radius) const;
+    Routine GetOut();
+    Routine TapOn(Ref<GameObject> control);
+    Routine TapKey(KeyCode k);
+    Routine Frames(int n);
+
+    void Inject(const InputEvent& e);
+    void Key(KeyCode k, bool down);
+    void LetGo();
+    float LookToward(const Vector3& point);
+    bool ShootingMode() const;
+    bool OnFoot() const;
+    bool MissionOver() const;
+    Transform* Body() const;
+    GameObject* NearestTarget(int n) const;
+    static Vector3 AimPoint(GameObject* target);
+    static bool OnTarget(GameObject* target);
+    static float FreeAhead(Transform* car, float degrees);
+    static bool ClearShot(const Vector3& aim, GameObject* target);
+    static bool Alive(GameObject* go);
+
+    std::vector<Result> results_;
+    std::array<bool, kKeyCodeCount> held_{};
+    bool mouseHeld_ = false;
+    bool dodgeLeft_ = false;
+    bool lastShotMissed_ = false;
+    int misses_ = 0;
+    float noteClock_ = 0;
+    const char* phase_ = "";
+    mutable Ref<GameObject> body_;
+    // A car that found no way on; not taken again this mission.
+    Ref<GameObject> badCar_;
+    mutable uint64_t bodyOf_ = 0;
+    GameObject* lastTarget_ = nullptr;
+    bool finished_ = false;
+    bool idle_ = false;
+    int attempt_ = 1;
+    double idleSince_ = 0;
+    float pixelsPerDegree_ = 4;
+};
+
+}  // namespace nh
