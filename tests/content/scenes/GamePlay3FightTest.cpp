@@ -94,6 +94,10 @@ TEST_F(FightInTheCity, ThePistolOnScreenShootsATrafficCarTenPerHit) {
     Blast* blast = car->GetComponent<Blast>();
     if (!blast)
         blast = car->AddComponent<Blast>();
+    // The cars parked at the kerb by the start are taken away: the held car, teleported in front
+    // of the camera every frame, shoves one of them across the line of fire otherwise.
+    for (const char* parked : {"ParkedSaloon", "ParkedGunTruck"})
+        if (GameObject* p = GameObject::Find(parked)) p->SetActive(false);
     for (auto* d : car->GetComponentsInChildren<TrafficDriver>(true)) d->SetEnabled(false);
     if (auto* rb = car->GetComponent<Rigidbody>())
         rb->isKinematic = true;
