@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/GLCount.hpp"
+#include "engine/render/GLShader.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -430,22 +431,6 @@ struct OverlayVertex {
     uint32_t color;
 };
 
-unsigned CompileShader(GLenum type, const std::string& src, const char* name) {
-    unsigned s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("Shader ", name, " failed to compile: ", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 }  // namespace
 
 int GLBackend::Program::U(const char* name) {
@@ -457,24 +442,8 @@ int GLBackend::Program::U(const char* name) {
 }
 
 bool GLBackend::Build(Program& p, const std::string& vs, const char* fs, const char* name) {
-    unsigned v = CompileShader(GL_VERTEX_SHADER, ShaderHeader() + vs, name);
-    unsigned f = CompileShader(GL_FRAGMENT_SHADER, std::string(ShaderHeader()) + kColorFns + fs, name);
-    if (!v || !f) return false;
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        Log::Error("Shader ", name, " failed to link: ", log);
-        return false;
-    }
-    return true;
+    p.id = gl::BuildProgram(ShaderHeader() + vs, std::string(ShaderHeader()) + kColorFns + fs, name);
+    return p.id != 0;
 }
 
 GLBackend::GLBackend(Window& window) : window_(window) {

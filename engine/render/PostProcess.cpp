@@ -1,3 +1,4 @@
+#include "engine/render/GLShader.hpp"
 #include "engine/render/PostProcess.hpp"
 
 #include <epoxy/gl.h>
@@ -152,23 +153,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const std::string& src, const char* name) {
-    unsigned s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("Shader ", name, " failed to compile: ", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 void MakeTexture(unsigned& tex, GLint internal, GLenum format, GLenum type, int w, int h, GLint filter) {
     if (!tex) glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -196,23 +180,8 @@ PostProcess::~PostProcess() {
 }
 
 bool PostProcess::BuildPass(Pass& p, const std::string& fs, const char* name) {
-    unsigned v = Compile(GL_VERTEX_SHADER, header_ + kFullscreenVs, name);
-    unsigned f = Compile(GL_FRAGMENT_SHADER, header_ + colorFns_ + fs, name);
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) Log::Error("Shader ", name, " failed to link");
-    return ok != 0;
+    p.id = gl::BuildProgram(header_ + kFullscreenVs, header_ + colorFns_ + fs, name);
+    return p.id != 0;
 }
 
 bool PostProcess::Init(const char* header, const char* colorFns) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Log.hpp"
+#include "engine/render/GLShader.hpp"
 
 namespace nh {
 
@@ -34,23 +34,6 @@ layout(location = 0) out vec4 oColor;
 void main() { oColor = vColor * texture(uTex, vUv); }
 )";
 
-unsigned Compile(GLenum type, const std::string& src) {
-    unsigned s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("GUI shader did not compile: ", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 ImGuiGlRenderer::~ImGuiGlRenderer() { Shutdown(); }
@@ -59,26 +42,8 @@ bool ImGuiGlRenderer::Init(const char* glslVersionLine) {
     Shutdown();
     // ES fragment shaders need a default precision; desktop GLSL accepts and ignores it.
     const std::string header = std::string(glslVersionLine) + "\nprecision mediump float;\n";
-    unsigned vs = Compile(GL_VERTEX_SHADER, header + kVs);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, header + kFs);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("GUI shader did not link");
-        Shutdown();
-        return false;
-    }
+    program_ = gl::BuildProgram(header + kVs, header + kFs, "gui");
+    if (!program_) return false;
     projLoc_ = glGetUniformLocation(program_, "uProj");
     texLoc_ = glGetUniformLocation(program_, "uTex");
 
