@@ -17,16 +17,11 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "game/GameLayers.hpp"
-#include "game/combat/Blast.hpp"
-#include "game/combat/Blast2.hpp"
-#include "game/combat/CiviliansAI.hpp"
-#include "game/combat/EnemyFireGrounded1.hpp"
-#include "game/combat/EnemyFireGroundedRobot.hpp"
-#include "game/combat/SpookyRunner.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/player/GameControl.hpp"
 #include "game/vehicles/TankCameraSmoothFollow.hpp"
 #include "game/vehicles/TankController.hpp"
+#include "game/combat/LayerDamage.hpp"
 #include "game/vehicles/TankSound.hpp"
 #include "game/vehicles/VehicleCamera.hpp"
 #include "packages/driving/GameUiController.hpp"
@@ -45,27 +40,11 @@ public:
     void OnCollisionEnter(const Collision& collision) override {
         if (spent_ || !collision.gameObject) return;
         spent_ = true;
-        GameObject* hit = collision.gameObject;
-        switch (hit->layer) {
-            case GameLayers::PoliceCars:
-                if (auto* b = hit->GetComponentInParent<Blast2>()) b->GetDamage(damage, hit);
-                break;
-            case GameLayers::Vehicles:
-                if (auto* b = hit->GetComponentInParent<Blast>()) b->GetDamage(damage, hit);
-                break;
-            case GameLayers::Enemies:
-                if (auto* e = hit->GetComponentInParent<EnemyFireGroundedRobot>()) e->ReduceEnemyHealth(damage);
-                else if (auto* s = hit->GetComponentInParent<EnemyFireGrounded1>()) s->ReduceEnemy(damage);
-                break;
-            case GameLayers::Runners:
-                if (auto* r = hit->GetComponentInParent<SpookyRunner>()) r->ReduceEnemyHealth(damage);
-                break;
-            case GameLayers::Civilians:
-                if (auto* c = hit->GetComponentInParent<CiviliansAI>()) c->GetDamage(damage);
-                break;
-            default:
-                break;
-        }
+        ApplyLayerDamage(collision.gameObject, {.vehicles = damage,
+                                                .policeCars = damage,
+                                                .enemies = damage,
+                                                .runners = damage,
+                                                .civilians = damage});
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/GameLayers.hpp"
+#include "game/combat/LayerDamage.hpp"
 #include "game/combat/Blast.hpp"
 #include "game/combat/Blast2.hpp"
 #include "game/combat/CiviliansAI.hpp"
@@ -43,12 +44,6 @@ constexpr int kMeleeLayer = 1;
 constexpr int kAimLayer = 2;
 constexpr int kMinigun = 3;
 constexpr int kLauncher = 4;
-
-// A hit collider's component, on its own object or the body it belongs to.
-template <class T>
-T* Receiver(const RaycastHit& hit) {
-    return hit.collider ? hit.collider->gameObject()->GetComponentInParent<T>() : nullptr;
-}
 
 void Show(const Ref<GameObject>& go, bool on) {
     if (GameObject* g = go.get())
@@ -428,10 +423,6 @@ void PlayerController::RaycastBullet() {
         return;
     GameObject* hitObject = hit.collider->gameObject();
     switch (hitObject->layer) {
-        case GameLayers::Vehicles:
-            if (auto* b = Receiver<Blast>(hit))
-                b->GetDamage(10, hitObject);
-            break;
         case GameLayers::Dirt:
             SpawnImpact(ps_Dirt, hit.point);
             break;
@@ -444,56 +435,21 @@ void PlayerController::RaycastBullet() {
         case GameLayers::Concrete:
             SpawnImpact(ps_Concrete, hit.point);
             break;
-        case GameLayers::Enemies:
-            if (auto* e = Receiver<EnemyFireGroundedRobot>(hit))
-                e->ReduceEnemyHealth(bulletDamage);
-            else if (auto* s = Receiver<EnemyFireGrounded1>(hit))
-                s->ReduceEnemy(bulletDamage);  // standing soldiers share the layer; they die too
-            break;
-        case GameLayers::Runners:
-            if (auto* r = Receiver<SpookyRunner>(hit))
-                r->ReduceEnemyHealth(bulletDamage);
-            break;
-        case GameLayers::Civilians:
-            if (auto* c = Receiver<CiviliansAI>(hit))
-                c->GetDamage(10);
-            break;
-        case GameLayers::PoliceCars:
-            if (auto* b = Receiver<Blast2>(hit))
-                b->GetDamage(10, hitObject);
-            break;
         default:
+            ApplyLayerDamage(hitObject, {.vehicles = 10,
+                                         .policeCars = 10,
+                                         .enemies = bulletDamage,
+                                         .runners = bulletDamage,
+                                         .civilians = 10});
             break;
     }
 }
 
+// The heavy round: no surface effects, and police cars are not among its receivers.
 void PlayerController::RaycastBullet1() {
     RaycastHit hit;
-    if (!CastShot(hit))
-        return;
-    GameObject* hitObject = hit.collider->gameObject();
-    switch (hitObject->layer) {
-        case GameLayers::Vehicles:
-            if (auto* b = Receiver<Blast>(hit))
-                b->GetDamage(500, hitObject);
-            break;
-        case GameLayers::Enemies:
-            if (auto* e = Receiver<EnemyFireGroundedRobot>(hit))
-                e->ReduceEnemyHealth(500);
-            else if (auto* s = Receiver<EnemyFireGrounded1>(hit))
-                s->ReduceEnemy(500);
-            break;
-        case GameLayers::Runners:
-            if (auto* r = Receiver<SpookyRunner>(hit))
-                r->ReduceEnemyHealth(500);
-            break;
-        case GameLayers::Civilians:
-            if (auto* c = Receiver<CiviliansAI>(hit))
-                c->GetDamage(500);
-            break;
-        default:
-            break;
-    }
+    if (CastShot(hit))
+        ApplyLayerDamage(hit.collider->gameObject(), {.vehicles = 500, .enemies = 500, .runners = 500, .civilians = 500});
 }
 
 void PlayerController::PlayBulletAudio() {

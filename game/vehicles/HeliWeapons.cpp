@@ -10,12 +10,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/GameLayers.hpp"
-#include "game/combat/Blast.hpp"
-#include "game/combat/Blast2.hpp"
-#include "game/combat/CiviliansAI.hpp"
-#include "game/combat/EnemyFireGrounded1.hpp"
-#include "game/combat/EnemyFireGroundedRobot.hpp"
-#include "game/combat/SpookyRunner.hpp"
+#include "game/combat/LayerDamage.hpp"
 #include "game/vehicles/HeliController.hpp"
 #include "game/vehicles/HeliTracer.hpp"
 
@@ -23,36 +18,14 @@ namespace nh {
 
 namespace {
 
-// What a shot does to the health of what it reached, by its layer: the same receivers as the
-// player's own gunfire. Police cars only take gunfire, as from the player's rocket launcher.
+// What a shot does to what it reached: the same receivers as the player's own gunfire. Police
+// cars only take gunfire, as from the player's rocket launcher.
 void Damage(GameObject* hit, float amount, bool rocket) {
-    switch (hit->layer) {
-        case GameLayers::Vehicles:
-            if (auto* b = hit->GetComponentInParent<Blast>())
-                b->GetDamage(amount, hit);
-            break;
-        case GameLayers::PoliceCars:
-            if (!rocket)
-                if (auto* b = hit->GetComponentInParent<Blast2>())
-                    b->GetDamage(amount, hit);
-            break;
-        case GameLayers::Enemies:
-            if (auto* e = hit->GetComponentInParent<EnemyFireGroundedRobot>())
-                e->ReduceEnemyHealth(amount);
-            else if (auto* s = hit->GetComponentInParent<EnemyFireGrounded1>())
-                s->ReduceEnemy(amount);
-            break;
-        case GameLayers::Runners:
-            if (auto* r = hit->GetComponentInParent<SpookyRunner>())
-                r->ReduceEnemyHealth(amount);
-            break;
-        case GameLayers::Civilians:
-            if (auto* c = hit->GetComponentInParent<CiviliansAI>())
-                c->GetDamage(amount);
-            break;
-        default:
-            break;
-    }
+    ApplyLayerDamage(hit, {.vehicles = amount,
+                           .policeCars = rocket ? 0.0f : amount,
+                           .enemies = amount,
+                           .runners = amount,
+                           .civilians = amount});
 }
 
 }  // namespace
