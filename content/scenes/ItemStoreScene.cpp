@@ -1,7 +1,6 @@
 // The item shop: one category's items browsed in turn on the display model.
 #include <string>
 
-#include "content/models/ModelLibrary.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/SceneRegistry.hpp"
 #include "content/scenes/ShopStage.hpp"
@@ -22,12 +21,7 @@ using namespace MenuKit;
 
 void BuildItemStore(Scene&) {
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
-    Transform* stand = ShopStage::Build({0, 1.25f, -4.4f}, {0, 0.98f, 0}, 34);
-    GameObject* model =
-        Instantiate(ModelLibrary::WardrobeModel(), stand->position(), Quaternion::Euler(0, 180, 0));
-    model->name = "DisplayModel";
-    model->transform()->SetParent(stand, true);
-    PlayerParts* parts = model->GetComponent<PlayerParts>();
+    PlayerParts* parts = ShopStage::DressedModel();
 
     Canvas* canvas = MakeCanvas("Canvas", 0, 1280);
     Transform* root = canvas->transform();

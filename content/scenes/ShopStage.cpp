@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "content/models/ModelLibrary.hpp"
+#include "content/models/PlayerParts.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
@@ -91,6 +93,14 @@ GameObject* Message(Transform* root, const std::string& name, const std::string&
     Label("Text", card->transform(), {0.5f, 0.5f}, {}, {540, 90}, text, 34, TextAnchor::MiddleCenter, colour);
     card->SetActive(false);
     return card;
+}
+
+PlayerParts* DressedModel() {
+    Transform* stand = Build({0, 1.25f, -4.4f}, {0, 0.98f, 0}, 34);
+    GameObject* model = Instantiate(ModelLibrary::WardrobeModel(), stand->position(), Quaternion::Euler(0, 180, 0));
+    model->name = "DisplayModel";
+    model->transform()->SetParent(stand, true);
+    return model->GetComponent<PlayerParts>();
 }
 
 Text* Balance(Transform* root) {

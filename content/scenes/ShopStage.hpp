@@ -10,6 +10,7 @@ namespace nh {
 
 class Button;
 class Transform;
+class PlayerParts;
 
 // Turns its object slowly about the vertical, as a model on a shop's stand.
 class Turntable : public Behaviour {
@@ -33,6 +34,9 @@ namespace ShopStage {
 // Camera, lights, floor and a stand at the origin; returns the turning top of the stand,
 // where the shown models go. `eye` and `target` frame the model.
 Transform* Build(const Vector3& eye, const Vector3& target, float fov, float standRadius = 0.7f);
+// The stage framed for a dressed figure, the wardrobe's model turning on it; returns the
+// model's outfit parts.
+PlayerParts* DressedModel();
 // A button with a caption; names are what tests and the focus frame use.
 using MenuKit::MakeButton;
 // A message card over the screen, hidden until shown.

@@ -1,7 +1,6 @@
 // The wardrobe: the display model turns on its stand while pieces are tried on and bought.
 #include <string>
 
-#include "content/models/ModelLibrary.hpp"
 #include "content/models/OutfitModels.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/scenes/SceneRegistry.hpp"
@@ -95,12 +94,7 @@ void BuildStore(Scene&) {
     GameObject::Create("ClotheHolder")->AddComponent<ClotheHolder>();
     GameObject::Create("SettingsSet")->AddComponent<SettingsSet>();
 
-    Transform* stand = ShopStage::Build({0, 1.25f, -4.4f}, {0, 0.98f, 0}, 34);
-    GameObject* model =
-        Instantiate(ModelLibrary::WardrobeModel(), stand->position(), Quaternion::Euler(0, 180, 0));
-    model->name = "DisplayModel";
-    model->transform()->SetParent(stand, true);
-    PlayerParts* parts = model->GetComponent<PlayerParts>();
+    PlayerParts* parts = ShopStage::DressedModel();
 
     Canvas* canvas = MakeCanvas("Canvas", 0, 1280);
     Transform* root = canvas->transform();

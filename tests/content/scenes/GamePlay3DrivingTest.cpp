@@ -11,6 +11,7 @@
 #include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
 #include "tests/content/scenes/AutoplayMission.hpp"
+#include "tests/content/scenes/PlayerHands.hpp"
 #include "tests/game/missions/MissionPlayTests.hpp"
 
 namespace nh::testing {
@@ -20,49 +21,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
 
 namespace {
 
-struct DrivingWorld {
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-    static constexpr float kCoarseStep = 0.33f;
-    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
-    static std::filesystem::path DataFolder(const std::filesystem::path&) {
-        return std::filesystem::current_path() / "test-cache" / "gameplay3";
-    }
-};
-
-// The player's hands: keys held by name and fingers held on on-screen controls, changed only
-// when the wanted state changes, as a player's would.
-class GamePlay3DrivingTest : public MissionPlayTest<DrivingWorld> {
+class GamePlay3DrivingTest : public PlayerHandsTest {
 protected:
-    // The character, wherever it sits (seated, it hangs under the car's seat).
-    GameObject* Character() {
-        if (!character_) character_ = Player();
-        return character_.get();
-    }
-    VehicleDriver* Driver() { return Character()->GetComponent<VehicleDriver>(); }
-    GameObject* Hud(const char* name) {
-        for (Transform* t : gm().mainCanvas->gameObject()->GetComponentsInChildren<Transform>(true))
-            if (t->gameObject()->name == name) return t->gameObject();
-        return nullptr;
-    }
-    void Key(KeyCode k, bool down) {
-        bool& held = keys_[size_t(k)];
-        if (held == down) return;
-        held = down;
-        Inject(InputEvent::Key(k, down));
-    }
-    void Finger(int finger, GameObject* control, bool down) {
-        bool& held = fingers_[size_t(finger)];
-        if (held == down) return;
-        held = down;
-        ASSERT_TRUE(control && control->activeInHierarchy()) << (control ? control->name : "no control");
-        Touch(finger, UISystem::CentreOf(control), down);
-    }
-    void Tap(GameObject* control) {
-        Finger(9, control, true);
-        StepFrames(2);
-        Finger(9, control, false);
-        StepFrames(2);
-    }
     void LetGoOfEverything() {
         for (int k = 0; k < kKeyCodeCount; ++k) Key(KeyCode(k), false);
         for (auto [finger, name] : {std::pair{1, "Accelerate"}, {2, "SteerLeft"}, {3, "SteerRight"}, {4, "BrakeReverse"}})
@@ -120,9 +80,6 @@ protected:
         StepFrames(2);
     }
 
-    Ref<GameObject> character_;
-    std::array<bool, kKeyCodeCount> keys_{};
-    std::array<bool, 16> fingers_{};
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
 #include "tests/content/scenes/PlayDriver.hpp"
+#include "tests/content/scenes/PlayerHands.hpp"
 #include "tests/game/missions/MissionPlayTests.hpp"
 
 namespace nh::testing {
@@ -24,52 +25,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
 
 namespace {
 
-struct HeliWorld {
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-    static constexpr float kCoarseStep = 0.33f;
-    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
-    static std::filesystem::path DataFolder(const std::filesystem::path&) {
-        return std::filesystem::current_path() / "test-cache" / "gameplay3";
-    }
-};
-
-// The player's hands, as in the driving test: keys and fingers changed only when the wanted
-// state changes.
-class GamePlay3HeliTest : public MissionPlayTest<HeliWorld> {
+class GamePlay3HeliTest : public PlayerHandsTest {
 protected:
-    GameObject* Character() {
-        if (!character_)
-            character_ = Player();
-        return character_.get();
-    }
-    VehicleDriver* Driver() { return Character()->GetComponent<VehicleDriver>(); }
-    GameObject* Hud(const char* name) {
-        for (Transform* t : gm().mainCanvas->gameObject()->GetComponentsInChildren<Transform>(true))
-            if (t->gameObject()->name == name)
-                return t->gameObject();
-        return nullptr;
-    }
-    void Key(KeyCode k, bool down) {
-        bool& held = keys_[size_t(k)];
-        if (held == down)
-            return;
-        held = down;
-        Inject(InputEvent::Key(k, down));
-    }
-    void Finger(int finger, GameObject* control, bool down) {
-        bool& held = fingers_[size_t(finger)];
-        if (held == down)
-            return;
-        held = down;
-        ASSERT_TRUE(control && control->activeInHierarchy()) << (control ? control->name : "no control");
-        Touch(finger, UISystem::CentreOf(control), down);
-    }
-    void Tap(GameObject* control) {
-        Finger(9, control, true);
-        StepFrames(2);
-        Finger(9, control, false);
-        StepFrames(2);
-    }
     void FlightKeys(bool fwd, bool back, bool left, bool right, bool up, bool down) {
         Key(KeyCode::W, fwd);
         Key(KeyCode::S, back);
@@ -106,9 +63,7 @@ protected:
         return dist;
     }
 
-    Ref<GameObject> character_, heli_;
-    std::array<bool, kKeyCodeCount> keys_{};
-    std::array<bool, 16> fingers_{};
+    Ref<GameObject> heli_;
     int frame_ = 0;
 };
 

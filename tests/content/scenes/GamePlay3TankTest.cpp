@@ -17,6 +17,7 @@
 #include "packages/driving/PlayerCamera.hpp"
 #include "packages/driving/VehicleController.hpp"
 #include "packages/driving/VehicleDriver.hpp"
+#include "tests/content/scenes/PlayerHands.hpp"
 #include "tests/game/missions/MissionPlayTests.hpp"
 
 namespace nh::testing {
@@ -26,48 +27,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
 
 namespace {
 
-struct TankWorld {
-    static constexpr float kFrameTime = 1.0f / 30.0f;
-    static constexpr float kCoarseStep = 0.33f;
-    static std::vector<SceneEntry> Scenes() { return RegisteredScenes(); }
-    static std::filesystem::path DataFolder(const std::filesystem::path&) {
-        return std::filesystem::current_path() / "test-cache" / "gameplay3";
-    }
-};
-
-class GamePlay3TankTest : public MissionPlayTest<TankWorld> {
+class GamePlay3TankTest : public PlayerHandsTest {
 protected:
-    GameObject* Character() {
-        if (!character_) character_ = Player();
-        return character_.get();
-    }
-    VehicleDriver* Driver() { return Character()->GetComponent<VehicleDriver>(); }
-    GameObject* Hud(const char* name) {
-        for (Transform* t : gm().mainCanvas->gameObject()->GetComponentsInChildren<Transform>(true))
-            if (t->gameObject()->name == name) return t->gameObject();
-        return nullptr;
-    }
-    void Key(KeyCode k, bool down) {
-        bool& held = keys_[size_t(k)];
-        if (held == down) return;
-        held = down;
-        Inject(InputEvent::Key(k, down));
-    }
-    // A finger held on an on-screen control, changed only when the wanted state changes.
-    void Finger(int finger, const char* control, bool down) {
-        bool& held = fingers_[size_t(finger)];
-        if (held == down) return;
-        held = down;
-        GameObject* go = Hud(control);
-        ASSERT_TRUE(go && go->activeInHierarchy()) << control;
-        Touch(finger, UISystem::CentreOf(go), down);
-    }
-    void Tap(const char* control) {
-        Finger(9, control, true);
-        StepFrames(2);
-        Finger(9, control, false);
-        StepFrames(2);
-    }
     float Heading(Transform* t) {
         Vector3 f = t->forward();
         return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
@@ -96,9 +57,6 @@ protected:
         Finger(3, "TankSteerRight", false);
     }
 
-    Ref<GameObject> character_;
-    std::array<bool, kKeyCodeCount> keys_{};
-    std::array<bool, 16> fingers_{};
 };
 
 }  // namespace
