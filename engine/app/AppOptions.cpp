@@ -178,6 +178,10 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
         r.error = "--record, --replay and --timedemo go one at a time";
     else if (o.soakMinutes > 0 && !o.record.empty())
         r.error = "--soak cannot --record (the loop would replay its own recording)";
+    else if (o.autoplay && (!o.record.empty() || !o.replay.empty() || !o.timedemo.empty()))
+        // The driver presses through the input layer, not the devices, so a recording would
+        // not hold its presses, and a replay would get them twice.
+        r.error = "--autoplay is its own source of input: it goes without --record, --replay and --timedemo";
     else if (o.soakMinutes > 0 && !o.timedemo.empty())
         r.error = "--soak loops a replay given with --replay, not --timedemo (whose frame times would pile up)";
     if (!r.error.empty()) return r;

@@ -59,6 +59,8 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--soak", "0"}, "--soak"},
         {{"--soak", "5", "--record", "a.nhr"}, "--soak"},
         {{"--soak", "5", "--timedemo", "a.nhr"}, "--timedemo"},
+        {{"--autoplay", "--record", "a.nhr"}, "--autoplay"},
+        {{"--autoplay", "--replay", "a.nhr"}, "--autoplay"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppOptions(c.args);
