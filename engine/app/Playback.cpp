@@ -1,5 +1,6 @@
 #include "engine/app/Playback.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,13 @@ double ResidentMegabytes() {
     if (!(statm >> pages >> resident))
         return -1;
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Bytes the allocator has handed out and not had back, in MB: beside the resident size, it tells
+// a leak (both climb) from the allocator keeping freed pages (only the resident size climbs).
+double HeapInUseMegabytes() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Least-squares slope of (x, y) pairs; 0 with fewer than two.
@@ -148,8 +156,10 @@ void Playback::OpenStore(Engine& engine, const std::string& scene, int width, in
 void Playback::Begin(Engine& engine) {
     wallStart_ = WallSeconds();
     engine.measureCpuTime = timedemo_;
-    if (options_.soakMinutes > 0)
+    if (options_.soakMinutes > 0) {
         rss_.emplace_back(0, ResidentMegabytes());
+        heap_.emplace_back(0, HeapInUseMegabytes());
+    }
 }
 
 void Playback::Pause(Engine& engine, bool paused) {
@@ -253,16 +263,18 @@ void Playback::SoakReport(Engine& engine) {
     ++minutesReported_;
     const double rss = ResidentMegabytes();
     rss_.emplace_back(minutesReported_, rss);
+    const double heap = HeapInUseMegabytes();
+    heap_.emplace_back(minutesReported_, heap);
     PhysicsWorld* physics = PhysicsWorld::Find();
     auto* nav = engine.FindSystem<NavSystem>();
     auto* audio = engine.FindSystem<AudioSystem>();
     auto* render = engine.FindSystem<RenderSystem>();
     const size_t sources = FindObjectsOfType<AudioSource>(true).size();
     std::printf(
-        "soak: minute %d  rss %.1f MB  objects %zu  bodies %d  agents %d  audio sources %zu (voices %d)  gl "
+        "soak: minute %d  rss %.1f MB  heap %.1f MB  objects %zu  bodies %d  agents %d  audio sources %zu (voices %d)  gl "
         "objects "
         "%d  frame p99 %.3f ms  (%.0f s wall)\n",
-        minutesReported_, rss, engine.objectCount(), physics ? physics->bodyCount() : 0,
+        minutesReported_, rss, heap, engine.objectCount(), physics ? physics->bodyCount() : 0,
         nav ? nav->agentCount() : 0, sources, audio ? audio->voiceCount() : 0,
         render ? render->gpuObjectCount() : 0, FrameTimeStats::Of(minuteMs_).p99, WallSeconds() - wallStart_);
     std::fflush(stdout);
@@ -309,16 +321,20 @@ int Playback::End(Engine& engine) {
     }
     if (options_.soakMinutes > 0) {
         // Memory is judged after the first ten minutes, once caches have filled.
-        std::vector<std::pair<double, double>> late;
-        for (auto p : rss_)
-            if (p.first >= 10)
-                late.push_back(p);
-        const auto& fit = late.size() >= 2 ? late : rss_;
+        auto late = [](const std::vector<std::pair<double, double>>& all) {
+            std::vector<std::pair<double, double>> l;
+            for (auto p : all)
+                if (p.first >= 10)
+                    l.push_back(p);
+            return l.size() >= 2 ? l : all;
+        };
+        const auto fit = late(rss_), heapFit = late(heap_);
         std::printf(
-            "soak: done  %d game minutes in %.0f s  rss %.1f -> %.1f MB  slope %.2f MB/hour (from minute "
-            "%.0f)\n",
+            "soak: done  %d game minutes in %.0f s  rss %.1f -> %.1f MB  slope %.2f MB/hour, heap slope %.2f "
+            "MB/hour (from minute %.0f)\n",
             minutesReported_, WallSeconds() - wallStart_, rss_.empty() ? 0 : rss_.front().second,
-            rss_.empty() ? 0 : rss_.back().second, Slope(fit) * 60, fit.empty() ? 0 : fit.front().first);
+            rss_.empty() ? 0 : rss_.back().second, Slope(fit) * 60, Slope(heapFit) * 60,
+            fit.empty() ? 0 : fit.front().first);
         std::fflush(stdout);
     }
     return status;

@@ -82,7 +82,8 @@ private:
     std::vector<float> minuteMs_;
     double gameSeconds_ = 0;
     int minutesReported_ = 0;
-    std::vector<std::pair<double, double>> rss_;  // (minute, MB)
+    std::vector<std::pair<double, double>> rss_;   // (minute, MB)
+    std::vector<std::pair<double, double>> heap_;  // (minute, MB) the allocator has out
     double wallStart_ = 0;
     double paceDue_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "engine/core/SceneManager.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 
@@ -213,6 +217,11 @@ void SceneManager::Build(int index) {
     e.BeginBuild();
     if (entry.build) entry.build(*active_);
     e.EndBuild();
+#ifdef __GLIBC__
+    // The old scene's pages go back to the system; left alone, the allocator keeps the
+    // high-water mark of every load, and a long session's resident size climbs with each.
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace nh
