@@ -373,9 +373,7 @@ Routine Autoplay::PlayMission(int n) {
     auto* stats = level ? level->GetComponent<LevelStats>() : nullptr;
     Log::Info("autoplay: mission ", n, " begins (try ", tries, ")");
     badCar_ = {};
-    auto objective = [&](size_t i) -> GameObject* {
-        return gm && i < gm->levelObjectives.size() ? gm->levelObjectives[i].get() : nullptr;
-    };
+    auto objective = [&](ObjectiveSlot slot) -> GameObject* { return gm ? gm->Objective(slot) : nullptr; };
 
     const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
     double nextNote = 0;
@@ -397,7 +395,7 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         // A shown briefcase is walked into.
-        GameObject* first = objective(0);
+        GameObject* first = objective(Objectives::Briefcase);
         if (Shown(first) && first->CompareTag("BarefcasePick")) {
             const Vector3 at = first->transform()->position();
             Ref<GameObject> bag(first);
@@ -405,9 +403,9 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         // Mission 4's way on: the van to the pier.
-        if (n == 4 && Shown(objective(1)) && Shown(objective(2))) {
-            auto* van = objective(2)->GetComponent<VehicleController>();
-            const Vector3 pier = objective(1)->transform()->position();
+        if (n == 4 && Shown(objective(Objectives::DropOff)) && Shown(objective(Objectives::Van))) {
+            auto* van = objective(Objectives::Van)->GetComponent<VehicleController>();
+            const Vector3 pier = objective(Objectives::DropOff)->transform()->position();
             if (van) {
                 if (!OnFoot() && body->gameObject()->GetComponent<VehicleDriver>()->currentVehicle() == van) {
                     co_await DriveTo(van, pier, 1.5f, 120);
@@ -418,12 +416,12 @@ Routine Autoplay::PlayMission(int n) {
             }
         }
         // Mission 0: the safe house first; the gang comes after.
-        if (n == 0 && Shown(objective(0)) && !Shown(objective(2))) {
+        if (n == 0 && Shown(objective(Objectives::Rescue)) && !Shown(objective(Objectives::Gang))) {
             GameObject* house = nullptr;
-            for (Transform* c : objective(0)->transform()->children())
+            for (Transform* c : objective(Objectives::Rescue)->transform()->children())
                 if (c->gameObject()->CompareTag("SafeCivilianIn")) house = c->gameObject();
             if (house) {
-                co_await WalkTo(house->transform()->position(), 1.5f, 60, [&] { return Shown(objective(2)); });
+                co_await WalkTo(house->transform()->position(), 1.5f, 60, [&] { return Shown(objective(Objectives::Gang)); });
                 co_await Frames(10);
                 continue;
             }

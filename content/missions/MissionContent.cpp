@@ -209,7 +209,6 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
         }
         const Site site(city, m.district);
         const Vector3 c = site.centre();
-        auto objective = [&](GameObject* go) { stats->mainObjectives.push_back(go); };
 
         switch (n) {
             case 0: {  // The rescue: Teo waits; the safe house is round the block; the Vipers come after.
@@ -218,24 +217,26 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
                     "Teo";
                 const Site safe(city, "DropOff_Residential");
                 Goal("SafeHouse", "SafeCivilianIn", safe.centre(), rescue->transform(), Color{0.2f, 1, 0.5f, 0.6f});
-                objective(rescue);
+                stats->SetObjective(Objectives::Rescue, rescue);
                 GameObject* gang = Group("Vipers", t, false);
-                objective(View("GangView", safe.Around(90, 14) + Vector3{0, 6, 0}, safe.centre(), t, false));
+                stats->SetObjective(Objectives::GangView,
+                                    View("GangView", safe.Around(90, 14) + Vector3{0, 6, 0}, safe.centre(), t, false));
                 Enemies(*stats, ModelLibrary::Gangster(0), 2, safe, 12, gang->transform(), 30);
                 Enemies(*stats, ModelLibrary::Gangster(1), 2, safe, 15, gang->transform(), 210);
-                objective(gang);
+                stats->SetObjective(Objectives::Gang, gang);
                 break;
             }
             case 1: {  // The ledger: bodyguards round the courier's car; the case shows once three fall.
-                objective(Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 3), Quaternion(), t), MapIcon::Briefcase,
-                               kTargetMark));
-                stats->mainObjectives[0]->SetActive(false);
+                GameObject* briefcase = Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 3), Quaternion(), t),
+                                             MapIcon::Briefcase, kTargetMark);
+                briefcase->SetActive(false);
+                stats->SetObjective(Objectives::Briefcase, briefcase);
                 Instantiate(ModelLibrary::SportsCar(), site.Around(180, 5), Quaternion(), t);
                 Enemies(*stats, ModelLibrary::Gangster(1), 4, site, 9, t, 45);
                 break;
             }
             case 2: {  // Precinct: a 5-second look at the cruisers, then wreck three.
-                objective(View("PrecinctView", c + Vector3{18, 12, -18}, c, t, true));
+                stats->SetObjective(Objectives::OpeningView, View("PrecinctView", c + Vector3{18, 12, -18}, c, t, true));
                 for (int i = 0; i < 4; ++i) {
                     const std::string spot = "PoliceCarSpot_" + std::to_string(i);
                     const CityPlace* p = city.placeRegistry ? city.placeRegistry->Find(spot) : nullptr;
@@ -250,14 +251,15 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
                 Robots(*stats, site, 6, 14, t, 0, 2);
                 break;
             case 4: {  // The van: opening look, clear the yard, then the pier lights up.
-                objective(View("YardView", c + Vector3{-20, 14, 20}, c, t, true));
+                stats->SetObjective(Objectives::OpeningView, View("YardView", c + Vector3{-20, 14, 20}, c, t, true));
                 const Site pier(city, "DropOff_Pier");
-                objective(Goal("Pier", "DragVanOut", pier.centre(), t, Color{1, 0.75f, 0.2f, 0.6f}));
-                stats->mainObjectives[1]->SetActive(false);
+                GameObject* dropOff = Goal("Pier", "DragVanOut", pier.centre(), t, Color{1, 0.75f, 0.2f, 0.6f});
+                dropOff->SetActive(false);
+                stats->SetObjective(Objectives::DropOff, dropOff);
                 GameObject* van =
                     Mark(Instantiate(ModelLibrary::Van(), site.Around(0, 4), Quaternion(), t), MapIcon::Vehicle, kTargetMark);
                 van->SetActive(false);
-                objective(van);
+                stats->SetObjective(Objectives::Van, van);
                 Robots(*stats, site, 6, 14, t, 20, 3);
                 break;
             }
@@ -265,9 +267,10 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
                 Robots(*stats, site, 7, 16, t, 0, 1);
                 break;
             case 6: {  // The park: the runner with the case and the crew covering him.
-                objective(Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 2), Quaternion(), t), MapIcon::Briefcase,
-                               kTargetMark));
-                stats->mainObjectives[0]->SetActive(false);
+                GameObject* briefcase = Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 2), Quaternion(), t),
+                                             MapIcon::Briefcase, kTargetMark);
+                briefcase->SetActive(false);
+                stats->SetObjective(Objectives::Briefcase, briefcase);
                 GameObject* runner = Mark(Spawn(ModelLibrary::Runner(), site, 90, 10, t), MapIcon::MissionTarget, kTargetMark);
                 runner->name = "RunnerWithTheCase";
                 gm.activeObjective = runner;

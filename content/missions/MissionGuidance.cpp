@@ -74,11 +74,6 @@ GameObject* ChildNamed(const Ref<GameObject>& parent, const std::string& name, c
     return nullptr;
 }
 
-const Ref<GameObject>& Objective(const GameManager& gm, size_t i) {
-    static const Ref<GameObject> none;
-    return i < gm.levelObjectives.size() ? gm.levelObjectives[i] : none;
-}
-
 bool Driving(const GameManager& gm) {
     return gm.activePlayer && !gm.activePlayer->GetComponent<PlayerController>();
 }
@@ -201,27 +196,27 @@ GuidanceStep MissionGuidance::Step(const GameManager& gm) {
     };
     switch (gm.levelNum) {
         case 0: {
-            if (Shown(Objective(gm, 2)))
+            if (Shown(gm.Objective(Objectives::Gang)))
                 return target(2, enemy);
-            GameObject* teo = ChildNamed(Objective(gm, 0), "Teo");
+            GameObject* teo = ChildNamed(gm.Objective(Objectives::Rescue), "Teo");
             if (teo && Flat(teo->transform()->position(), at) < 4)
                 reachedTeo_ = true;
             if (!reachedTeo_ && teo)
                 return target(0, teo);
-            return target(1, ChildNamed(Objective(gm, 0), "", "SafeCivilianIn"));
+            return target(1, ChildNamed(gm.Objective(Objectives::Rescue), "", "SafeCivilianIn"));
         }
         case 1:
         case 6:
             // The case shows once its guards are down.
-            if (Shown(Objective(gm, 0)))
-                return target(1, Objective(gm, 0).get());
+            if (Shown(gm.Objective(Objectives::Briefcase)))
+                return target(1, gm.Objective(Objectives::Briefcase));
             return target(0, enemy);
         case 4: {
-            if (!Shown(Objective(gm, 1)))
+            if (!Shown(gm.Objective(Objectives::DropOff)))
                 return target(0, enemy);
-            GameObject* van = Objective(gm, 2).get();
+            GameObject* van = gm.Objective(Objectives::Van);
             const bool inVan = van && gm.activePlayer.get() == van;
-            return target(1, inVan || !van ? Objective(gm, 1).get() : van);
+            return target(1, inVan || !van ? gm.Objective(Objectives::DropOff) : van);
         }
         case 8:
             if (enemy && Flat(enemy->transform()->position(), at) < 45)

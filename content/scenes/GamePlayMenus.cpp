@@ -191,7 +191,7 @@ void GamePlayMenus::Wire(GameManager& gm, UIManager& ui) {
         if (rt)
             rt->sizeDelta.y += 80;
         SettingsScreen* settings = SettingsPanel::Build(ui.pauseScreen->transform()->parent(),
-                                                        card->gameObject(), ui.GamePlay_Bg, sound);
+                                                        card->gameObject(), ui.GamePlay_Bg.get(), sound);
         MakeButton("Settings", card, {0.5f, 1}, {0, -444}, {320, 64}, "SETTINGS", kSecondary,
                    [settings, &ui] {
                        if (ui.myAudio && ui.clickSound)

@@ -36,7 +36,8 @@ private:
     uint64_t serial_ = 0;
 };
 
-// A checked handle: reads as null once the object is destroyed.
+// A checked handle: reads as null once the object is destroyed. It becomes a raw pointer only
+// through get(), so a checked handle never turns unchecked without a word at the call.
 template <class T>
 class Ref {
 public:
@@ -50,7 +51,6 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    operator T*() const { return get(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }

@@ -160,6 +160,11 @@ void GameManager::SetLevelData(int enableLevelNum) {
         levelObjectives = levelStatsRef->mainObjectives;
         levelEnemies = levelStatsRef->Enemies;
         objInstructions = levelStatsRef->objectiveInstructions;
+        // The mission's rules would show or hide nothing there.
+        for (ObjectiveSlot slot : ObjectiveSlots(enableLevelNum))
+            if (!Objective(slot))
+                Log::Warning("GameManager: mission ", enableLevelNum, " has no ", slot.name,
+                             " objective: fill it with LevelStats::SetObjective");
     } else {
         Log::Warning("GameManager: mission ", enableLevelNum, " has no LevelStats");
         levelObjectives.clear();
@@ -185,8 +190,8 @@ void GameManager::StartLevel() {
 void GameManager::PickDropObjectChecker() {
     if (!updateOnce) return;
     updateOnce = false;
-    if (levelNum == 0) ShowObjective(0, true);
-    if (levelNum == 4) ShowObjective(2, true);
+    if (levelNum == 0) ShowObjective(Objectives::Rescue, true);
+    if (levelNum == 4) ShowObjective(Objectives::Van, true);
 }
 
 void GameManager::ResetLevelData(bool resetLevel) {
@@ -196,7 +201,7 @@ void GameManager::ResetLevelData(bool resetLevel) {
     levelObjectives.clear();
 }
 
-void GameManager::showBarefcase() { ShowObjective(0, true); }
+void GameManager::showBarefcase() { ShowObjective(Objectives::Briefcase, true); }
 
 void GameManager::ActivateBGSFX(int bgNum) {
     if (!uiManRef || !uiManRef->GamePlay_Bg) return;
@@ -278,7 +283,7 @@ void GameManager::killingGangstarCount() {
     if (levelNum == 0 && enemyCount >= 3) StartResult(true, 2.0f);
     if (levelNum == 1 && enemyCount >= 3) showBarefcase();
     if (levelNum == 3 && enemyCount >= 6) StartResult(true, 2.0f);
-    if (levelNum == 4 && enemyCount >= 6) ShowObjective(1, true);
+    if (levelNum == 4 && enemyCount >= 6) ShowObjective(Objectives::DropOff, true);
     if (levelNum == 5 && enemyCount >= 7) StartResult(true, 2.0f);
     if (levelNum == 6 && enemyCount >= 6) showBarefcase();
     if (levelNum == 8 && enemyCount >= 7) StartResult(true, 2.0f);
@@ -307,12 +312,12 @@ void GameManager::Level0GangFightCall() {
 
 Routine GameManager::Level0GangFight() {
     co_await WaitForSeconds(1);
-    ShowObjective(2, true);
-    ShowObjective(1, true);
+    ShowObjective(Objectives::Gang, true);
+    ShowObjective(Objectives::GangView, true);
     SetCameraRig(false);
     SetHudVisible(false);
     co_await WaitForSeconds(3);
-    ShowObjective(1, false);
+    ShowObjective(Objectives::GangView, false);
     SetCameraRig(true);
     SetHudVisible(true);
 }
@@ -324,7 +329,7 @@ Routine GameManager::OpeningView() {
     SetCameraRig(false);
     SetHudVisible(false);
     co_await WaitForSeconds(5);
-    ShowObjective(0, false);
+    ShowObjective(Objectives::OpeningView, false);
     SetCameraRig(true);
     SetHudVisible(true);
 }
@@ -350,10 +355,12 @@ Routine GameManager::CompleteAfter(float wait, float resultDelay) {
     if (missionRunning()) StartResult(true, resultDelay);
 }
 
-void GameManager::ShowObjective(int index, bool on) {
-    if (index < 0 || index >= int(levelObjectives.size())) return;
-    SetShown(levelObjectives[index], on);
+GameObject* GameManager::Objective(ObjectiveSlot slot) const {
+    return slot.index >= 0 && size_t(slot.index) < levelObjectives.size() ? levelObjectives[size_t(slot.index)].get()
+                                                                            : nullptr;
 }
+
+void GameManager::ShowObjective(ObjectiveSlot slot, bool on) { SetShown(Objective(slot), on); }
 
 void GameManager::SetHudVisible(bool on) {
     if (mainCanvas) mainCanvas->SetEnabled(on);

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "game/missions/MissionObjectives.hpp"
 
 namespace nh {
 
@@ -127,13 +128,15 @@ public:
     bool missionRunning() const;
     // The mission object of that number, or null.
     GameObject* MissionObject(int n) const;
+    // The active mission's objective object in that slot, or null.
+    GameObject* Objective(ObjectiveSlot slot) const;
     // Shows or hides the head-up display.
     void SetHudVisible(bool on);
 
 private:
     void Die(float resultDelay, bool animate);
     void StartResult(bool won, float delay);
-    void ShowObjective(int index, bool on);
+    void ShowObjective(ObjectiveSlot slot, bool on);
     void RefreshCountTexts();
     void SetCameraRig(bool on);
     Routine OpeningView();

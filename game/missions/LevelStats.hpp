@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
+#include "game/missions/MissionObjectives.hpp"
 
 namespace nh {
 
@@ -15,7 +16,7 @@ public:
     float time = 0;
     // Cash paid when the mission is won.
     int cashReward = 0;
-    // Objective objects, used by index by the mission rules.
+    // Objective objects, each in the slot the mission rules know it by (SetObjective).
     std::vector<Ref<GameObject>> mainObjectives;
     std::vector<std::string> objectiveInstructions;
     // The call's spoken lines, in order.
@@ -25,6 +26,11 @@ public:
     std::vector<Ref<GameObject>> Enemies;
 
     ~LevelStats() override;
+
+    // Puts the object in its slot, growing the list as needed.
+    void SetObjective(ObjectiveSlot slot, GameObject* go);
+    // The object in that slot, or null.
+    GameObject* Objective(ObjectiveSlot slot) const;
 };
 
 }  // namespace nh

@@ -113,7 +113,7 @@ TEST_F(CityBuilderTest, WaypointTriggersLieOnTheNavmesh) {
     ASSERT_NE(nav, nullptr);
     ASSERT_FALSE(city.walkPathRoots.empty());
     int checked = 0;
-    for (Transform* path : city.walkPathRoots) {
+    for (const Ref<Transform>& path : city.walkPathRoots) {
         ASSERT_GE(path->childCount(), 2);
         for (Transform* w : path->children()) {
             GameObject* go = w->gameObject();

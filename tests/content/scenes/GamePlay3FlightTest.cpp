@@ -77,9 +77,9 @@ TEST_F(FlightOverTheCity, TakesOffFlies300MetresLandsOnARoofAndWalksOffIt) {
     const Vector3 start = player->transform()->position();
 
     // Take off from the pavement with the on-screen button.
-    Hold(1, Panel().flyButton, true);
+    Hold(1, Panel().flyButton.get(), true);
     StepFrames(2);
-    Hold(1, Panel().flyButton, false);
+    Hold(1, Panel().flyButton.get(), false);
     ASSERT_TRUE(StepUntil([&] { return fly->flying == 1; }, 10));
     StepFrames(2);
     EXPECT_FALSE(body->useGravity);

@@ -150,7 +150,7 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     // The route is found again from where the player now stands, toward the new target.
     EXPECT_LT(Vector3::Distance(MapRoute().front(), Body()->position()), 0.5f);
     EXPECT_GT(g.distance(), 4);
-    ASSERT_TRUE(FollowTheHud([&] { return Shown(gm().levelObjectives[2]); }, 150));
+    ASSERT_TRUE(FollowTheHud([&] { return Shown(gm().Objective(Objectives::Gang)); }, 150));
     const double took = SinceFirstFrame() - start;
     std::printf("[ newcomer ] reached the safe house %.1f s of game time after the call\n", took);
     EXPECT_LT(took, 180);

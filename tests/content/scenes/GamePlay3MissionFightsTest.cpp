@@ -15,11 +15,12 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MissionPlayTest);
 TEST_F(GamePlay3HazardsTest, TheRescueIsWonByReachingTheSafeHouseAndFightingTheGang) {
     AnswerTheCallFor(0);
     GameObject* house = nullptr;
-    for (Transform* c : Mission(0)->transform()->GetChild(0)->children())
+    ASSERT_NE(gm().Objective(Objectives::Rescue), nullptr);
+    for (Transform* c : gm().Objective(Objectives::Rescue)->transform()->children())
         if (c->gameObject()->CompareTag("SafeCivilianIn")) house = c->gameObject();
     ASSERT_NE(house, nullptr);
     ASSERT_TRUE(Driver().WalkTo(Body(), house->transform()->position(), 1.5f, 180, frameTime));
-    ASSERT_TRUE(StepUntil([&] { return Shown(gm().levelObjectives[2]); }, 30 * 5)) << "the gang shows up";
+    ASSERT_TRUE(StepUntil([&] { return Shown(gm().Objective(Objectives::Gang)); }, 30 * 5)) << "the gang shows up";
     AdvanceFor(3.5, true);
     FightUntil(0, [&] { return Won(); }, 240);
     EXPECT_TRUE(Won());
@@ -30,7 +31,8 @@ TEST_F(GamePlay3HazardsTest, TheRunnersCrewIsBrokenAndTheCaseTaken) {
     AnswerTheCallFor(6);
     FightUntil(6, [&] { return gm().enemyCount >= 6; }, 300);
     ASSERT_GE(gm().enemyCount, 6);
-    GameObject* briefcase = gm().levelObjectives[0].get();
+    GameObject* briefcase = gm().Objective(Objectives::Briefcase);
+    ASSERT_NE(briefcase, nullptr);
     ASSERT_TRUE(Shown(briefcase));
     Driver().WalkTo(Body(), briefcase->transform()->position(), 0.5f, 90, frameTime, [&] { return Won(); });
     ASSERT_TRUE(StepUntil([&] { return Won(); }, 30 * 6));

@@ -115,16 +115,21 @@ TEST_F(GamePlay3SceneTest, TenMissionsEachInItsOwnDistrictWithWhatItsRuleNeeds) 
     constexpr int kEnemy = 16, kRunner = 17, kPolice = 23;
     EXPECT_GE(Count(stats(0)->Enemies, kEnemy), 3);
     EXPECT_TRUE(HasTrigger(Mission(0), "SafeCivilianIn"));
+    // Every slot a mission's rules show or hide is filled.
+    for (int n = 0; n < 10; ++n)
+        for (ObjectiveSlot slot : ObjectiveSlots(n))
+            EXPECT_NE(stats(n)->Objective(slot), nullptr) << "mission " << n << " " << slot.name;
     for (int n : {1, 6}) {
-        ASSERT_GE(stats(n)->mainObjectives.size(), 1u);
-        EXPECT_TRUE(HasTrigger(stats(n)->mainObjectives[0].get(), "BarefcasePick"));
-        EXPECT_FALSE(stats(n)->mainObjectives[0]->activeSelf());
+        GameObject* briefcase = stats(n)->Objective(Objectives::Briefcase);
+        ASSERT_NE(briefcase, nullptr);
+        EXPECT_TRUE(HasTrigger(briefcase, "BarefcasePick"));
+        EXPECT_FALSE(briefcase->activeSelf());
     }
     EXPECT_GE(Count(stats(1)->Enemies, kEnemy), 3);
     EXPECT_GE(Count(stats(2)->Enemies, kPolice), 3);
     EXPECT_GE(Count(stats(3)->Enemies, kEnemy), 6);
-    ASSERT_EQ(stats(4)->mainObjectives.size(), 3u);
-    EXPECT_TRUE(HasTrigger(stats(4)->mainObjectives[1].get(), "DragVanOut"));
+    ASSERT_NE(stats(4)->Objective(Objectives::DropOff), nullptr);
+    EXPECT_TRUE(HasTrigger(stats(4)->Objective(Objectives::DropOff), "DragVanOut"));
     EXPECT_GE(Count(stats(4)->Enemies, kEnemy), 6);
     EXPECT_GE(Count(stats(5)->Enemies, kEnemy), 7);
     EXPECT_GE(Count(stats(6)->Enemies, kEnemy), 6);
@@ -133,8 +138,12 @@ TEST_F(GamePlay3SceneTest, TenMissionsEachInItsOwnDistrictWithWhatItsRuleNeeds) 
     EXPECT_GE(Count(stats(7)->Enemies, kPolice), 6);
     EXPECT_GE(Count(stats(8)->Enemies, kEnemy), 7);
     EXPECT_GE(Count(stats(9)->Enemies, kRunner), 3);
-    for (int n : {2, 4}) EXPECT_TRUE(stats(n)->mainObjectives[0]->GetComponent<Camera>()) << "opening view";
-    EXPECT_TRUE(stats(0)->mainObjectives[1]->GetComponent<Camera>()) << "the gang fight's view";
+    for (int n : {2, 4}) {
+        ASSERT_NE(stats(n)->Objective(Objectives::OpeningView), nullptr);
+        EXPECT_TRUE(stats(n)->Objective(Objectives::OpeningView)->GetComponent<Camera>()) << "opening view";
+    }
+    ASSERT_NE(stats(0)->Objective(Objectives::GangView), nullptr);
+    EXPECT_TRUE(stats(0)->Objective(Objectives::GangView)->GetComponent<Camera>()) << "the gang fight's view";
 }
 
 }  // namespace nh::testing

@@ -271,7 +271,6 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         const int doneBefore = PlayerPrefs::GetInt(K::LevelsDone);
         const int currentBefore = PlayerPrefs::GetInt(K::CurrentLevel);
         this->RunMission(n);
-        const auto& objectives = gm.levelObjectives;
 
         this->PoliceCars(row.otherCars);
         switch (row.by) {
@@ -284,19 +283,19 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
                 break;
             case Win::Briefcase:
                 this->Kills(row.threshold - 1);
-                ASSERT_GE(objectives.size(), 1u);
-                EXPECT_FALSE(this->Shown(objectives[0])) << "briefcase before its kill";
+                ASSERT_NE(gm.Objective(Objectives::Briefcase), nullptr);
+                EXPECT_FALSE(this->Shown(gm.Objective(Objectives::Briefcase))) << "briefcase before its kill";
                 this->Kills(1);
-                EXPECT_TRUE(this->Shown(objectives[0])) << "briefcase after kill " << row.threshold;
+                EXPECT_TRUE(this->Shown(gm.Objective(Objectives::Briefcase))) << "briefcase after kill " << row.threshold;
                 this->Kills(row.otherKills - row.threshold);
                 break;
             case Win::DropOff:
-                ASSERT_GE(objectives.size(), 3u);
-                EXPECT_TRUE(this->Shown(objectives[2]));
+                ASSERT_NE(gm.Objective(Objectives::DropOff), nullptr);
+                EXPECT_TRUE(this->Shown(gm.Objective(Objectives::Van)));
                 this->Kills(row.threshold - 1);
-                EXPECT_FALSE(this->Shown(objectives[1]));
+                EXPECT_FALSE(this->Shown(gm.Objective(Objectives::DropOff)));
                 this->Kills(1);
-                EXPECT_TRUE(this->Shown(objectives[1])) << "the 6th kill shows the way on";
+                EXPECT_TRUE(this->Shown(gm.Objective(Objectives::DropOff))) << "the 6th kill shows the way on";
                 this->Kills(row.otherKills - row.threshold);
                 break;
             case Win::Never:
@@ -307,7 +306,7 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         ASSERT_FALSE(gm.gameOver) << "won before its rule was met";
         ASSERT_TRUE(gm.missionRunning());
         if (n == 0) {
-            EXPECT_TRUE(this->Shown(objectives[0])) << "the rescue shows its civilian";
+            EXPECT_TRUE(this->Shown(gm.Objective(Objectives::Rescue))) << "the rescue shows its civilian";
         }
         if (n == 2 || n == 4) {
             EXPECT_TRUE(this->Shown(gm.CamersScript)) << "the opening view hands back";

@@ -173,17 +173,17 @@ void MissionWorld::Build(Scene&) {
     ButtonAt("Ok", landing->transform(), {0.5f, 0.5f}, {0, -100}, [gm] { gm->FirstInstuctionPanelOff(); });
     ui->landingInstructionPanel = landing;
 
-    // Ten missions, each with three objective objects and its own call lines.
+    // Ten missions, each with an object in every objective slot its rules use, and its own call lines.
     GameObject* levels = GameObject::Create("Levels");
     gm->mainLevels = levels->transform();
     for (int n = 0; n < 10; ++n) {
         GameObject* mission = GameObject::Create("Mission" + std::to_string(n), levels->transform());
         auto* stats = mission->AddComponent<LevelStats>();
         stats->cashReward = 1000 + 100 * n;
-        for (int o = 0; o < 3; ++o) {
-            GameObject* obj = GameObject::Create("Objective" + std::to_string(o), mission->transform());
+        for (ObjectiveSlot slot : ObjectiveSlots(n)) {
+            GameObject* obj = GameObject::Create(slot.name, mission->transform());
             obj->SetActive(false);
-            stats->mainObjectives.push_back(obj);
+            stats->SetObjective(slot, obj);
         }
         const int lines = 2 + n % 3;
         for (int l = 0; l < lines; ++l) {

@@ -32,7 +32,7 @@ protected:
         s->radius = 0.6f;
         StepFrames(1);
     }
-    // A mission with three objective objects, switched on.
+    // A mission with an object in every slot its rules use, switched on.
     void RunMission(int n) {
         GameObject* levels = Make("Levels");
         gm->mainLevels = levels->transform();
@@ -40,10 +40,10 @@ protected:
             GameObject* m = Make("Mission", levels->transform());
             m->SetActive(false);
             auto* stats = m->AddComponent<LevelStats>();
-            for (int k = 0; k < 3; ++k) {
-                GameObject* o = Make("Objective", m->transform());
+            for (ObjectiveSlot slot : ObjectiveSlots(i)) {
+                GameObject* o = Make(slot.name, m->transform());
                 o->SetActive(false);
-                stats->mainObjectives.push_back(o);
+                stats->SetObjective(slot, o);
             }
         }
         gm->SetLevelData(n);
@@ -145,7 +145,7 @@ TEST_F(PlayerTriggersTest, MissionPlacesDoTheirSteps) {
         std::function<bool(GameManager&)> stepDone;  // looked at 1.2 s after the touch
     };
     const Case cases[] = {
-        {"SafeCivilianIn", 0, true, [](GameManager& g) { return g.levelObjectives[2]->activeSelf(); }},
+        {"SafeCivilianIn", 0, true, [](GameManager& g) { return g.Objective(Objectives::Gang)->activeSelf(); }},
         {"BarefcasePick", 1, false, [](GameManager& g) { return g.gameOver; }},
         {"DragVanOut", 4, true, [](GameManager& g) { return g.gameOver; }},
     };
