@@ -179,7 +179,8 @@ TEST(AppTest, AnOutputThatCannotBeWrittenEndsWithStatusOne) {
         const int status = RunGame(args);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
-        EXPECT_NE(err.find("neonharbor: "), std::string::npos) << err;
+        // Said under the command the application gave the engine (the default "app" here).
+        EXPECT_NE(err.find("app: cannot"), std::string::npos) << err;
         DataFolder::ClearOverride();
     }
     EXPECT_EQ(RunGame({"--headless", "--frames", "2", "--save-dir", dir / "save", "--audio-dump", dir / "mix.wav"}), 0);
