@@ -132,6 +132,117 @@ void Robots(LevelStats& stats, const Site& site, int count, float radius, Transf
     MissionEnemies::PatrolArea(*parent->gameObject(), points);
 }
 
+// The rescue: Teo waits; the safe house is round the block; the Vipers come after.
+void PlaceRescue(const City& city, LevelStats* stats, Transform* t, const Site& site) {
+    GameObject* rescue = Group("Rescue", t, false);
+    Mark(Spawn(ModelLibrary::Civilian(2), site, 200, 6, rescue->transform()), MapIcon::MissionTarget, kTargetMark)->name =
+        "Teo";
+    const Site safe(city, "DropOff_Residential");
+    Goal("SafeHouse", "SafeCivilianIn", safe.centre(), rescue->transform(), Color{0.2f, 1, 0.5f, 0.6f});
+    stats->SetObjective(Objectives::Rescue, rescue);
+    GameObject* gang = Group("Vipers", t, false);
+    stats->SetObjective(Objectives::GangView,
+                        View("GangView", safe.Around(90, 14) + Vector3{0, 6, 0}, safe.centre(), t, false));
+    Enemies(*stats, ModelLibrary::Gangster(0), 2, safe, 12, gang->transform(), 30);
+    Enemies(*stats, ModelLibrary::Gangster(1), 2, safe, 15, gang->transform(), 210);
+    stats->SetObjective(Objectives::Gang, gang);
+}
+
+// The ledger: bodyguards round the courier's car; the case shows once three fall.
+void PlaceLedger(LevelStats* stats, Transform* t, const Site& site) {
+    GameObject* briefcase = Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 3), Quaternion(), t),
+                                 MapIcon::Briefcase, kTargetMark);
+    briefcase->SetActive(false);
+    stats->SetObjective(Objectives::Briefcase, briefcase);
+    Instantiate(ModelLibrary::SportsCar(), site.Around(180, 5), Quaternion(), t);
+    Enemies(*stats, ModelLibrary::Gangster(1), 4, site, 9, t, 45);
+}
+
+// Precinct: a 5-second look at the cruisers, then wreck three.
+void PlacePrecinct(const City& city, LevelStats* stats, Transform* t, const Site& site, const Vector3& c) {
+    stats->SetObjective(Objectives::OpeningView, View("PrecinctView", c + Vector3{18, 12, -18}, c, t, true));
+    for (int i = 0; i < 4; ++i) {
+        const std::string spot = "PoliceCarSpot_" + std::to_string(i);
+        const CityPlace* p = city.placeRegistry ? city.placeRegistry->Find(spot) : nullptr;
+        const Vector3 at = p ? p->position + Vector3{0, 0.1f, 0} : site.Around(90.0f * float(i), 10);
+        const Quaternion yaw = Quaternion::Euler({0, p ? p->yaw : 90.0f * float(i), 0});
+        stats->Enemies.push_back(Mark(Instantiate(ModelLibrary::PoliceCar(), at, yaw, t), MapIcon::PoliceCar,
+                                      kPoliceMark));
+    }
+}
+
+// Rail yard: robot shooters guarding the warehouse, half of them on patrol.
+void PlaceRailYard(LevelStats* stats, Transform* t, const Site& site) {
+    Robots(*stats, site, 6, 14, t, 0, 2);
+}
+
+// The van: opening look, clear the yard, then the pier lights up.
+void PlaceVanRun(const City& city, LevelStats* stats, Transform* t, const Site& site, const Vector3& c) {
+    stats->SetObjective(Objectives::OpeningView, View("YardView", c + Vector3{-20, 14, 20}, c, t, true));
+    const Site pier(city, "DropOff_Pier");
+    GameObject* dropOff = Goal("Pier", "DragVanOut", pier.centre(), t, Color{1, 0.75f, 0.2f, 0.6f});
+    dropOff->SetActive(false);
+    stats->SetObjective(Objectives::DropOff, dropOff);
+    GameObject* van =
+        Mark(Instantiate(ModelLibrary::Van(), site.Around(0, 4), Quaternion(), t), MapIcon::Vehicle, kTargetMark);
+    van->SetActive(false);
+    stats->SetObjective(Objectives::Van, van);
+    Robots(*stats, site, 6, 14, t, 20, 3);
+}
+
+// Building site: walking robot shooters.
+void PlaceBuildingSite(LevelStats* stats, Transform* t, const Site& site) {
+    Robots(*stats, site, 7, 16, t, 0, 1);
+}
+
+// The park: the runner with the case and the crew covering him.
+void PlacePark(GameManager& gm, LevelStats* stats, Transform* t, const Site& site) {
+    GameObject* briefcase = Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 2), Quaternion(), t),
+                                 MapIcon::Briefcase, kTargetMark);
+    briefcase->SetActive(false);
+    stats->SetObjective(Objectives::Briefcase, briefcase);
+    GameObject* runner = Mark(Spawn(ModelLibrary::Runner(), site, 90, 10, t), MapIcon::MissionTarget, kTargetMark);
+    runner->name = "RunnerWithTheCase";
+    gm.activeObjective = runner;
+    for (int i = 0; i < 3; ++i) Spawn(ModelLibrary::Runner(), site, 150.0f + 70.0f * float(i), 18, t)->name = "Jogger";
+    Enemies(*stats, ModelLibrary::Gangster(0), 4, site, 14, t, 10);
+    Enemies(*stats, ModelLibrary::Gangster(1), 3, site, 20, t, 100);
+}
+
+// Motor pool: six cruisers in a row.
+void PlaceMotorPool(LevelStats* stats, Transform* t, const Vector3& c) {
+    for (int i = 0; i < 6; ++i) {
+        const Vector3 at = c + Vector3{-10.0f + 4.0f * float(i), 0.1f, 6};
+        stats->Enemies.push_back(
+            Mark(Instantiate(ModelLibrary::PoliceCar(), at, Quaternion(), t), MapIcon::PoliceCar, kPoliceMark));
+    }
+}
+
+// The base: soldiers at the gate, robots dropping in.
+void PlaceBase(GameManager& gm, const City& city, LevelStats* stats, Transform* t, const Site& site) {
+    // The gate's standing soldiers come on top of the seven that count.
+    const Site gate(city, "DropOff_BaseGate");
+    Transform* aim = MissionEnemies::PlayerAimPoint(gm);
+    for (int i = 0; i < 5; ++i) {
+        const Vector3 p = gate.Around(72.0f * float(i), 10);
+        stats->Enemies.push_back(
+            Mark(MissionEnemies::Soldier(p, gate.Facing(p), t, aim), MapIcon::Enemy, kEnemyMark));
+    }
+    Robots(*stats, site, 5, 12, t, 30, 2);
+    for (int i = 0; i < 2; ++i) {
+        const Vector3 p = site.Around(120.0f * float(i), 8) + Vector3{0, 40, 0};
+        stats->Enemies.push_back(Mark(MissionEnemies::Robot(p, site.Facing(p), t, {.airborne = true}),
+                                      MapIcon::Enemy, kEnemyMark));
+    }
+}
+
+// The suburbs: informants jogging the streets.
+void PlaceSuburbs(LevelStats* stats, Transform* t, const Site& site) {
+    for (int i = 0; i < 5; ++i)
+        stats->Enemies.push_back(
+            Mark(Spawn(ModelLibrary::Runner(), site, 72.0f * float(i), 12, t), MapIcon::MissionTarget, kTargetMark));
+}
+
 }  // namespace
 
 const std::vector<MissionContent::Mission>& MissionContent::Missions() {
@@ -211,103 +322,16 @@ GameObject* MissionContent::Build(GameManager& gm, const City& city) {
         const Vector3 c = site.centre();
 
         switch (n) {
-            case 0: {  // The rescue: Teo waits; the safe house is round the block; the Vipers come after.
-                GameObject* rescue = Group("Rescue", t, false);
-                Mark(Spawn(ModelLibrary::Civilian(2), site, 200, 6, rescue->transform()), MapIcon::MissionTarget, kTargetMark)->name =
-                    "Teo";
-                const Site safe(city, "DropOff_Residential");
-                Goal("SafeHouse", "SafeCivilianIn", safe.centre(), rescue->transform(), Color{0.2f, 1, 0.5f, 0.6f});
-                stats->SetObjective(Objectives::Rescue, rescue);
-                GameObject* gang = Group("Vipers", t, false);
-                stats->SetObjective(Objectives::GangView,
-                                    View("GangView", safe.Around(90, 14) + Vector3{0, 6, 0}, safe.centre(), t, false));
-                Enemies(*stats, ModelLibrary::Gangster(0), 2, safe, 12, gang->transform(), 30);
-                Enemies(*stats, ModelLibrary::Gangster(1), 2, safe, 15, gang->transform(), 210);
-                stats->SetObjective(Objectives::Gang, gang);
-                break;
-            }
-            case 1: {  // The ledger: bodyguards round the courier's car; the case shows once three fall.
-                GameObject* briefcase = Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 3), Quaternion(), t),
-                                             MapIcon::Briefcase, kTargetMark);
-                briefcase->SetActive(false);
-                stats->SetObjective(Objectives::Briefcase, briefcase);
-                Instantiate(ModelLibrary::SportsCar(), site.Around(180, 5), Quaternion(), t);
-                Enemies(*stats, ModelLibrary::Gangster(1), 4, site, 9, t, 45);
-                break;
-            }
-            case 2: {  // Precinct: a 5-second look at the cruisers, then wreck three.
-                stats->SetObjective(Objectives::OpeningView, View("PrecinctView", c + Vector3{18, 12, -18}, c, t, true));
-                for (int i = 0; i < 4; ++i) {
-                    const std::string spot = "PoliceCarSpot_" + std::to_string(i);
-                    const CityPlace* p = city.placeRegistry ? city.placeRegistry->Find(spot) : nullptr;
-                    const Vector3 at = p ? p->position + Vector3{0, 0.1f, 0} : site.Around(90.0f * float(i), 10);
-                    const Quaternion yaw = Quaternion::Euler({0, p ? p->yaw : 90.0f * float(i), 0});
-                    stats->Enemies.push_back(Mark(Instantiate(ModelLibrary::PoliceCar(), at, yaw, t), MapIcon::PoliceCar,
-                                                  kPoliceMark));
-                }
-                break;
-            }
-            case 3:  // Rail yard: robot shooters guarding the warehouse, half of them on patrol.
-                Robots(*stats, site, 6, 14, t, 0, 2);
-                break;
-            case 4: {  // The van: opening look, clear the yard, then the pier lights up.
-                stats->SetObjective(Objectives::OpeningView, View("YardView", c + Vector3{-20, 14, 20}, c, t, true));
-                const Site pier(city, "DropOff_Pier");
-                GameObject* dropOff = Goal("Pier", "DragVanOut", pier.centre(), t, Color{1, 0.75f, 0.2f, 0.6f});
-                dropOff->SetActive(false);
-                stats->SetObjective(Objectives::DropOff, dropOff);
-                GameObject* van =
-                    Mark(Instantiate(ModelLibrary::Van(), site.Around(0, 4), Quaternion(), t), MapIcon::Vehicle, kTargetMark);
-                van->SetActive(false);
-                stats->SetObjective(Objectives::Van, van);
-                Robots(*stats, site, 6, 14, t, 20, 3);
-                break;
-            }
-            case 5:  // Building site: walking robot shooters.
-                Robots(*stats, site, 7, 16, t, 0, 1);
-                break;
-            case 6: {  // The park: the runner with the case and the crew covering him.
-                GameObject* briefcase = Mark(Instantiate(ModelLibrary::Briefcase(), site.Around(0, 2), Quaternion(), t),
-                                             MapIcon::Briefcase, kTargetMark);
-                briefcase->SetActive(false);
-                stats->SetObjective(Objectives::Briefcase, briefcase);
-                GameObject* runner = Mark(Spawn(ModelLibrary::Runner(), site, 90, 10, t), MapIcon::MissionTarget, kTargetMark);
-                runner->name = "RunnerWithTheCase";
-                gm.activeObjective = runner;
-                for (int i = 0; i < 3; ++i) Spawn(ModelLibrary::Runner(), site, 150.0f + 70.0f * float(i), 18, t)->name = "Jogger";
-                Enemies(*stats, ModelLibrary::Gangster(0), 4, site, 14, t, 10);
-                Enemies(*stats, ModelLibrary::Gangster(1), 3, site, 20, t, 100);
-                break;
-            }
-            case 7:  // Motor pool: six cruisers in a row.
-                for (int i = 0; i < 6; ++i) {
-                    const Vector3 at = c + Vector3{-10.0f + 4.0f * float(i), 0.1f, 6};
-                    stats->Enemies.push_back(
-                        Mark(Instantiate(ModelLibrary::PoliceCar(), at, Quaternion(), t), MapIcon::PoliceCar, kPoliceMark));
-                }
-                break;
-            case 8: {  // The base: soldiers at the gate, robots dropping in.
-                // The gate's standing soldiers come on top of the seven that count.
-                const Site gate(city, "DropOff_BaseGate");
-                Transform* aim = MissionEnemies::PlayerAimPoint(gm);
-                for (int i = 0; i < 5; ++i) {
-                    const Vector3 p = gate.Around(72.0f * float(i), 10);
-                    stats->Enemies.push_back(
-                        Mark(MissionEnemies::Soldier(p, gate.Facing(p), t, aim), MapIcon::Enemy, kEnemyMark));
-                }
-                Robots(*stats, site, 5, 12, t, 30, 2);
-                for (int i = 0; i < 2; ++i) {
-                    const Vector3 p = site.Around(120.0f * float(i), 8) + Vector3{0, 40, 0};
-                    stats->Enemies.push_back(Mark(MissionEnemies::Robot(p, site.Facing(p), t, {.airborne = true}),
-                                                  MapIcon::Enemy, kEnemyMark));
-                }
-                break;
-            }
-            case 9:  // The suburbs: informants jogging the streets.
-                for (int i = 0; i < 5; ++i)
-                    stats->Enemies.push_back(
-                        Mark(Spawn(ModelLibrary::Runner(), site, 72.0f * float(i), 12, t), MapIcon::MissionTarget, kTargetMark));
-                break;
+            case 0: PlaceRescue(city, stats, t, site); break;
+            case 1: PlaceLedger(stats, t, site); break;
+            case 2: PlacePrecinct(city, stats, t, site, c); break;
+            case 3: PlaceRailYard(stats, t, site); break;
+            case 4: PlaceVanRun(city, stats, t, site, c); break;
+            case 5: PlaceBuildingSite(stats, t, site); break;
+            case 6: PlacePark(gm, stats, t, site); break;
+            case 7: PlaceMotorPool(stats, t, c); break;
+            case 8: PlaceBase(gm, city, stats, t, site); break;
+            case 9: PlaceSuburbs(stats, t, site); break;
         }
     }
 

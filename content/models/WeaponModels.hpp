@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.hpp"
+#include "game/GameLayers.hpp"
 
 namespace nh {
 
@@ -32,7 +33,7 @@ public:
     static void BuildGunBullet(GameObject& root);
 
     // Projectiles fly on the layer rays skip, so a shot fired along a rocket's path still hits.
-    static constexpr int kProjectileLayer = 2;
+    static constexpr int kProjectileLayer = GameLayers::IgnoreRaycast;
 
     // Seconds between shots and between gun sounds, by weapon index.
     static float FireRate(int weaponIndex);

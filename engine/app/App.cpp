@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/AppOptions.hpp"
@@ -143,13 +144,12 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs, Playback& play
     if (window) playback.ScreenSize(window->width(), window->height());
 }
 
-}  // namespace
-
-int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app, const AppHooks& hooks) {
-    AppIdentity::Set(app);
+// Reads the command line into `parsed`; the exit status when the run ends here (a bad option,
+// --help, --version), else nothing.
+std::optional<int> ReadCommandLine(int argc, char** argv, const AppIdentity& app, AppOptionsResult& parsed) {
     const char* const cmd = app.command.c_str();
     std::vector<std::string> args(argv + 1, argv + argc);
-    AppOptionsResult parsed = ParseAppOptions(args);
+    parsed = ParseAppOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s: %s (see --help)\n", cmd, parsed.error.c_str());
         return 2;
@@ -163,8 +163,14 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         std::printf("%s %s\n", cmd, app.version.c_str());
         return 0;
     }
-    // A replay brings its own scene, seed and display size; a timedemo does not wait for the display.
-    Playback playback(opt);
+    return std::nullopt;
+}
+
+// Settles what the run plays: the replay's scene, seed and size, the first scene's index, the
+// progress folder. The exit status when one of them cannot be had, else nothing.
+std::optional<int> SettleTheRun(AppOptions& opt, Playback& playback, const std::vector<SceneEntry>& scenes,
+                                const AppIdentity& app, const AppHooks& hooks, int& firstScene) {
+    const char* const cmd = app.command.c_str();
     if (std::string why = playback.Open(); !why.empty()) {
         std::fprintf(stderr, "%s: %s\n", cmd, why.c_str());
         return 2;
@@ -185,7 +191,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         std::fprintf(stderr, "%s: no scenes are built into this binary\n", cmd);
         return 1;
     }
-    int firstScene = 0;
+    firstScene = 0;
     if (!opt.scene.empty()) {
         firstScene = -1;
         for (size_t i = 0; i < scenes.size(); ++i)
@@ -199,20 +205,20 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     if (!opt.saveDir.empty()) {
         // Progress that cannot be kept is an output that cannot be written: say so before playing.
         if (std::string why = FolderProblem(opt.saveDir); !why.empty()) {
-            std::fprintf(stderr, "neonharbor: cannot keep progress in '%s': %s\n", opt.saveDir.c_str(), why.c_str());
+            std::fprintf(stderr, "%s: cannot keep progress in '%s': %s\n", cmd, opt.saveDir.c_str(), why.c_str());
             return 1;
         }
         DataFolder::Override(opt.saveDir);
     }
-    Input::SetTouchFirst(opt.touch);
-    QuitSignals signals;
-    // SDL's own handlers would only cover two of the three signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return std::nullopt;
+}
 
-    // A window unless headless; headless runs still get an offscreen context for --screenshot.
-    SdlSession sdl;
-    std::unique_ptr<Window> window;
-    bool headless = opt.headless;
+// A window unless headless; headless runs still get an offscreen context for --screenshot.
+// `headless` comes back true when there is no display to draw on. The exit status when a
+// screenshot was asked for and nothing can draw it, else nothing.
+std::optional<int> OpenWindow(const AppOptions& opt, const AppIdentity& app, SdlSession& sdl,
+                              std::unique_ptr<Window>& window, bool& headless) {
+    headless = opt.headless;
     if (!headless || !opt.screenshot.empty()) {
         Uint32 flags = SDL_INIT_EVENTS | (headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         sdl.video = SDL_Init(flags) == 0;
@@ -242,25 +248,20 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         }
     }
     if (!opt.screenshot.empty() && !window) {
-        std::fprintf(stderr, "neonharbor: cannot write the screenshot '%s': no GL context here\n",
+        std::fprintf(stderr, "%s: cannot write the screenshot '%s': no GL context here\n", app.command.c_str(),
                      opt.screenshot.c_str());
         return 1;
     }
+    return std::nullopt;
+}
 
-    EngineConfig cfg;
-    cfg.seed = opt.seed;
-    cfg.headless = headless;
-    Engine engine(cfg);
-    // Opened before any system reads a setting from it, so the file is read once.
-    PlayerPrefs::Open(DataFolder::Get());
-    playback.OpenStore(engine, scenes[size_t(firstScene)].name, window ? window->width() : opt.width,
-                       window ? window->height() : opt.height);
-    // Create the frame-start systems before any frame so none is added mid-loop.
+// Creates the frame-start systems before any frame so none is added mid-loop, and points the
+// renderer at the window. The exit status when the audio dump cannot be written, else nothing.
+std::optional<int> StartSystems(Engine& engine, const AppOptions& opt, const AppIdentity& app, Window* window) {
     engine.System<InputSystem>();
     AudioSystem& audio = engine.System<AudioSystem>();
     if (!opt.audioDump.empty() && !audio.StartDump(opt.audioDump)) {
-        std::fprintf(stderr, "neonharbor: cannot write the audio dump '%s'\n", opt.audioDump.c_str());
-        PlayerPrefs::Close();
+        std::fprintf(stderr, "%s: cannot write the audio dump '%s'\n", app.command.c_str(), opt.audioDump.c_str());
         return 1;
     }
     RenderSystem& rs = engine.System<RenderSystem>();
@@ -274,30 +275,36 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     else rs.SetQuality(QualityFromName(opt.quality));
     rs.SetDynamicResolution(opt.dynamicResolution);
     if (window) {
-        rs.AttachWindow(window.get());
+        rs.AttachWindow(window);
         SetSdlInputWindow(static_cast<SDL_Window*>(window->sdlWindow()));
         Screen::SetSize(window->width(), window->height());
     } else {
         rs.SetScreenSize(opt.width, opt.height);
         Screen::SetSize(opt.width, opt.height);
     }
-    SceneManager::SetBuildList(std::move(scenes));
-    // A long scene build reports its steps: show the UI (the loading panel kept up for it).
-    UISystem& uiSystem = engine.System<UISystem>();
-    SceneManager::onBuildProgress = [&] {
+    return std::nullopt;
+}
+
+// A long scene build reports its steps: show the UI (the loading panel kept up for it).
+void ShowBuildProgress(Engine& engine, Window* window, bool pumpEvents) {
+    RenderSystem* rs = &engine.System<RenderSystem>();
+    UISystem* uiSystem = &engine.System<UISystem>();
+    SceneManager::onBuildProgress = [window, pumpEvents, rs, uiSystem] {
         if (!window) return;
-        if (sdl.video) SDL_PumpEvents();
-        rs.OnRender();
-        uiSystem.OnGUIBegin();
-        uiSystem.OnGUIEnd();
-        rs.OnGUIEnd();
-        rs.OnFrameEnd();
+        if (pumpEvents) SDL_PumpEvents();
+        rs->OnRender();
+        uiSystem->OnGUIBegin();
+        uiSystem->OnGUIEnd();
+        rs->OnGUIEnd();
+        rs->OnFrameEnd();
         window->Present();
     };
-    engine.sceneManager().LoadNow(firstScene);
-    playback.Begin(engine);
-    if (opt.autoplay) hooks.startAutoplay();
+}
 
+// Steps the engine frame by frame until quit, a signal, the end of a replay or --frames.
+void RunFrames(Engine& engine, const AppOptions& opt, Playback& playback, Window* window, bool headless,
+               bool pumpEvents) {
+    RenderSystem& rs = engine.System<RenderSystem>();
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
         if (gQuitSignal) {
@@ -305,7 +312,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
             engine.RequestQuit();
             break;
         }
-        if (sdl.video || window) PumpEvents(engine, window.get(), rs, playback);
+        if (pumpEvents || window) PumpEvents(engine, window, rs, playback);
         float dt = kHeadlessFrameTime;
         if (!headless) {
             auto now = std::chrono::steady_clock::now();
@@ -320,24 +327,75 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         if (window) window->Present();
         playback.AfterFrame(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count());
     }
+}
+
+// After the last frame: every output asked for is checked, and a missing one fails the run.
+int FinishRun(Engine& engine, const AppOptions& opt, Playback& playback, const AppIdentity& app,
+              const AppHooks& hooks) {
+    const char* const cmd = app.command.c_str();
+    AudioSystem& audio = engine.System<AudioSystem>();
+    RenderSystem& rs = engine.System<RenderSystem>();
     SceneManager::onBuildProgress = nullptr;
     int status = playback.End(engine);
     engine.SendApplicationQuit();
     if (!audio.StopDump()) {
-        std::fprintf(stderr, "neonharbor: the audio dump '%s' could not be written in full\n", opt.audioDump.c_str());
+        std::fprintf(stderr, "%s: the audio dump '%s' could not be written in full\n", cmd, opt.audioDump.c_str());
         status = 1;
     }
     if (!PlayerPrefs::Close()) {
-        std::fprintf(stderr, "neonharbor: progress could not be saved in '%s'\n", DataFolder::Get().string().c_str());
+        std::fprintf(stderr, "%s: progress could not be saved in '%s'\n", cmd, DataFolder::Get().string().c_str());
         status = 1;
     }
     if (!opt.screenshot.empty() && rs.lastScreenshot() != opt.screenshot) {
-        std::fprintf(stderr, "neonharbor: the screenshot '%s' was not written\n", opt.screenshot.c_str());
+        std::fprintf(stderr, "%s: the screenshot '%s' was not written\n", cmd, opt.screenshot.c_str());
         status = 1;
     }
     if (opt.autoplay && hooks.autoplayStatus && status == 0) status = hooks.autoplayStatus();
     rs.AttachWindow(nullptr);
     return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app, const AppHooks& hooks) {
+    AppIdentity::Set(app);
+    AppOptionsResult parsed;
+    if (auto status = ReadCommandLine(argc, argv, app, parsed)) return *status;
+    AppOptions& opt = parsed.options;
+    // A replay brings its own scene, seed and display size; a timedemo does not wait for the display.
+    Playback playback(opt);
+    int firstScene = 0;
+    if (auto status = SettleTheRun(opt, playback, scenes, app, hooks, firstScene)) return *status;
+    Input::SetTouchFirst(opt.touch);
+    QuitSignals signals;
+    // SDL's own handlers would only cover two of the three signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    SdlSession sdl;
+    std::unique_ptr<Window> window;
+    bool headless = false;
+    if (auto status = OpenWindow(opt, app, sdl, window, headless)) return *status;
+
+    EngineConfig cfg;
+    cfg.seed = opt.seed;
+    cfg.headless = headless;
+    Engine engine(cfg);
+    // Opened before any system reads a setting from it, so the file is read once.
+    PlayerPrefs::Open(DataFolder::Get());
+    playback.OpenStore(engine, scenes[size_t(firstScene)].name, window ? window->width() : opt.width,
+                       window ? window->height() : opt.height);
+    if (auto status = StartSystems(engine, opt, app, window.get())) {
+        PlayerPrefs::Close();
+        return *status;
+    }
+    SceneManager::SetBuildList(std::move(scenes));
+    ShowBuildProgress(engine, window.get(), sdl.video);
+    engine.sceneManager().LoadNow(firstScene);
+    playback.Begin(engine);
+    if (opt.autoplay) hooks.startAutoplay();
+
+    RunFrames(engine, opt, playback, window.get(), headless, sdl.video);
+    return FinishRun(engine, opt, playback, app, hooks);
 }
 
 }  // namespace nh

@@ -13,6 +13,7 @@
 #include "engine/app/StateHash.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/AppIdentity.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -144,7 +145,8 @@ void Playback::OpenStore(Engine& engine, const std::string& scene, int width, in
         engine.System<ReplayRecorder>().Start(scene, engine.config().seed, width, height);
     if (replaying_) {
         storeFolder_ =
-            std::filesystem::temp_directory_path() / ("neonharbor-replay-" + std::to_string(::getpid()));
+            std::filesystem::temp_directory_path() /
+            (AppIdentity::Current().command + "-replay-" + std::to_string(::getpid()));
         std::error_code ec;
         std::filesystem::remove_all(storeFolder_, ec);
         PlayerPrefs::Open(storeFolder_);
@@ -287,7 +289,7 @@ int Playback::End(Engine& engine) {
         auto& rec = engine.System<ReplayRecorder>();
         rec.Finish();
         if (std::string why = WriteReplay(options_.record, rec.replay); !why.empty()) {
-            std::fprintf(stderr, "neonharbor: the recording '%s' was not written: %s\n",
+            std::fprintf(stderr, "%s: the recording '%s' was not written: %s\n", AppIdentity::Current().command.c_str(),
                          options_.record.c_str(), why.c_str());
             status = 1;
         }
@@ -295,8 +297,8 @@ int Playback::End(Engine& engine) {
     if (replaying_ && replayEnded_ && firstLoop_ && parted_.empty())
         CheckFrame(uint32_t(nextFrame_));
     if (!parted_.empty()) {
-        std::fprintf(stderr, "neonharbor: the replay '%s' did not reproduce its recorded run: it parted %s\n",
-                     replayFile_.c_str(), parted_.c_str());
+        std::fprintf(stderr, "%s: the replay '%s' did not reproduce its recorded run: it parted %s\n",
+                     AppIdentity::Current().command.c_str(), replayFile_.c_str(), parted_.c_str());
         status = 3;
     }
     if (options_.stateHash) {

@@ -216,7 +216,7 @@ std::string EncodeReplay(const Replay& replay) {
 std::string DecodeReplay(const std::string& bytes, Replay& replay) {
     replay = {};
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return "not a Neon Harbor replay (its first bytes are not a replay's)";
+        return "not a replay (its first bytes are not a replay's)";
     Reader in(bytes);
     char magic[8];
     uint16_t version = 0, flags = 0;

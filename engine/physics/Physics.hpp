@@ -16,7 +16,9 @@ class Collider;
 // from the centre to each collider's surface, nearest first; ties go to the older collider.
 class Physics {
 public:
-    static constexpr int IgnoreRaycastLayer = 1 << 2;
+    // The layer default queries skip, and its mask.
+    static constexpr int IgnoreRaycast = 2;
+    static constexpr int IgnoreRaycastLayer = 1 << IgnoreRaycast;
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
     static constexpr int AllLayers = ~0;
     // Longest ray or sweep a query traces, in metres (an infinite distance is cut to this).

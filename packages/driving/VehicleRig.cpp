@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "packages/driving/BikeController.hpp"
@@ -22,9 +23,8 @@ GameObject* Child(GameObject& root, const char* name, const Vector3& local, Tran
 // hand's width above the road: touching the street would make it test the road mesh every step.
 // It sits on the layer rays skip by default, so a shot at the car reaches the body inside it.
 void EntryTriggerBox(GameObject& root, const Vector3& centre, const Vector3& size) {
-    constexpr int kIgnoreRaycastLayer = 2;
     GameObject* t = Child(root, VehicleRig::EntryTrigger, centre);
-    t->layer = kIgnoreRaycastLayer;
+    t->layer = Physics::IgnoreRaycast;
     auto* box = t->AddComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = size;

@@ -11,7 +11,7 @@ namespace nh {
 namespace {
 
 int RunGame(std::vector<std::string> args) {
-    args.insert(args.begin(), "neonharbor");
+    args.insert(args.begin(), "app");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     return RunApp(int(argv.size()), argv.data(), {{"S", nullptr}});

@@ -69,9 +69,9 @@ TEST(AppOptionsTest, BadCommandLinesNameTheProblem) {
 }
 
 TEST(AppTest, BadOptionExitsWithStatusTwo) {
-    const char* argv[] = {"neonharbor", "--bogus"};
+    const char* argv[] = {"app", "--bogus"};
     EXPECT_EQ(RunApp(2, const_cast<char**>(argv), {{"S", nullptr}}), 2);
-    const char* argv2[] = {"neonharbor", "--headless", "--scene", "Nowhere"};
+    const char* argv2[] = {"app", "--headless", "--scene", "Nowhere"};
     EXPECT_EQ(RunApp(4, const_cast<char**>(argv2), {{"S", nullptr}}), 2);
 }
 
@@ -100,7 +100,7 @@ TEST(AppTest, HeadlessRunStepsTheRequestedFrames) {
     public:
         void Update() override { frames = Time::frameCount; }
     };
-    const char* argv[] = {"neonharbor", "--headless", "--frames", "30"};
+    const char* argv[] = {"app", "--headless", "--frames", "30"};
     SceneEntry scene{"Counting", [](Scene&) { GameObject::Create("c")->AddComponent<Counter>(); }};
     EXPECT_EQ(RunApp(4, const_cast<char**>(argv), {scene}), 0);
     EXPECT_EQ(frames, 30);
@@ -112,7 +112,7 @@ TEST(AppTest, AutoplayStartsTheGamesDriverAndItsVerdictIsTheStatus) {
     static bool sceneUp = false, startedAfterScene = false;
     sceneUp = startedAfterScene = false;
     SceneEntry scene{"S", [](Scene&) { sceneUp = true; }};
-    const char* argv[] = {"neonharbor", "--headless", "--frames", "3", "--autoplay"};
+    const char* argv[] = {"app", "--headless", "--frames", "3", "--autoplay"};
     AppHooks hooks;
     hooks.startAutoplay = [] { startedAfterScene = sceneUp; };
     for (int verdict : {0, 3}) {
@@ -155,7 +155,7 @@ struct AppFolder {
 };
 
 int RunGame(std::vector<std::string> args, std::vector<SceneEntry> scenes = {{"S", nullptr}}) {
-    args.insert(args.begin(), "neonharbor");
+    args.insert(args.begin(), "app");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     return RunApp(int(argv.size()), argv.data(), std::move(scenes));
@@ -181,7 +181,8 @@ TEST(AppTest, AnOutputThatCannotBeWrittenEndsWithStatusOne) {
         const int status = RunGame(args);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
-        EXPECT_NE(err.find("neonharbor: "), std::string::npos) << err;
+        // Said under the command the application gave the engine (the default "app" here).
+        EXPECT_NE(err.find("app: cannot"), std::string::npos) << err;
         DataFolder::ClearOverride();
     }
     EXPECT_EQ(RunGame({"--headless", "--frames", "2", "--save-dir", dir / "save", "--audio-dump", dir / "mix.wav"}), 0);

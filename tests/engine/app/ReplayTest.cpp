@@ -49,7 +49,7 @@ struct RunResult {
     std::string out, err;
 };
 RunResult RunGame(std::vector<std::string> args, std::vector<SceneEntry> scenes) {
-    args.insert(args.begin(), "neonharbor");
+    args.insert(args.begin(), "app");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     ::testing::internal::CaptureStdout();
@@ -176,8 +176,8 @@ TEST(ReplayAppTest, ADamagedOrForeignFileIsRefusedWithStatusTwo) {
         {"a byte changed in the body", flipped(bytes.size() - 5), "checksum"},
         {"a byte changed in the sizes", flipped(13), "damaged"},
         {"only the magic", bytes.substr(0, 8), "header"},
-        {"empty", "", "not a Neon Harbor replay"},
-        {"a PNG", "\x89PNG\r\n\x1a\n" + bytes.substr(8), "not a Neon Harbor replay"},
+        {"empty", "", "not a replay"},
+        {"a PNG", "\x89PNG\r\n\x1a\n" + bytes.substr(8), "not a replay"},
         {"from a newer build", newer, "newer build"},
     };
     for (const Case& c : cases) {
