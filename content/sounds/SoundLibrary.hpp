@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/Loudness.hpp"
 
 namespace nh {
 
@@ -26,7 +27,7 @@ public:
     // volume effects, engines, the siren and the music sit at one level with the spoken lines:
     // a dense wail and a gunshot no longer play as loud as their peaks allow. Steps, swings and
     // clicks are quieter and keep their own level.
-    static constexpr float kMixLoudness = -15.0f;
+    static constexpr float kMixLoudness = Loudness::kMixTarget;
 };
 
 }  // namespace nh

@@ -13,6 +13,9 @@ public:
     static constexpr int kVersion = 1;
     static constexpr float kWindowSeconds = 0.4f;
     static constexpr float kHopSeconds = 0.1f;
+    // The loudness the game's mix is levelled to: synthesised sounds are made at or under it,
+    // spoken lines at it.
+    static constexpr float kMixTarget = -15.0f;
     // What silence measures.
     static constexpr float kSilence = -100;
 

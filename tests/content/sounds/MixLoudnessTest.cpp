@@ -99,6 +99,7 @@ TEST(MixLoudnessTest, EveryClassPlaysAtOneLoudnessAndNothingClips) {
             const AudioClip clip = SpeechSynth::Speak(line, MissionContent::CallerVoice());
             const Heard h = Measure(clip, 1, false);
             EXPECT_LE(h.peak, 1.0f) << line;
+            EXPECT_LE(h.loudness, SoundLibrary::kMixLoudness + kOver) << line;
             byClass[Class::Speech].push_back(h.loudness);
         }
     ASSERT_EQ(byClass.size(), 5u);
