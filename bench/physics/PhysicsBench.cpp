@@ -1,12 +1,17 @@
 // Our physics layer against raw Bullet on the same scene: 500 boxes falling on a static
 // city-like mesh with 1,000 closest-hit rays per step; rays alone against the mesh (ours through
 // Embree, ours with Embree switched off, raw Bullet); building the Embree scene; and 100 cars on
-// ray-cast wheels. Each case runs a fixed number of steps from the same start so the two sides
+// ray-cast wheels against Bullet's own btRaycastVehicle. Each case runs a fixed number of steps from the same start so the two sides
 // simulate the same seconds.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <time.h>
+
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.hpp"
@@ -148,10 +153,17 @@ struct RawWorld {
 struct OurWorld {
     std::unique_ptr<Engine> engine;
     PhysicsWorld* physics = nullptr;
-    explicit OurWorld(bool withBoxes) {
+    // flat: a plain ground box in place of the city.
+    explicit OurWorld(bool withBoxes, bool flat = false) {
         Log::SetQuiet(true);
         engine = std::make_unique<Engine>();
         physics = &PhysicsWorld::Get();
+        if (flat) {
+            GameObject* ground = GameObject::Create("ground");
+            ground->transform()->SetPosition({0, -0.5f, 0});
+            ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
+            return;
+        }
         GameObject* city = GameObject::Create("city");
         const CityMesh& m = City();
         city->AddComponent<MeshCollider>()->sharedMesh = CollisionMesh::Create(m.vertices, m.indices);
@@ -227,25 +239,199 @@ void BM_Ours_RaySceneBuild(benchmark::State& state) {
     }
 }
 
-void BM_Ours_HundredCars(benchmark::State& state) {
-    OurWorld w(false);
-    for (int i = 0; i < 100; ++i) {
-        GameObject* car = GameObject::Create("car");
-        car->transform()->SetPosition({float(i % 10) * 10.0f - 45 + 3, 1.0f, float(i / 10) * 10.0f - 45 + 3});
-        car->AddComponent<BoxCollider>()->size = {1.8f, 0.5f, 4};
-        car->AddComponent<Rigidbody>()->mass = 1200;
-        for (float x : {-0.9f, 0.9f})
-            for (float z : {-1.4f, 1.4f}) {
-                GameObject* wheel = GameObject::Create("wheel", car->transform());
-                wheel->transform()->SetLocalPosition({x, 0, z});
-                auto* wc = wheel->AddComponent<WheelCollider>();
-                wc->radius = 0.4f;
-                wc->motorTorque = 150;
-                wc->steerAngle = z > 0 && i % 2 ? 15.0f : 0.0f;
+// ---- 100 cars on ray-cast wheels --------------------------------------------
+// The same cars on both sides: a 1.8 x 0.5 x 4 m chassis of 1,200 kg on four wheels of 0.4 m
+// radius and 0.3 m travel, sprung for the same rest height, all four driven, the front two
+// weaving a little, ten to a street along the city's north-south streets. Ours runs a whole
+// engine step (sync, wheels, Bullet, write-back, contacts); Bullet's runs btRaycastVehicle as
+// an action inside its own step.
+
+constexpr int kCars = 100;
+constexpr int kCarWarmup = 50;
+constexpr float kCarMass = 1200, kWheelRadius = 0.4f, kTravel = 0.3f, kSpring = 35000, kDamper = 4500;
+constexpr float kMotor = 150;  // newton metres per wheel
+const Vector3 kChassis{1.8f, 0.5f, 4};
+
+// Street centres run along z at x = 10 k - 50; cars start 10 m apart along each.
+Vector3 CarStart(int i) { return {float(i % 10) * 10.0f - 50, 0.75f, float(i / 10) * 10.0f - 45}; }
+Vector3 WheelMount(int k) { return {k & 1 ? 0.9f : -0.9f, 0, k & 2 ? 1.4f : -1.4f}; }
+// Degrees of steer on the front wheels of car i at step n: a gentle weave that keeps to the street.
+float CarSteer(int i, int n) { return 3.0f * std::cos(float(n) * kStep * 2.0f + float(i)); }
+
+struct RawCars {
+    RawWorld w{false};
+    btBoxShape flatGround{btVector3(200, 0.5f, 200)};
+    btBoxShape chassis{btVector3(kChassis.x * 0.5f, kChassis.y * 0.5f, kChassis.z * 0.5f)};
+    btDefaultVehicleRaycaster raycaster{&w.world};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btRaycastVehicle>> cars;
+    int steps = 0;
+    // Bullet's vehicle ray caster counts hits on rigid bodies only: the city becomes a static one.
+    std::unique_ptr<btRigidBody> ground;
+    explicit RawCars(bool flat) {
+        w.world.removeCollisionObject(&w.ground);
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, w.meshShape.get(), btVector3(0, 0, 0));
+        if (flat) {
+            info.m_collisionShape = &flatGround;
+            info.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
+        }
+        ground = std::make_unique<btRigidBody>(info);
+        w.world.addRigidBody(ground.get());
+        btVector3 inertia;
+        chassis.calculateLocalInertia(kCarMass, inertia);
+        btRaycastVehicle::btVehicleTuning tuning;
+        // Bullet's spring and damper are per kilogram of the whole chassis.
+        tuning.m_suspensionStiffness = kSpring / kCarMass;
+        tuning.m_suspensionCompression = kDamper / kCarMass;
+        tuning.m_suspensionDamping = kDamper / kCarMass;
+        tuning.m_maxSuspensionTravelCm = kTravel * 100;
+        tuning.m_frictionSlip = 1.0f;
+        tuning.m_maxSuspensionForce = 1e6f;
+        // Our suspension carries the weight at mid travel; Bullet's spring alone must, so its
+        // rest length is longer by the static sag.
+        const float sag = kCarMass * 9.81f / 4 / kSpring;
+        for (int i = 0; i < kCars; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, &chassis, inertia);
+            info.m_friction = 0.6f;
+            const Vector3 p = CarStart(i);
+            info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody* body = bodies.back().get();
+            body->setActivationState(DISABLE_DEACTIVATION);
+            w.world.addRigidBody(body);
+            cars.push_back(std::make_unique<btRaycastVehicle>(tuning, body, &raycaster));
+            btRaycastVehicle* car = cars.back().get();
+            car->setCoordinateSystem(0, 1, 2);
+            for (int k = 0; k < 4; ++k) {
+                const Vector3 m = WheelMount(k);
+                car->addWheel(btVector3(m.x, m.y, m.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                              kTravel * 0.5f + sag, kWheelRadius, tuning, k & 2);
+                car->applyEngineForce(kMotor / kWheelRadius, k);
             }
+            w.world.addAction(car);
+        }
     }
-    for (int i = 0; i < 50; ++i) w.Step();
-    for (auto _ : state) w.Step();
+    Vector3 Position(int i) const { return FromBt(bodies[size_t(i)]->getCenterOfMassPosition()); }
+    ~RawCars() {
+        for (auto& c : cars) w.world.removeAction(c.get());
+        for (auto& b : bodies) w.world.removeRigidBody(b.get());
+        w.world.removeRigidBody(ground.get());
+        w.world.addCollisionObject(&w.ground);  // RawWorld takes it out again
+    }
+    void Step() {
+        for (int i = 0; i < kCars; ++i)
+            for (int k : {2, 3}) cars[size_t(i)]->setSteeringValue(CarSteer(i, steps) * SIMD_RADS_PER_DEG, k);
+        w.world.stepSimulation(kStep, 0, kStep);
+        ++steps;
+    }
+};
+
+struct OurCars {
+    OurWorld w;
+    std::vector<std::vector<WheelCollider*>> fronts;
+    int steps = 0;
+    explicit OurCars(bool flat) : w(false, flat) {
+        for (int i = 0; i < kCars; ++i) {
+            GameObject* car = GameObject::Create("car");
+            car->transform()->SetPosition(CarStart(i));
+            car->AddComponent<BoxCollider>()->size = kChassis;
+            car->AddComponent<Rigidbody>()->mass = kCarMass;
+            fronts.emplace_back();
+            for (int k = 0; k < 4; ++k) {
+                GameObject* wheel = GameObject::Create("wheel", car->transform());
+                wheel->transform()->SetLocalPosition(WheelMount(k));
+                auto* wc = wheel->AddComponent<WheelCollider>();
+                wc->radius = kWheelRadius;
+                wc->suspensionDistance = kTravel;
+                wc->suspensionSpring.spring = kSpring;
+                wc->suspensionSpring.damper = kDamper;
+                wc->motorTorque = kMotor;
+                if (k & 2) fronts.back().push_back(wc);
+            }
+        }
+    }
+    Vector3 Position(int i) const { return fronts[size_t(i)][0]->transform()->parent()->position(); }
+    void Step() {
+        for (int i = 0; i < kCars; ++i)
+            for (WheelCollider* wc : fronts[size_t(i)]) wc->steerAngle = CarSteer(i, steps);
+        w.Step();
+        ++steps;
+    }
+};
+
+// The cars' mean speed since `start` and their mean height, so the two sides can be seen to
+// drive alike.
+template <class Cars>
+void ReportCars(benchmark::State& state, Cars& cars, const std::vector<Vector3>& start, const char* prefix = "") {
+    double travelled = 0, height = 0;
+    for (int i = 0; i < kCars; ++i) {
+        const Vector3 p = cars.Position(i);
+        travelled += double((p - start[size_t(i)]).magnitude());
+        height += double(p.y);
+    }
+    const double seconds = double(cars.steps - kCarWarmup) * double(kStep);
+    state.counters[std::string(prefix) + "speed"] = seconds > 0 ? travelled / kCars / seconds : 0;
+    state.counters[std::string(prefix) + "height"] = height / kCars;
+}
+
+template <class Cars>
+std::vector<Vector3> WarmUp(Cars& cars) {
+    for (int i = 0; i < kCarWarmup; ++i) cars.Step();
+    std::vector<Vector3> start;
+    for (int i = 0; i < kCars; ++i) start.push_back(cars.Position(i));
+    return start;
+}
+
+// state.range(0): 1 on a flat ground box, 0 on the city's streets.
+template <class Cars>
+void RunCars(benchmark::State& state) {
+    Cars cars(state.range(0) != 0);
+    const std::vector<Vector3> start = WarmUp(cars);
+    for (auto _ : state) cars.Step();
+    ReportCars(state, cars, start);
+}
+
+void BM_RawBullet_HundredCars(benchmark::State& state) { RunCars<RawCars>(state); }
+void BM_Ours_HundredCars(benchmark::State& state) { RunCars<OurCars>(state); }
+
+// This thread's processor time: on a shared machine, time spent switched out counts for neither side.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+    }
+};
+
+// Both sides in one run, a step of each in turn (the first alternating), so a busy machine
+// slows both alike: "ratio" is our step time over Bullet's, in processor time.
+void BM_HundredCarsRatio(benchmark::State& state) {
+    using Clock = ThreadClock;
+    RawCars raw(state.range(0) != 0);
+    OurCars ours(state.range(0) != 0);
+    const std::vector<Vector3> rawStart = WarmUp(raw), ourStart = WarmUp(ours);
+    Clock::duration rawTime{}, ourTime{};
+    bool rawFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool doRaw = (k == 0) == rawFirst;
+            const Clock::time_point t0 = Clock::now();
+            if (doRaw)
+                raw.Step();
+            else
+                ours.Step();
+            (doRaw ? rawTime : ourTime) += Clock::now() - t0;
+        }
+        rawFirst = !rawFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["bullet_ms"] = std::chrono::duration<double, std::milli>(rawTime).count() / n;
+    state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ourTime).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(ourTime) / std::chrono::duration<double>(rawTime);
+    ReportCars(state, raw, rawStart, "bullet_");
+    ReportCars(state, ours, ourStart, "ours_");
 }
 
 }  // namespace
@@ -256,6 +442,8 @@ BENCHMARK(BM_Ours_BoxesAndRays)->Iterations(kSteps)->Repetitions(9)->Unit(benchm
 BENCHMARK(BM_RawBullet_RaysOnCity)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_RaysOnCity)->ArgName("embree")->Arg(1)->Arg(0)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ours_RaySceneBuild)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ours_HundredCars)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawBullet_HundredCars)->ArgName("flat")->Arg(0)->Arg(1)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ours_HundredCars)->ArgName("flat")->Arg(0)->Arg(1)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HundredCarsRatio)->ArgName("flat")->Arg(0)->Arg(1)->Iterations(kSteps)->Repetitions(9)->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -177,7 +177,6 @@ VehicleParts* Parts(GameObject& root) {
 AudioSource* EngineSound(GameObject& go, const char* clip) {
     auto* a = go.AddComponent<AudioSource>();
     a->clip = SoundLibrary::Get(clip);
-    a->volume = SoundLibrary::MixVolume(clip);
     a->loop = true;
     a->playOnAwake = false;
     a->spatialBlend = 1;

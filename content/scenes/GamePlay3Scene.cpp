@@ -134,7 +134,7 @@ void GamePlay3Scene::Build(Scene&) {
     track->clip = SoundLibrary::Get("music");
     track->group = AudioGroup::Music;
     track->loop = true;
-    track->volume = 0.6f;
+    track->volume = 1.0f;  // levelled with the rest of the mix when made
     // On once the landing panel is dismissed.
     music->SetActive(false);
     ui->GamePlay_Bg = music;

@@ -31,7 +31,7 @@ void BuildMenu(Scene&) {
     track->clip = SoundLibrary::Get("music");
     track->group = AudioGroup::Music;
     track->loop = true;
-    track->volume = 0.5f;
+    track->volume = 1.0f;  // levelled with the rest of the mix when made
     track->playOnAwake = true;
     GameObject* sound = GameObject::Create("Sound");
     sound->AddComponent<SoundSwitch>();

@@ -12,6 +12,7 @@
 #include "content/sounds/LoopSynth.hpp"
 #include "content/sounds/MusicSynth.hpp"
 #include "content/sounds/SoundTools.hpp"
+#include "engine/audio/Loudness.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/CacheFile.hpp"
 #include "engine/prefs/DataFolder.hpp"
@@ -79,7 +80,17 @@ Cache& TheCache() {
 
 AudioClip SoundLibrary::Synthesize(std::string_view name) {
     for (const Entry& e : Recipes())
-        if (name == e.name) return SoundTools::ToClip(e.name, e.make(), e.channels);
+        if (name == e.name) {
+            std::vector<float> samples = e.make();
+            // Brought down to the mix's loudness; quieter sounds (steps, ticks) keep their own.
+            const int frames = int(samples.size()) / e.channels;
+            const float heard = Loudness::Momentary(samples.data(), frames, e.channels, SoundTools::kRate);
+            if (heard > kMixLoudness) {
+                const float gain = Loudness::GainFor(heard, kMixLoudness);
+                for (float& x : samples) x *= gain;
+            }
+            return SoundTools::ToClip(e.name, std::move(samples), e.channels);
+        }
     Log::WarningOnce(std::string("sound-unknown-") + std::string(name), "sounds: there is no sound named '", name, "'");
     return {};
 }
@@ -92,7 +103,8 @@ namespace {
 constexpr CacheKind kSoundKind{"sound cache", {'N', 'H', 'S', 'O', 'U', 'N', 'D', '1'}, 1, 64ull << 20};
 
 uint64_t SoundKey(std::string_view name) {
-    std::string k = std::string(NH_SOUND_SYNTH_DIGEST) + "|" + std::string(name);
+    std::string k = std::string(NH_SOUND_SYNTH_DIGEST) + "|" + std::to_string(Loudness::kVersion) + "|" +
+                    std::to_string(SoundLibrary::kMixLoudness) + "|" + std::string(name);
     uint64_t h = 1469598103934665603ull;
     for (unsigned char ch : k) h = (h ^ ch) * 1099511628211ull;
     return h;
@@ -147,25 +159,6 @@ AudioClip SoundLibrary::Get(std::string_view name) {
     std::lock_guard lock(c.mutex);
     // Another thread may have made it meanwhile; keep the first so handles stay equal.
     return c.clips.emplace(std::string(name), clip).first->second;
-}
-
-float SoundLibrary::MixVolume(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, float, std::less<>> levels;
-    {
-        std::lock_guard lock(mutex);
-        if (auto it = levels.find(name); it != levels.end()) return it->second;
-    }
-    const AudioClip clip = Get(name);
-    double sum = 0;
-    const int n = clip ? clip.samples() : 0;
-    for (int i = 0; i < n; ++i)
-        for (int ch = 0; ch < clip.channels(); ++ch) sum += double(clip.Sample(i, ch)) * clip.Sample(i, ch);
-    const float rms = n > 0 ? float(std::sqrt(sum / (double(n) * clip.channels()))) : 0.0f;
-    // Never louder than the clip itself: a quiet clip is not pushed into clipping.
-    const float v = rms > 1e-4f ? std::min(1.0f, kLoopRms / rms) : 1.0f;
-    std::lock_guard lock(mutex);
-    return levels.emplace(std::string(name), v).first->second;
 }
 
 void SoundLibrary::ForgetLoaded() {

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/Loudness.hpp"
 
 namespace nh {
 
 // Every synthesised sound of the game by name ("shot_pistol", "explosion", "music", ...).
 // A sound is made the first time it is asked for and kept for the rest of the run, and in the
 // data folder for the next runs (made again when damaged or when the synthesis changed); all
-// come out the same on every machine.
+// come out the same on every machine. Each is levelled to the mix (kMixLoudness) as it is made.
 class SoundLibrary {
 public:
     // The clip, or none (with one log line) for an unknown name.
@@ -22,11 +23,11 @@ public:
     static void ForgetLoaded();
     // The names of the gun sounds by weapon index (0 pistol .. 4 rocket launcher).
     static std::string_view GunShotName(int weaponIndex);
-    // The source volume (0..1) that brings a loop to the mix's common loudness: a dense wail
-    // and a thin idle sit at one level instead of each being as loud as its peak allows.
-    static float MixVolume(std::string_view name);
-    // RMS (0..1) the loops are levelled to.
-    static constexpr float kLoopRms = 0.12f;
+    // The loudness (Loudness::Momentary, LUFS) every sound is made at or under, so that at full
+    // volume effects, engines, the siren and the music sit at one level with the spoken lines:
+    // a dense wail and a gunshot no longer play as loud as their peaks allow. Steps, swings and
+    // clicks are quieter and keep their own level.
+    static constexpr float kMixLoudness = Loudness::kMixTarget;
 };
 
 }  // namespace nh

@@ -50,6 +50,14 @@ void AudioMixer::Mix(const std::vector<AudioVoice>& voices, int frames, std::vec
             pos += step;
         }
     }
+    // Many loud sounds at once can add up past full scale: their peaks are rounded off under it
+    // instead of clipped, as the device's output limiter does for what is heard. Quieter mixes
+    // pass unchanged.
+    constexpr float kKnee = 0.9f;
+    for (float& x : out) {
+        const float a = std::fabs(x);
+        if (a > kKnee) x = std::copysign(kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee)), x);
+    }
 }
 
 }  // namespace nh

@@ -12,7 +12,8 @@ public:
     explicit AudioMixer(int frequency = 44100) : frequency_(frequency) {}
     int frequency() const { return frequency_; }
     // Mixes `frames` stereo frames covering one frame of the game into `out` (interleaved
-    // L R, overwritten). Each voice runs from its position over its advance.
+    // L R, overwritten). Each voice runs from its position over its advance. The sum never
+    // reaches full scale: peaks above 0.9 are rounded off under 1.
     void Mix(const std::vector<AudioVoice>& voices, int frames, std::vector<float>& out) const;
 
     // Left and right gains of a mono voice placed at `direction` with `spatialBlend`.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/Loudness.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/CacheFile.hpp"
 #include "engine/prefs/DataFolder.hpp"
@@ -132,6 +133,22 @@ std::vector<int16_t> Synthesise(std::string_view text, const SpeechVoice& voice,
     return pcm;
 }
 
+// A line at the mix's loudness, as the synthesised sounds are: eSpeak NG's lines vary by a few
+// LU with their words. Raised no further than its peak allows.
+void Level(std::vector<int16_t>& pcm, int rate) {
+    std::vector<float> f(pcm.size());
+    float peak = 0;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        f[i] = float(pcm[i]) / 32768.0f;
+        peak = std::max(peak, std::fabs(f[i]));
+    }
+    const float heard = Loudness::Momentary(f.data(), int(f.size()), 1, rate);
+    if (heard <= Loudness::kSilence || peak <= 0) return;
+    const float gain = std::min(Loudness::GainFor(heard, Loudness::kMixTarget), 0.98f / peak);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int16_t(std::clamp(std::lround(f[i] * gain * 32768.0f), -32768L, 32767L));
+}
+
 }  // namespace
 
 float SpeechSynth::FallbackLength(std::string_view text) {
@@ -171,6 +188,7 @@ AudioClip SpeechSynth::Speak(std::string_view text, const SpeechVoice& voice) {
             clip = AudioClip::Silent(clipName, FallbackLength(text), s.rate);
         } else {
             ++s.syntheses;
+            Level(pcm, s.rate);
             WriteCache(path, key, s.rate, pcm);
             clip = AudioClip::FromPcm16(clipName, 1, s.rate, std::move(pcm));
         }

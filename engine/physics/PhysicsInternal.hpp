@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/RigidbodyConstraints.hpp"
+#include "engine/physics/WheelSolver.hpp"
 
 namespace nh {
 
@@ -228,6 +229,7 @@ struct PhysicsWorldImpl {
     std::vector<ColliderHandle*> triggersInStep;  // scratch of Interpolate
     std::vector<Event> events;
     RayScene rays;
+    WheelSolver wheels;
 
     // Registration, called by components.
     void AddCollider(Collider* c);
@@ -257,9 +259,6 @@ struct PhysicsWorldImpl {
     btTransform BodyFrame(const BodyHandle* b) const;
     uint32_t CollideBits(uint32_t layerBits) const;
     void ApplyPending(BodyHandle* b, float dt);
-    void SimulateWheels(BodyHandle* b, float dt);
-    // A wheel off the ground: its motor and brake work against its own inertia alone.
-    static void SpinFreeWheel(WheelCollider* w, float motor, float brake, float radius, float travelMax, float dt);
     void WriteBack(BodyHandle* b);
     void CollectPairs();
     void Deliver();

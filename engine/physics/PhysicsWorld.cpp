@@ -23,8 +23,6 @@ namespace {
 constexpr float kContactOffset = 0.01f;
 // Nothing moves faster than this (m/s): keeps a wild force from flinging a body out of reach.
 constexpr float kMaxLinearSpeed = 5000.0f;
-// Share of the height between the road and the centre of mass at which tyre grip acts.
-constexpr float kRollInfluence = 0.1f;
 
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 bool Finite(const btTransform& t) {
@@ -157,7 +155,7 @@ void CallReceivers(Collider* self, F&& fn) {
 // ---- world -----------------------------------------------------------------
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o)
-    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), wheels(*this) {
     for (uint32_t& m : matrix) m = 0xffffffffu;
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -762,7 +760,7 @@ void PhysicsWorldImpl::Step(float dt) {
         if (b->kinematic && b->rb->hasPending_) b->rb->ClearPending();
         if (!b->inWorld || b->kinematic) continue;
         ApplyPending(b, dt);
-        if (!b->wheels.empty()) SimulateWheels(b, dt);
+        if (!b->wheels.empty()) wheels.Simulate(b, dt);
         b->preVelocity = FromBt(b->body->getLinearVelocity());
         b->prevPos = b->curPos;
         b->prevRot = b->curRot;
@@ -995,186 +993,6 @@ void PhysicsWorldImpl::Deliver() {
                 break;
         }
     }
-}
-
-// ---- wheels ----------------------------------------------------------------
-
-namespace {
-
-// Closest solid hit for a wheel: skips its own body, triggers and layers it does not collide with.
-struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
-    WheelRay(const btVector3& from, const btVector3& to, const BodyHandle* self, uint32_t mask)
-        : ClosestRayResultCallback(from, to), self(self), mask(mask) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // millimetre-exact on boxes
-    }
-    const BodyHandle* self;
-    uint32_t mask;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (p && p->body == self) return false;
-        return Accepts(proxy, mask, false);
-    }
-};
-
-}  // namespace
-
-void PhysicsWorldImpl::SpinFreeWheel(WheelCollider* w, float motor, float brake, float radius, float travelMax,
-                                     float dt) {
-    w->grounded_ = false;
-    w->travel_ = travelMax;
-    w->hit_ = WheelHit{};
-    float inertia = std::max(0.01f, 0.5f * std::max(0.1f, w->mass) * radius * radius);
-    float omega = w->angularVelocity_ + motor / inertia * dt;
-    float braking = brake / inertia * dt;
-    omega = std::fabs(omega) <= braking ? 0.0f : omega - std::copysign(braking, omega);
-    omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt;
-    w->angularVelocity_ = omega;
-    w->spinDegrees_ = std::fmod(w->spinDegrees_ + omega * dt * Mathf::Rad2Deg, 360.0f);
-}
-
-void PhysicsWorldImpl::SimulateWheels(BodyHandle* b, float dt) {
-    btRigidBody* body = b->body.get();
-    int count = 0;
-    for (ColliderHandle* h : b->wheels)
-        if (h->collider->isActiveAndEnabled()) ++count;
-    if (count == 0) return;
-    const float sprung = b->mass / float(count);
-    const btVector3 comWorld = body->getCenterOfMassPosition();
-
-    // One tyre contact, solved over a few passes so no wheel's grip depends on its place in the list.
-    struct Contact {
-        WheelCollider* w;
-        btRigidBody* ground;
-        Vector3 point, fwd, side;
-        btVector3 rel;
-        float radius, denomLong, denomLat, jDrive, jHold, maxLong, maxLat, slideLong, slideLat, stiffLat;
-        float accLong = 0, accLat = 0;
-        bool sliding = false;
-    };
-    Contact contacts[16];
-    int grounded = 0;
-    auto groundVelocity = [](btRigidBody* g, const Vector3& p) {
-        return g ? FromBt(g->getVelocityInLocalPoint(ToBt(p) - g->getCenterOfMassPosition())) : Vector3{};
-    };
-
-    for (ColliderHandle* h : b->wheels) {
-        auto* w = static_cast<WheelCollider*>(h->collider);
-        if (!w->isActiveAndEnabled()) continue;
-        Transform* t = w->transform();
-        const Quaternion rot = t->rotation();
-        const Vector3 up = rot * Vector3::up();
-        const Vector3 mount = t->TransformPoint(w->center);
-        const float radius = std::max(0.01f, std::isfinite(w->radius) ? w->radius : 0.5f);
-        const float travelMax = std::max(0.0f, std::isfinite(w->suspensionDistance) ? w->suspensionDistance : 0.0f);
-        const float reach = travelMax + radius;
-        const btVector3 from = ToBt(mount), to = ToBt(mount - up * reach);
-        WheelRay ray(from, to, b, matrix[size_t(LayerOf(w))]);
-        world.rayTest(from, to, ray);
-        const float motor = std::isfinite(w->motorTorque) ? w->motorTorque : 0.0f;
-        const float brake = std::isfinite(w->brakeTorque) ? std::fabs(w->brakeTorque) : 0.0f;
-        if (!ray.hasHit() || grounded == 16) {
-            SpinFreeWheel(w, motor, brake, radius, travelMax, dt);
-            continue;
-        }
-        const float dist = ray.m_closestHitFraction * reach;
-        const float travel = std::clamp(dist - radius, 0.0f, travelMax);
-        const float compression = travelMax - travel;
-        w->travel_ = travel;
-        w->grounded_ = true;
-        const Vector3 point = FromBt(ray.m_hitPointWorld);
-        const Vector3 normal = FromBt(ray.m_hitNormalWorld).normalized();
-        PhysObject* groundObj = UserOf(ray.m_collisionObject);
-        btRigidBody* ground = groundObj && groundObj->body && groundObj->body != b && groundObj->dynamic
-                                  ? groundObj->body->body.get() : nullptr;
-
-        // Suspension: carries the sprung weight at the target travel, spring and damper around it.
-        const Vector3 wheelCentre = mount - up * travel;
-        Vector3 vMount = FromBt(body->getVelocityInLocalPoint(ToBt(wheelCentre) - comWorld)) - groundVelocity(ground, wheelCentre);
-        float compressionSpeed = -Vector3::Dot(vMount, up);
-        const JointSpring& sp = w->suspensionSpring;
-        float restCompression = (1.0f - Mathf::Clamp01(sp.targetPosition)) * travelMax;
-        float weight = sprung * std::max(0.0f, -Vector3::Dot(gravity, up));
-        float spring = std::isfinite(sp.spring) ? std::max(0.0f, sp.spring) : 0.0f;
-        float damper = std::isfinite(sp.damper) ? std::max(0.0f, sp.damper) : 0.0f;
-        float load = weight + spring * (compression - restCompression) + damper * compressionSpeed;
-        if (!std::isfinite(load)) load = 0;
-        load = std::clamp(load, 0.0f, weight * 20.0f + spring * travelMax * 4.0f);
-        body->applyForce(ToBt(up * load), ToBt(wheelCentre) - comWorld);
-
-        Contact& c = contacts[grounded++];
-        c.w = w;
-        c.ground = ground;
-        c.point = point;
-        c.radius = radius;
-        const Vector3 steered = Quaternion::AngleAxis(w->steerAngle, up) * (rot * Vector3::forward());
-        c.fwd = (steered - normal * Vector3::Dot(steered, normal)).normalized();
-        if (c.fwd.sqrMagnitude() < 0.5f) c.fwd = rot * Vector3::forward();
-        c.side = Vector3::Cross(normal, c.fwd).normalized();
-        // Grip acts nearly at the height of the centre of mass, as a tyre's compliance would
-        // make it: applied at the road it would rock the body on its springs and roll it over.
-        Vector3 rel = point - FromBt(comWorld);
-        rel -= up * (Vector3::Dot(rel, up) * (1.0f - kRollInfluence));
-        c.rel = ToBt(rel);
-        c.denomLong = body->computeImpulseDenominator(comWorld + c.rel, ToBt(c.fwd));
-        c.denomLat = body->computeImpulseDenominator(comWorld + c.rel, ToBt(c.side));
-        c.jDrive = motor / radius * dt;
-        c.jHold = (brake / radius + 0.01f * load) * dt;  // brakes plus rolling resistance
-        const WheelFrictionCurve& ff = w->forwardFriction;
-        const WheelFrictionCurve& sf = w->sidewaysFriction;
-        c.maxLong = load * dt * std::max(0.0f, ff.extremumValue * ff.stiffness);
-        c.maxLat = load * dt * std::max(0.0f, sf.extremumValue * sf.stiffness);
-        c.slideLong = ff.extremumValue > 0 ? std::clamp(ff.asymptoteValue / ff.extremumValue, 0.0f, 1.0f) : 0.0f;
-        c.slideLat = sf.extremumValue > 0 ? std::clamp(sf.asymptoteValue / sf.extremumValue, 0.0f, 1.0f) : 0.0f;
-        c.stiffLat = std::max(0.0f, sf.stiffness);
-        w->hit_.point = point;
-        w->hit_.normal = normal;
-        w->hit_.forwardDir = c.fwd;
-        w->hit_.sidewaysDir = c.side;
-        w->hit_.force = load;
-        ColliderHandle* groundCollider = Resolve(ray.m_collisionObject, -1);
-        w->hit_.collider = groundCollider ? groundCollider->collider : nullptr;
-    }
-
-    // Tyre grip: drive, brakes and side grip as impulses at the contacts, within each load's grip.
-    for (int pass = 0; pass < 4; ++pass) {
-        for (int i = 0; i < grounded; ++i) {
-            Contact& c = contacts[i];
-            Vector3 v = FromBt(body->getVelocityInLocalPoint(c.rel)) - groundVelocity(c.ground, c.point);
-            float vLong = Vector3::Dot(v, c.fwd);
-            float vLat = Vector3::Dot(v, c.side);
-            float wantLong = c.accLong + (c.denomLong > 0 ? -vLong / c.denomLong : 0.0f);
-            wantLong = std::clamp(wantLong, c.jDrive - c.jHold, c.jDrive + c.jHold);
-            float wantLat = c.accLat + (c.denomLat > 0 ? -vLat / c.denomLat * c.stiffLat : 0.0f);
-            float q = (c.maxLong > 0 ? (wantLong / c.maxLong) * (wantLong / c.maxLong) : (wantLong != 0 ? 1e9f : 0.0f)) +
-                      (c.maxLat > 0 ? (wantLat / c.maxLat) * (wantLat / c.maxLat) : (wantLat != 0 ? 1e9f : 0.0f));
-            c.sliding = q > 1.0f;
-            if (c.sliding) {
-                float s = 1.0f / std::sqrt(q);
-                wantLong *= s * c.slideLong;
-                wantLat *= s * c.slideLat;
-            }
-            if (!std::isfinite(wantLong) || !std::isfinite(wantLat)) continue;
-            Vector3 j = c.fwd * (wantLong - c.accLong) + c.side * (wantLat - c.accLat);
-            c.accLong = wantLong;
-            c.accLat = wantLat;
-            body->applyImpulse(ToBt(j), c.rel);
-            if (c.ground) c.ground->applyImpulse(ToBt(-j), ToBt(c.point) - c.ground->getCenterOfMassPosition());
-        }
-    }
-    for (int i = 0; i < grounded; ++i) {
-        Contact& c = contacts[i];
-        WheelCollider* w = c.w;
-        Vector3 v = FromBt(body->getVelocityInLocalPoint(c.rel)) - groundVelocity(c.ground, c.point);
-        float vAfter = Vector3::Dot(v, c.fwd);
-        // A driven wheel that loses grip spins faster than the ground moves.
-        float spin = c.sliding && std::fabs(c.jDrive) > std::fabs(c.accLong)
-                         ? (c.jDrive - c.accLong) / std::max(1e-3f, c.maxLong) : 0.0f;
-        w->angularVelocity_ = vAfter / c.radius + spin;
-        w->hit_.forwardSlip = w->angularVelocity_ * c.radius - vAfter;
-        w->hit_.sidewaysSlip = Vector3::Dot(v, c.side);
-        w->spinDegrees_ = std::fmod(w->spinDegrees_ + w->angularVelocity_ * dt * Mathf::Rad2Deg, 360.0f);
-    }
-    if (grounded > 0) body->activate(true);
 }
 
 // ---- system ----------------------------------------------------------------

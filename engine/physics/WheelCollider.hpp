@@ -38,7 +38,7 @@ public:
     void Describe(Shape& shape) const override;
 
 private:
-    friend struct PhysicsWorldImpl;
+    friend class WheelSolver;
     bool grounded_ = false;
     WheelHit hit_;
     float travel_ = -1;        // metres from the mount to the wheel centre; < 0 before the first step

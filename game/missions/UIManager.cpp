@@ -202,7 +202,7 @@ void UIManager::DropCall() {
     if (!gm) return;
     gm->ActivateBGSFX(0);
     if (GamePlay_Bg)
-        if (auto* music = GamePlay_Bg->GetComponent<AudioSource>()) music->volume = 0.6f;
+        if (auto* music = GamePlay_Bg->GetComponent<AudioSource>()) music->volume = 1.0f;
     gm->StartLevel();
 }
 

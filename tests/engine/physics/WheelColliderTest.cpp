@@ -1,4 +1,6 @@
 #include "engine/physics/WheelCollider.hpp"
+
+#include "engine/physics/MeshCollider.hpp"
 #include "tests/engine/physics/PhysicsFixture.hpp"
 
 namespace nh {
@@ -91,6 +93,79 @@ TEST_F(WheelColliderTest, WheelInTheAirSpinsUpUnderTorque) {
     wheels[0]->motorTorque = 50;
     StepFrames(5);
     EXPECT_GT(wheels[0]->rpm(), 10);
+}
+
+TEST_F(WheelColliderTest, EveryWheelOfALongTrailerCarriesItsShare) {
+    // Twelve axles: more wheels than any car, all on the ground and sharing the weight.
+    GameObject* trailer = Box("trailer", {0, 1.0f, 40}, {2.4f, 0.5f, 24});
+    auto* rb = trailer->AddComponent<Rigidbody>();
+    rb->mass = 6000;
+    std::vector<WheelCollider*> all;
+    for (int axle = 0; axle < 12; ++axle)
+        for (float x : {-1.1f, 1.1f}) {
+            GameObject* w = Make("wheel", trailer->transform());
+            w->transform()->SetLocalPosition({x, 0, float(axle) * 2 - 11});
+            auto* wc = w->AddComponent<WheelCollider>();
+            wc->radius = 0.4f;
+            all.push_back(wc);
+        }
+    StepFrames(100);
+    float total = 0;
+    for (WheelCollider* w : all) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit)) << "wheel at z " << w->transform()->localPosition().z;
+        EXPECT_NEAR(hit.force, 6000 * 9.81f / 24, 60);
+        total += hit.force;
+    }
+    EXPECT_NEAR(total, 6000 * 9.81f, 100);
+    EXPECT_NEAR(Vector3::Dot(trailer->transform()->up(), Vector3::up()), 1, 1e-3f) << "level on its springs";
+}
+
+// A wheel's ray finds the surface under it whatever carries the surface: a box or a triangle
+// mesh, level or tilted on two axes, so the hit is the surface's own point and normal.
+TEST_F(WheelColliderTest, WheelReadsTheSurfaceUnderIt) {
+    struct Case {
+        const char* name;
+        bool mesh;
+        Vector3 tilt;  // degrees
+    };
+    const Case cases[] = {{"box", false, {}}, {"tilted box", false, {8, 0, -11}},
+                          {"mesh", true, {}}, {"tilted mesh", true, {-9, 0, 7}}};
+    auto quad = CollisionMesh::Create({{-6, 0, -6}, {6, 0, -6}, {-6, 0, 6}, {6, 0, 6}}, {0, 2, 1, 1, 2, 3});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Vector3 at{500.0f + 40.0f * float(i), 0, 0};
+        GameObject* ground = Make(c.name);
+        ground->transform()->SetPositionAndRotation(at, Quaternion::Euler(c.tilt.x, c.tilt.y, c.tilt.z));
+        Collider* groundCollider;
+        if (c.mesh) {
+            auto* mc = ground->AddComponent<MeshCollider>();
+            mc->sharedMesh = quad;
+            groundCollider = mc;
+        } else {
+            auto* bc = ground->AddComponent<BoxCollider>();
+            bc->size = {12, 1, 12};
+            bc->center = {0, -0.5f, 0};
+            groundCollider = bc;
+        }
+        const Vector3 normal = ground->transform()->up();
+        GameObject* probe = Make("probe");
+        probe->transform()->SetPosition(at + Vector3{0.3f, 0.6f, -0.2f});
+        probe->AddComponent<SphereCollider>()->radius = 0.1f;
+        probe->AddComponent<Rigidbody>();
+        GameObject* wheel = Make("wheel", probe->transform());
+        auto* wc = wheel->AddComponent<WheelCollider>();
+        wc->radius = 0.4f;
+        StepFrames(1);
+        WheelHit hit;
+        ASSERT_TRUE(wc->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, groundCollider);
+        EXPECT_NEAR(Vector3::Dot(hit.normal, normal), 1, 1e-5f);
+        EXPECT_NEAR(Vector3::Dot(hit.point - at, normal), 0, 1e-4f) << "the hit lies on the surface";
+        EXPECT_NEAR(hit.point.x, at.x + 0.3f, 1e-4f) << "straight below the mount";
+        EXPECT_NEAR(hit.point.z, at.z - 0.2f, 1e-4f);
+    }
 }
 
 }  // namespace

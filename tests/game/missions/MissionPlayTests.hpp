@@ -223,7 +223,7 @@ TYPED_TEST_P(MissionPlayTest, CallsRingEveryFortySecondsAndAnAnsweredCallStartsT
     EXPECT_FALSE(anim->GetBool("AttendCall"));
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(3), 0);
     EXPECT_TRUE(this->Shown(ui.GamePlay_Bg));
-    EXPECT_FLOAT_EQ(ui.GamePlay_Bg->template GetComponent<AudioSource>()->volume, 0.6f);
+    EXPECT_FLOAT_EQ(ui.GamePlay_Bg->template GetComponent<AudioSource>()->volume, 1.0f) << "back at full volume";
 
     // Never a call while the mission runs.
     for (double check : {120.05, 160.05}) {
