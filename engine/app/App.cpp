@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -146,6 +147,7 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs, Playback& play
 }  // namespace
 
 int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app, const AppHooks& hooks) {
+    const auto launched = std::chrono::steady_clock::now();
     AppIdentity::Set(app);
     const char* const cmd = app.command.c_str();
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -295,6 +297,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         window->Present();
     };
     engine.sceneManager().LoadNow(firstScene);
+    const auto built = std::chrono::steady_clock::now();
     playback.Begin(engine);
     if (opt.autoplay) hooks.startAutoplay();
 
@@ -319,6 +322,13 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
         const auto presentStart = std::chrono::steady_clock::now();
         if (window) window->Present();
         playback.AfterFrame(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count());
+        if (frame == 0) {
+            using Ms = std::chrono::duration<double, std::milli>;
+            const auto now = std::chrono::steady_clock::now();
+            Log::Info("start: first frame ", int(std::lround(Ms(now - launched).count())), " ms after launch (scene built in ",
+                      int(std::lround(Ms(built - launched).count())), " ms, first frame ",
+                      int(std::lround(Ms(now - built).count())), " ms)");
+        }
     }
     SceneManager::onBuildProgress = nullptr;
     int status = playback.End(engine);

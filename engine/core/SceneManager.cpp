@@ -213,6 +213,7 @@ void SceneManager::Build(int index) {
     e.BeginBuild();
     if (entry.build) entry.build(*active_);
     e.EndBuild();
+    e.SendSceneLoaded();
 }
 
 }  // namespace nh
