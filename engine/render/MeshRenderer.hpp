@@ -45,6 +45,7 @@ private:
     bool visible_ = false;
     bool visibleNow_ = false;
     bool tracked_ = false;
+    uint64_t registeredAtDraw_ = 0;  // the renderer's draw count when this was last enabled
     // Cached world bounds, valid while the transform and mesh versions match.
     mutable Bounds worldBounds_;
     mutable uint32_t boundsTransformVersion_ = 0;

@@ -141,6 +141,7 @@ void RenderSystem::Register(MeshRenderer* r) {
     if (r->registryIndex_ >= 0) return;
     r->registryIndex_ = int(renderers_.size());
     renderers_.push_back(r);
+    r->registeredAtDraw_ = headlessDraws_;
     if (r->tracked_) tracked_.push_back(r);
 }
 void RenderSystem::Unregister(MeshRenderer* r) {
@@ -158,7 +159,8 @@ void RenderSystem::TrackVisibility(MeshRenderer* r) {
     r->tracked_ = true;
     if (r->registryIndex_ < 0) return;  // joins the list when enabled
     tracked_.push_back(r);
-    if (!backend_ && !headlessPlanning_) r->visible_ = SeenLastFrame(*r);
+    // Only a renderer that was there when the last frame was drawn can have been seen in it.
+    if (!backend_ && !headlessPlanning_ && r->registeredAtDraw_ < headlessDraws_) r->visible_ = SeenLastFrame(*r);
 }
 void RenderSystem::Register(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
@@ -373,6 +375,7 @@ void RenderSystem::OnRender() {
 
 // Nothing is drawn headless: only what each camera sees, for the renderers asked about.
 void RenderSystem::MarkVisibleOnly(const std::vector<Camera*>& order) {
+    ++headlessDraws_;
     lastViews_.clear();
     for (Camera* c : order)
         lastViews_.push_back({Frustum::FromMatrix(c->projectionMatrix() * c->worldToCameraMatrix()), c->cullingMask});

@@ -158,6 +158,7 @@ private:
         uint32_t cullingMask;
     };
     std::vector<SeenView> lastViews_;
+    uint64_t headlessDraws_ = 0;
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;
