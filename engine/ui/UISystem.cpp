@@ -215,7 +215,11 @@ void UISystem::OnFrameStart() {
 
 void UISystem::OnSceneLoaded() {
     // Texts of panels still hidden wait: rasterising every size the scene holds costs more than it saves.
-    for (Text* text : FindObjectsOfType<Text>()) text->PrepareFont();
+    // Texts under the canvases only: searching every object of a city costs milliseconds.
+    std::vector<Canvas*> canvases = canvases_;
+    for (Canvas* canvas : canvases)
+        if (canvas->isRootCanvas() && canvas->gameObject()->activeInHierarchy())
+            for (Text* text : canvas->gameObject()->GetComponentsInChildren<Text>()) text->PrepareFont();
 }
 
 void UISystem::OnGUIBegin() {
