@@ -3,7 +3,8 @@
 // game's own `--timedemo` on one core, headless. The run is recorded once by the setup (the
 // player's input scripted through the devices, as a tester plays) and kept beside the bench
 // binary in bench-cache/, made again whenever the build changes. Reports the median, 99th percentile and
-// longest frame (goal: p99 <= 1.5 ms, longest <= 2 x median), split into simulation and
+// longest frame (goal: p99 <= 1.5 ms, longest <= 2 x median) and the longest of the first ten
+// frames after the load (goal: <= 2 x median), split into simulation and
 // rendering, and whether the replay reproduced its run; wall-clock figures and, beside them, the
 // thread's CPU time per frame, which a loaded machine does not inflate. NH_TIMEDEMO_MINUTES
 // shortens the run.
@@ -202,6 +203,11 @@ void BM_Timedemo(benchmark::State& state) {
         state.counters["cpu_max_ms"] = Field(json, "cpu_frame_ms", "max");
         state.counters["cpu_max_over_median"] = Field(json, "", "cpu_longest_over_median");
         state.counters["cpu_longest_frame"] = Field(json, "", "cpu_longest_frame");
+        // The first ten frames after the load (goal: <= 2 x the median).
+        state.counters["first10_max_ms"] = Field(json, "", "first10_max_ms");
+        state.counters["first10_over_median"] = Field(json, "", "first10_over_median");
+        state.counters["cpu_first10_max_ms"] = Field(json, "", "cpu_first10_max_ms");
+        state.counters["cpu_first10_over_median"] = Field(json, "", "cpu_first10_over_median");
         std::fprintf(stderr, "timedemo: %s", json.c_str());
     }
 }

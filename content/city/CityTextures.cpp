@@ -160,8 +160,18 @@ std::shared_ptr<Texture> PaintFacades(bool lights) {
 
 }  // namespace
 
-std::shared_ptr<Texture> CityTextures::Facades() { return PaintFacades(false); }
-std::shared_ptr<Texture> CityTextures::FacadeLights() { return PaintFacades(true); }
+namespace {
+
+// The sheets are large: painted only where they are drawn.
+std::shared_ptr<Texture> PaintedFacades(bool lights) {
+    return Texture::Painted(256 * CityTextures::kFacadeColumns, 128 * CityTextures::kFacadeFloors, TextureFormat::RGBA8,
+                            [lights](Texture& t) { t.SetPixels(PaintFacades(lights)->pixels().data()); });
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> CityTextures::Facades() { return PaintedFacades(false); }
+std::shared_ptr<Texture> CityTextures::FacadeLights() { return PaintedFacades(true); }
 
 std::shared_ptr<Texture> CityTextures::Grain() {
     auto t = Texture::Noise(256, 16, Color{0.80f, 0.80f, 0.80f, 1}, Color{1, 1, 1, 1}, 17);

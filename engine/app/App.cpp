@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -301,9 +302,14 @@ void ShowBuildProgress(Engine& engine, Window* window, bool pumpEvents) {
     };
 }
 
+// When the process began and when its first scene was built, for the start-up line.
+struct StartTimes {
+    std::chrono::steady_clock::time_point launched, built;
+};
+
 // Steps the engine frame by frame until quit, a signal, the end of a replay or --frames.
 void RunFrames(Engine& engine, const AppOptions& opt, Playback& playback, Window* window, bool headless,
-               bool pumpEvents) {
+               bool pumpEvents, const StartTimes& start) {
     RenderSystem& rs = engine.System<RenderSystem>();
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
@@ -326,6 +332,13 @@ void RunFrames(Engine& engine, const AppOptions& opt, Playback& playback, Window
         const auto presentStart = std::chrono::steady_clock::now();
         if (window) window->Present();
         playback.AfterFrame(engine, std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count());
+        if (frame == 0) {
+            using Ms = std::chrono::duration<double, std::milli>;
+            const auto now = std::chrono::steady_clock::now();
+            Log::Info("start: first frame ", int(std::lround(Ms(now - start.launched).count())),
+                      " ms after launch (scene built in ", int(std::lround(Ms(start.built - start.launched).count())),
+                      " ms, first frame ", int(std::lround(Ms(now - start.built).count())), " ms)");
+        }
     }
 }
 
@@ -358,6 +371,8 @@ int FinishRun(Engine& engine, const AppOptions& opt, Playback& playback, const A
 }  // namespace
 
 int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdentity& app, const AppHooks& hooks) {
+    StartTimes start;
+    start.launched = std::chrono::steady_clock::now();
     AppIdentity::Set(app);
     AppOptionsResult parsed;
     if (auto status = ReadCommandLine(argc, argv, app, parsed)) return *status;
@@ -391,10 +406,11 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     SceneManager::SetBuildList(std::move(scenes));
     ShowBuildProgress(engine, window.get(), sdl.video);
     engine.sceneManager().LoadNow(firstScene);
+    start.built = std::chrono::steady_clock::now();
     playback.Begin(engine);
     if (opt.autoplay) hooks.startAutoplay();
 
-    RunFrames(engine, opt, playback, window.get(), headless, sdl.video);
+    RunFrames(engine, opt, playback, window.get(), headless, sdl.video, start);
     return FinishRun(engine, opt, playback, app, hooks);
 }
 

@@ -307,18 +307,28 @@ int Playback::End(Engine& engine) {
     }
     if (timedemo_) {
         const FrameTimeStats all = FrameTimeStats::Of(frameMs_), cpu = FrameTimeStats::Of(cpuMs_);
+        // The first frames after the load: one-off work left in them shows here.
+        auto first10 = [](const std::vector<float>& ms) {
+            float worst = 0;
+            for (size_t i = 0; i < std::min<size_t>(10, ms.size()); ++i) worst = std::max(worst, ms[i]);
+            return worst;
+        };
+        const float f10 = first10(frameMs_), cpuF10 = first10(cpuMs_);
         std::printf(
             "{\"timedemo\": %s, \"frames\": %zu, \"frame_ms\": %s, \"simulation_ms\": %s, \"rendering_ms\": "
             "%s, "
             "\"longest_frame\": %zu, \"longest_over_median\": %.3f, \"cpu_frame_ms\": %s, "
             "\"cpu_simulation_ms\": %s, "
-            "\"cpu_rendering_ms\": %s, \"cpu_longest_frame\": %zu, \"cpu_longest_over_median\": %.3f}\n",
+            "\"cpu_rendering_ms\": %s, \"cpu_longest_frame\": %zu, \"cpu_longest_over_median\": %.3f, "
+            "\"first10_max_ms\": %.4f, \"first10_over_median\": %.3f, \"cpu_first10_max_ms\": %.4f, "
+            "\"cpu_first10_over_median\": %.3f}\n",
             JsonString(replayFile_).c_str(), frameMs_.size(), StatsJson(all).c_str(),
             StatsJson(FrameTimeStats::Of(simMs_)).c_str(), StatsJson(FrameTimeStats::Of(renderMs_)).c_str(),
             all.maxFrame, all.median > 0 ? all.max / all.median : 0, StatsJson(cpu).c_str(),
             StatsJson(FrameTimeStats::Of(cpuSimMs_)).c_str(),
             StatsJson(FrameTimeStats::Of(cpuRenderMs_)).c_str(), cpu.maxFrame,
-            cpu.median > 0 ? cpu.max / cpu.median : 0);
+            cpu.median > 0 ? cpu.max / cpu.median : 0, f10, all.median > 0 ? f10 / all.median : 0, cpuF10,
+            cpu.median > 0 ? cpuF10 / cpu.median : 0);
         std::fflush(stdout);
     }
     if (options_.soakMinutes > 0) {

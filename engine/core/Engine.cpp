@@ -578,6 +578,10 @@ void Engine::SendApplicationPause(bool paused) {
     }
 }
 
+void Engine::SendSceneLoaded() {
+    for (EngineSystem* s : SystemSnapshot()) s->OnSceneLoaded();
+}
+
 void Engine::SendApplicationQuit() {
     for (auto& o : objects_) {
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;

@@ -79,6 +79,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
+    // Tells every system that a scene has been built.
+    void SendSceneLoaded();
 
     // Destroys at the end of this frame, or after `delay` seconds of game time.
     void Destroy(GameObject* go, float delay = 0);

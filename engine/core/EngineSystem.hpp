@@ -21,6 +21,9 @@ public:
     virtual void OnGUIEnd() {}
     // After destroyed objects are removed and any scene change is applied.
     virtual void OnFrameEnd() {}
+    // A scene was just built, before its first frame: one-off work goes here, behind the
+    // loading panel, rather than into the first frames of play.
+    virtual void OnSceneLoaded() {}
     // The app is going to the background (true) or coming back (false).
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}

@@ -222,6 +222,7 @@ void SceneManager::Build(int index) {
     // high-water mark of every load, and a long session's resident size climbs with each.
     ::malloc_trim(0);
 #endif
+    e.SendSceneLoaded();
 }
 
 }  // namespace nh

@@ -54,6 +54,8 @@ public:
     void Tick(float dt);
 
     void OnFrameStart() override;
+    // The scene's navmesh is built (or read from the cache) with the scene, not in its first frame.
+    void OnSceneLoaded() override { OnFrameStart(); }
     void OnAnimate(float dt) override { Tick(dt); }
 
 private:

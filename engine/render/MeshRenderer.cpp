@@ -40,6 +40,17 @@ Bounds MeshRenderer::bounds() const {
     return worldBounds_;
 }
 
+bool MeshRenderer::isVisible() const {
+    if (!tracked_) const_cast<MeshRenderer*>(this)->TrackVisibility();
+    return visible_;
+}
+
+void MeshRenderer::TrackVisibility() {
+    if (tracked_) return;
+    if (Engine* e = Engine::TryGet())
+        if (auto* rs = e->FindSystem<RenderSystem>()) rs->TrackVisibility(this);
+}
+
 void MeshRenderer::OnEnable() { Engine::Get().System<RenderSystem>().Register(this); }
 void MeshRenderer::OnDisable() {
     visible_ = false;

@@ -28,7 +28,10 @@ public:
     Material* material();
 
     // Drawn by any enabled camera in the last rendered frame (from the camera frusta; works headless).
-    bool isVisible() const { return visible_; }
+    bool isVisible() const;
+    // Headless frames work visibility out only for the renderers asked about; asking ahead of
+    // the first isVisible has every frame's answer taken when the frame is drawn.
+    void TrackVisibility();
     // World-space box around the mesh.
     Bounds bounds() const;
 
@@ -41,6 +44,8 @@ private:
     bool ownsMaterial_ = false;
     bool visible_ = false;
     bool visibleNow_ = false;
+    bool tracked_ = false;
+    uint64_t registeredAtDraw_ = 0;  // the renderer's draw count when this was last enabled
     // Cached world bounds, valid while the transform and mesh versions match.
     mutable Bounds worldBounds_;
     mutable uint32_t boundsTransformVersion_ = 0;

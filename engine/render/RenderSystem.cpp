@@ -141,6 +141,8 @@ void RenderSystem::Register(MeshRenderer* r) {
     if (r->registryIndex_ >= 0) return;
     r->registryIndex_ = int(renderers_.size());
     renderers_.push_back(r);
+    r->registeredAtDraw_ = headlessDraws_;
+    if (r->tracked_) tracked_.push_back(r);
 }
 void RenderSystem::Unregister(MeshRenderer* r) {
     int i = r->registryIndex_;
@@ -149,6 +151,16 @@ void RenderSystem::Unregister(MeshRenderer* r) {
     renderers_[size_t(i)]->registryIndex_ = i;
     renderers_.pop_back();
     r->registryIndex_ = -1;
+    if (r->tracked_) EraseValue(tracked_, r);
+}
+
+void RenderSystem::TrackVisibility(MeshRenderer* r) {
+    if (r->tracked_) return;
+    r->tracked_ = true;
+    if (r->registryIndex_ < 0) return;  // joins the list when enabled
+    tracked_.push_back(r);
+    // Only a renderer that was there when the last frame was drawn can have been seen in it.
+    if (!backend_ && !headlessPlanning_ && r->registeredAtDraw_ < headlessDraws_) r->visible_ = SeenLastFrame(*r);
 }
 void RenderSystem::Register(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
@@ -300,12 +312,12 @@ void RenderSystem::OnRender() {
     frame_.frameMilliseconds = lastFrameTime_ < 0 ? 0 : float((now - lastFrameTime_) * 1000.0);
     lastFrameTime_ = now;
 
-    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
     const std::vector<Camera*> order = ScreenCameras(cameras_);
     if (!backend_ && !headlessPlanning_) {
         MarkVisibleOnly(order);
         return;
     }
+    for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
     planner_.Update(renderers_);
     planner_.BeginFrame();
 
@@ -361,22 +373,25 @@ void RenderSystem::OnRender() {
     }
 }
 
-// Nothing is drawn headless: only what each camera sees, without grouping or sorting draws.
+// Nothing is drawn headless: only what each camera sees, for the renderers asked about.
 void RenderSystem::MarkVisibleOnly(const std::vector<Camera*>& order) {
-    for (Camera* c : order) {
-        Frustum f = Frustum::FromMatrix(c->projectionMatrix() * c->worldToCameraMatrix());
-        for (MeshRenderer* r : renderers_) {
-            if (r->visibleNow_ || !r->mesh || r->materials.empty()) continue;
-            if (!((c->cullingMask >> (r->gameObject()->layer & 31)) & 1u)) continue;
-            if (f.Intersects(r->bounds())) r->visibleNow_ = true;
-        }
-    }
-    for (MeshRenderer* r : renderers_) {
-        r->visible_ = r->visibleNow_;
+    ++headlessDraws_;
+    lastViews_.clear();
+    for (Camera* c : order)
+        lastViews_.push_back({Frustum::FromMatrix(c->projectionMatrix() * c->worldToCameraMatrix()), c->cullingMask});
+    for (MeshRenderer* r : tracked_) {
+        r->visible_ = SeenLastFrame(*r);
         frame_.visibleRenderers += r->visible_ ? 1 : 0;
     }
     frame_.renderers = int(renderers_.size());
     for (ParticleSystem* ps : particles_) frame_.particles += ps->particleCount();
+}
+
+bool RenderSystem::SeenLastFrame(const MeshRenderer& r) const {
+    if (!r.mesh || r.materials.empty()) return false;
+    for (const SeenView& v : lastViews_)
+        if (((v.cullingMask >> (r.gameObject()->layer & 31)) & 1u) && v.frustum.Intersects(r.bounds())) return true;
+    return false;
 }
 
 void RenderSystem::DrawDebugOverlay() {

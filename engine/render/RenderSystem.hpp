@@ -100,6 +100,10 @@ public:
     // plan the draws a GPU would be sent, counted in stats() (tests of the batching).
     void SetHeadlessPlanning(bool on) { headlessPlanning_ = on; }
 
+    // Keeps r's isVisible current: headless frames test only such renderers (a city has tens of
+    // thousands and almost none is ever asked). Answers at once for the last frame drawn.
+    void TrackVisibility(MeshRenderer* r);
+
     void Register(MeshRenderer* r);
     void Unregister(MeshRenderer* r);
     void Register(Light* l);
@@ -121,6 +125,7 @@ public:
 private:
     void DrawDebugOverlay();
     void MarkVisibleOnly(const std::vector<Camera*>& order);
+    bool SeenLastFrame(const MeshRenderer& r) const;
     void WriteScreenshot();
 
     Window* window_ = nullptr;
@@ -146,6 +151,14 @@ private:
     double lastFrameTime_ = -1;
 
     std::vector<MeshRenderer*> renderers_;
+    // Enabled renderers whose visibility was asked for, and the last headless frame's views.
+    std::vector<MeshRenderer*> tracked_;
+    struct SeenView {
+        Frustum frustum;
+        uint32_t cullingMask;
+    };
+    std::vector<SeenView> lastViews_;
+    uint64_t headlessDraws_ = 0;
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;

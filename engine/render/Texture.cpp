@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Engine.hpp"
 #include "engine/math/Random.hpp"
+#include "engine/render/RenderSystem.hpp"
 
 namespace nh {
 
@@ -56,13 +58,35 @@ std::shared_ptr<Texture> Texture::FromAlpha(int w, int h, const uint8_t* alpha) 
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Painted(int w, int h, TextureFormat format, std::function<void(Texture&)> paint) {
+    auto t = std::make_shared<Texture>(1, 1, format);
+    t->width_ = std::max(1, w);
+    t->height_ = std::max(1, h);
+    t->pixels_.clear();
+    t->painter_ = std::move(paint);
+    Engine* e = Engine::TryGet();
+    RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
+    if (!rs || rs->hasGpu()) t->PaintNow();
+    return t;
+}
+
+void Texture::PaintNow() const {
+    auto paint = std::move(painter_);
+    painter_ = nullptr;
+    auto* self = const_cast<Texture*>(this);
+    self->pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
+    paint(*self);
+}
+
 void Texture::SetPixels(const uint8_t* data) {
+    Paint();
     std::memcpy(pixels_.data(), data, pixels_.size());
     ++version_;
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Paint();
     size_t i = (size_t(y) * width_ + x) * bytesPerPixel();
     if (format_ == TextureFormat::R8) {
         pixels_[i] = uint8_t(Mathf::Clamp01(c.a) * 255 + 0.5f);
@@ -75,6 +99,7 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 Color Texture::GetPixel(int x, int y) const {
     x = Mathf::Clamp(x, 0, width_ - 1);
     y = Mathf::Clamp(y, 0, height_ - 1);
+    Paint();
     size_t i = (size_t(y) * width_ + x) * bytesPerPixel();
     if (format_ == TextureFormat::R8) return {1, 1, 1, pixels_[i] / 255.0f};
     return Color::FromBytes(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
@@ -83,6 +108,7 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::Resize(int w, int h) {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
+    painter_ = nullptr;
     pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
     ++version_;
 }

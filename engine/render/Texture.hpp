@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
 
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);
     static std::shared_ptr<Texture> FromAlpha(int width, int height, const uint8_t* alpha);
+    // A texture whose pixels `paint` fills in: at once where a GPU draws (so no frame of play
+    // waits on it), otherwise when first read, which a headless run never does.
+    static std::shared_ptr<Texture> Painted(int width, int height, TextureFormat format,
+                                            std::function<void(Texture&)> paint);
 
     // Procedural textures, `size` pixels square unless noted.
     static std::shared_ptr<Texture> Checker(int size, int cells, const Color& a, const Color& b);
@@ -38,8 +43,14 @@ public:
     int height() const { return height_; }
     TextureFormat format() const { return format_; }
     int bytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 1; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        Paint();
+        return pixels_;
+    }
+    std::vector<uint8_t>& pixels() {
+        Paint();
+        return pixels_;
+    }
     // Replaces every pixel (width * height * bytesPerPixel bytes) and marks the texture for upload.
     void SetPixels(const uint8_t* data);
     void SetPixel(int x, int y, const Color& c);
@@ -57,9 +68,14 @@ public:
     static void (*onDestroyed)(uint64_t uid);
 
 private:
+    void Paint() const {
+        if (painter_) PaintNow();
+    }
+    void PaintNow() const;
     int width_, height_;
     TextureFormat format_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::function<void(Texture&)> painter_;
     uint64_t uid_;
     uint32_t version_ = 1;
 };

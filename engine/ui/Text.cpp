@@ -141,6 +141,14 @@ std::vector<std::string> Text::Lines() {
     return out;
 }
 
+void Text::PrepareFont() {
+    Canvas* c = canvas();
+    const float scale = c ? c->scaleFactor() : 1;
+    const int size = resizeTextForBestFit ? FitSize(DecodeUtf8(text), rectTransform()->screenRect(), scale) : fontSize;
+    const float px = float(size) * scale;
+    if (px >= 1) ResolvedFont().Atlas(int(std::lround(px)));
+}
+
 void Text::PopulateMesh(UIMesh& mesh, const Rect& r, float scale) {
     atlasTexture_ = nullptr;
     if (text.empty()) return;

@@ -43,6 +43,9 @@ public:
     int fontSizeUsed() const { return usedSize_; }
 
     void PopulateMesh(UIMesh& mesh, const Rect& pixels, float scale) override;
+    // Rasterises the font at the size this text draws at on its canvas now (best fit: the
+    // size its text fits at), so showing it later does not.
+    void PrepareFont();
     const Texture* mainTexture() const override { return atlasTexture_; }
 
 private:

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "engine/ui/Shadow.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace nh {
 
@@ -210,6 +211,15 @@ void UISystem::OnFrameStart() {
     pointers_->Process(*this, Engine::Get().System<InputSystem>());
     for (OnScreenControl* c : controls_) c->EndPointerFrame();
     navigation_.Update(*this);
+}
+
+void UISystem::OnSceneLoaded() {
+    // Texts of panels still hidden wait: rasterising every size the scene holds costs more than it saves.
+    // Texts under the canvases only: searching every object of a city costs milliseconds.
+    std::vector<Canvas*> canvases = canvases_;
+    for (Canvas* canvas : canvases)
+        if (canvas->isRootCanvas() && canvas->gameObject()->activeInHierarchy())
+            for (Text* text : canvas->gameObject()->GetComponentsInChildren<Text>()) text->PrepareFont();
 }
 
 void UISystem::OnGUIBegin() {

@@ -31,6 +31,8 @@ public:
     int Order() const override { return -900; }
 
     void OnFrameStart() override;
+    // Lays out the new scene's canvases once so their fonts are rasterised behind the loading panel.
+    void OnSceneLoaded() override;
     void OnGUIBegin() override;
     void OnGUIEnd() override;
 

@@ -7,7 +7,11 @@
 
 namespace nh {
 
-void DestroyGameObject::Start() { InvokeRepeating(&DestroyGameObject::CheckClear, kFirstCheck, kCheckPeriod); }
+void DestroyGameObject::Start() {
+    // Seen or not is taken as each frame is drawn, from the first one on.
+    if (MeshRenderer* body = myBody.get()) body->TrackVisibility();
+    InvokeRepeating(&DestroyGameObject::CheckClear, kFirstCheck, kCheckPeriod);
+}
 
 void DestroyGameObject::CheckClear() {
     TrafficManager* tm = TrafficManager::instance;

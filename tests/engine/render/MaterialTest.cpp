@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/render/Renderer2D.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -52,6 +53,33 @@ TEST(Textures, ProceduralAndPixelAccess) {
     uint32_t v = a->version();
     a->SetPixels(alpha);
     EXPECT_GT(a->version(), v);
+}
+
+// Headless, a painted texture is left blank until its pixels are read; read, it holds what was
+// painted, and an edit before the first read lands on the painted pixels, not a blank sheet.
+TEST_F(Materials, PaintedTextureWaitsForItsFirstReadHeadless) {
+    engine().System<RenderSystem>();
+    int paints = 0;
+    auto paint = [&paints](Texture& t) {
+        ++paints;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) t.SetPixel(x, y, Color::red());
+    };
+    auto t = Texture::Painted(4, 2, TextureFormat::RGBA8, paint);
+    EXPECT_EQ(t->width(), 4);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_EQ(paints, 0);
+    t->SetPixel(1, 1, Color::blue());
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(t->GetPixel(0, 0), Color::red());
+    EXPECT_EQ(t->GetPixel(1, 1), Color::blue());
+    EXPECT_EQ(t->pixels().size(), 4u * 2 * 4);
+    EXPECT_EQ(paints, 1);
+
+    auto u = Texture::Painted(2, 2, TextureFormat::R8, paint);
+    u->Resize(3, 3);  // replaced before anyone looked: never painted
+    EXPECT_EQ(u->GetPixel(0, 0).a, 0.0f);
+    EXPECT_EQ(paints, 1);
 }
 
 TEST(Overlay, BatchesKeepOrderAndSplitOnTextureOrClip) {
