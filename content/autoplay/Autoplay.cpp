@@ -31,6 +31,8 @@
 #include "game/combat/EnemyFireGrounded1.hpp"
 #include "game/combat/EnemyFireGroundedRobot.hpp"
 #include "game/combat/SpookyRunner.hpp"
+#include "game/menus/GunSelection.hpp"
+#include "game/missions/DataHolderScript.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/LevelStats.hpp"
 #include "game/missions/UIManager.hpp"
@@ -65,6 +67,19 @@ constexpr const char* kForward[] = {"Accept", "Collect", "Play", "Continue", "Ne
 
 // A control by its object name, as the screens name their buttons.
 bool Named(Selectable* s, const char* word) { return s->gameObject()->name == word; }
+
+// The guns worth buying, best first. Every bullet does the same damage, so the faster a gun
+// fires the better: the minigun, then the SMG (the rifle fires slower than the SMG, and rockets
+// do nothing to a police car).
+constexpr int kGunsByWorth[] = {3, 1};
+
+bool OwnsGun(int gun) { return gun == 0 || PlayerPrefs::GetInt(ProgressKeys::Guns[size_t(gun - 1)]) == 1; }
+
+// The weapon shop's tab for a gun.
+const char* GunTab(int gun) {
+    static const char* const tabs[] = {"PistolTab", "SmgTab", "Ar15Tab", "MinigunTab", "RpgTab"};
+    return tabs[std::clamp(gun, 0, 4)];
+}
 
 }  // namespace
 
@@ -250,6 +265,30 @@ bool Autoplay::ClearShot(const Vector3& aim, GameObject* target) {
     return false;
 }
 
+int Autoplay::GunToBuy() {
+    for (int gun : kGunsByWorth) {
+        if (OwnsGun(gun)) return -1;
+        if (PlayerPrefs::GetInt(ProgressKeys::CashReward) >= GunSelection::CataloguePrice(gun)) return gun;
+    }
+    return -1;
+}
+
+int Autoplay::BestOwnedGun() {
+    const DataHolderScript* holder = DataHolderScript::Instance;
+    if (!holder) return 0;
+    for (int gun : kGunsByWorth)
+        if (std::find(holder->weaonHolder.begin(), holder->weaonHolder.end(), gun) != holder->weaonHolder.end()) return gun;
+    return 0;
+}
+
+// The weapon-switch key until the best gun owned is in the hands.
+Routine Autoplay::ArmBest() {
+    Transform* b = Body();
+    auto* pc = b ? b->gameObject()->GetComponent<PlayerController>() : nullptr;
+    const int best = BestOwnedGun();
+    for (int i = 0; pc && pc->weaponCounter != best && i < 6; ++i) co_await TapKey(KeyCode::X);
+}
+
 // ---- the run ----
 
 Routine Autoplay::Run() {
@@ -294,7 +333,21 @@ Routine Autoplay::Menus() {
         co_return;
     }
     Selectable* wanted = nullptr;
+    // In the weapon shop: the best gun the cash buys, its tab, then its buy button; the gun joins
+    // the cycle once the shop's message has gone.
+    if (GunSelection* shop = GunSelection::instance; shop && SceneManager::GetActiveScene().name() == "GunSelection") {
+        if (Shown(shop->purchasesccessfully) || Shown(shop->unAableToPurchase)) {
+            co_await Frames(10);
+            co_return;
+        }
+        if (const int gun = GunToBuy(); gun > 0) {
+            const char* word = shop->GunCounter != gun ? GunTab(gun) : (Shown(shop->btnBuy) ? "Buy" : "");
+            for (Selectable* s : all)
+                if (Named(s, word) && s->IsInteractable()) wanted = s;
+        }
+    }
     for (const char* word : kForward) {
+        if (wanted) break;
         for (Selectable* s : all)
             if (Named(s, word) && s->IsInteractable()) {
                 wanted = s;
@@ -334,7 +387,10 @@ Routine Autoplay::OpenWorld() {
         co_return;
     }
     if (Shown(ui.gameWinScreen)) {
-        co_await TapOn(Child(ui.gameWinScreen.get(), "Continue"));
+        // Cash for a better gun: through the wardrobe to the weapon shop, and back to play. Not
+        // once the last mission is won: the city loaded again would offer no more calls.
+        const bool shop = GunToBuy() > 0 && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0;
+        co_await TapOn(Child(ui.gameWinScreen.get(), shop ? "Store" : "Continue"));
         co_return;
     }
     if (Shown(ui.gameLoseScreen)) {
@@ -434,7 +490,13 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         Ref<GameObject> aim(target);
-        // Runners are run down with a car when there is one.
+        // With a fast gun a runner is chased on foot and shot on the run; with the pistol it is
+        // run down with a car when there is one.
+        if (target->GetComponent<SpookyRunner>() && BestOwnedGun() != 0 &&
+            Flat(target->transform()->position(), body->position()) < kDriveBeyond) {
+            co_await Chase(aim, 20);
+            continue;
+        }
         if (target->GetComponent<SpookyRunner>()) {
             auto* driver = body->gameObject()->GetComponent<VehicleDriver>();
             if (OnFoot() && Flat(target->transform()->position(), body->position()) < kDriveBeyond)
@@ -529,6 +591,7 @@ Routine Autoplay::WalkTo(Vector3 goal, float within, float maxSeconds, std::func
     int stuckCount = 0;
     KeyCode side = KeyCode::D;
     Key(KeyCode::W, true);
+    Key(KeyCode::LeftShift, sprint_);
     for (float t = 0; t < maxSeconds; t += Time::deltaTime) {
         if (GameManager::instance != gm || MissionOver() || (stop && stop())) break;
         const Vector3 p = body->position();
@@ -554,6 +617,7 @@ Routine Autoplay::WalkTo(Vector3 goal, float within, float maxSeconds, std::func
         co_await NextFrame();
     }
     Key(KeyCode::W, false);
+    Key(KeyCode::LeftShift, false);
     Key(side, false);
     Key(KeyCode::Space, false);
     co_await Frames(1);
@@ -580,6 +644,7 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     phase_ = "ShootAt";
     if (!OnFoot()) co_await GetOut();
     if (!ShootingMode()) co_await TapKey(KeyCode::Tab);
+    co_await ArmBest();
     for (int i = 0; i < 60 && target && !MissionOver(); ++i) {
         if (std::abs(LookToward(AimPoint(target.get()))) < 3) break;
         co_await NextFrame();
@@ -615,6 +680,71 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     Key(side, false);
     if (mouseHeld_) Inject(InputEvent::MouseButton(0, false, centre));
     mouseHeld_ = false;
+    co_await Frames(2);
+}
+
+// A runner flees straight away from the player, a little slower than a sprint: it is sprinted
+// after along the navmesh, shot on the run while the crosshair finds it, and stepped back from
+// when it is cornered too close for the gun over the shoulder.
+Routine Autoplay::Chase(Ref<GameObject> runner, float maxSeconds) {
+    phase_ = "Chase";
+    if (!OnFoot()) co_await GetOut();
+    NavMesh* mesh = Engine::Get().System<NavSystem>().navMesh();
+    const Vector2 centre{float(Screen::width()) / 2, float(Screen::height()) / 2};
+    auto fire = [&](bool on) {
+        if (on != mouseHeld_) Inject(InputEvent::MouseButton(0, on, centre));
+        mouseHeld_ = on;
+    };
+    const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
+    float note = 0;
+    for (float t = 0; t < maxSeconds && runner && Alive(runner.get()) && !MissionOver(); t += Time::deltaTime) {
+        Transform* body = Body();
+        if (!body) break;
+        const Vector3 p = body->position(), r = runner->transform()->position();
+        const float gap = Flat(p, r);
+        const bool clear = ClearShot(AimPoint(runner.get()), runner.get());
+        if (debug && (note -= Time::deltaTime) <= 0) {
+            note = 2;
+            Log::Info("autoplay: chase at ", int(p.x), ",", int(p.z), " runner at ", int(r.x), ",", int(r.z), " gap ", int(gap),
+                      clear ? " in sight" : " hidden");
+        }
+        if (gap < 3.5f) {
+            // Cornered under the gun: back off along the navmesh and turn on it again.
+            fire(false);
+            Key(KeyCode::W, false);
+            Vector3 away = p - r;
+            away.y = 0;
+            if (away.sqrMagnitude() < 1e-4f) away = body->forward() * -1.0f;
+            Vector3 to = p + away.normalized() * 8.0f;
+            NavMeshHit hit;
+            if (mesh && mesh->SamplePosition(to, 6, &hit)) to = hit.position;
+            co_await WalkTo(to, 1.0f, 2.0f, {});
+            continue;
+        }
+        if (!clear || gap > 45) {
+            fire(false);
+            sprint_ = true;
+            co_await WalkTo(r, 3, 1.0f, [this, runner] {
+                Transform* b = Body();
+                return !runner || !b || (Flat(runner->transform()->position(), b->position()) < 40 &&
+                                         ClearShot(AimPoint(runner.get()), runner.get()));
+            });
+            sprint_ = false;
+            continue;
+        }
+        if (!ShootingMode()) co_await TapKey(KeyCode::Tab);
+        co_await ArmBest();
+        LookToward(AimPoint(runner.get()));
+        fire(OnTarget(runner.get()));
+        // Closing while shooting: a jogger pulls away from a player who stands.
+        const bool close = gap > 8;
+        Key(KeyCode::W, close);
+        Key(KeyCode::LeftShift, close);
+        co_await NextFrame();
+    }
+    fire(false);
+    Key(KeyCode::W, false);
+    Key(KeyCode::LeftShift, false);
     co_await Frames(2);
 }
 

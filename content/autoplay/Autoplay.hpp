@@ -70,6 +70,7 @@ private:
     Routine PlayMission(int n);
     Routine WalkTo(Vector3 goal, float within, float maxSeconds, std::function<bool()> stop);
     Routine ShootAt(Ref<GameObject> target, float seconds);
+    Routine Chase(Ref<GameObject> runner, float maxSeconds);
     Routine Punch(Ref<GameObject> target);
     Routine DriveTo(VehicleController* car, Vector3 goal, float within, float maxSeconds);
     Routine GetIn(VehicleController* car);
@@ -80,6 +81,7 @@ private:
     Routine TapOn(Ref<GameObject> control);
     Routine TapKey(KeyCode k);
     Routine Frames(int n);
+    Routine ArmBest();
 
     void Inject(const InputEvent& e);
     void Key(KeyCode k, bool down);
@@ -95,11 +97,17 @@ private:
     static float FreeAhead(Transform* car, float degrees);
     static bool ClearShot(const Vector3& aim, GameObject* target);
     static bool Alive(GameObject* go);
+    // The gun worth a trip to the weapon shop (affordable, better than any owned), or -1.
+    static int GunToBuy();
+    // The best gun in the weapon cycle.
+    static int BestOwnedGun();
 
     std::vector<Result> results_;
     std::array<bool, kKeyCodeCount> held_{};
     bool mouseHeld_ = false;
     bool dodgeLeft_ = false;
+    // Walks are sprinted (a chase).
+    bool sprint_ = false;
     bool lastShotMissed_ = false;
     int misses_ = 0;
     float noteClock_ = 0;
