@@ -387,9 +387,10 @@ Routine Autoplay::OpenWorld() {
         co_return;
     }
     if (Shown(ui.gameWinScreen)) {
-        // Cash for a better gun: through the wardrobe to the weapon shop, and back to play. Not
-        // once the last mission is won: the city loaded again would offer no more calls.
-        const bool shop = GunToBuy() > 0 && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0;
+        // Cash for a better gun, or badly hurt (the city loaded again starts the player at full
+        // health): through the wardrobe and the weapon shop, and back to play. Not once the last
+        // mission is won: the city loaded again would offer no more calls.
+        const bool shop = (GunToBuy() > 0 || gm.playerHealth < 80) && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0;
         co_await TapOn(Child(ui.gameWinScreen.get(), shop ? "Store" : "Continue"));
         co_return;
     }
@@ -428,7 +429,7 @@ Routine Autoplay::PlayMission(int n) {
     GameObject* level = gm->MissionObject(n);
     auto* stats = level ? level->GetComponent<LevelStats>() : nullptr;
     Log::Info("autoplay: mission ", n, " begins (try ", tries, ")");
-    badCar_ = {};
+    badCars_.clear();
     auto objective = [&](size_t i) -> GameObject* {
         return gm && i < gm->levelObjectives.size() ? gm->levelObjectives[i].get() : nullptr;
     };
@@ -446,7 +447,8 @@ Routine Autoplay::PlayMission(int n) {
                 for (const Ref<GameObject>& e : stats->Enemies) down += !Alive(e.get());
             Log::Info("autoplay: t=", int(Time::timeAsDouble - start), " at ", int(p.x), ",", int(p.z), " health ",
                       gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " down ", down, " target ",
-                      t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m");
+                      t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m",
+                      t ? " up " + std::to_string(int(t->transform()->position().y - p.y)) : std::string());
         }
         if (!body) {
             co_await NextFrame();
@@ -490,27 +492,20 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         Ref<GameObject> aim(target);
-        // With a fast gun a runner is chased on foot and shot on the run; with the pistol it is
-        // run down with a car when there is one.
-        if (target->GetComponent<SpookyRunner>() && BestOwnedGun() != 0 &&
-            Flat(target->transform()->position(), body->position()) < kDriveBeyond) {
+        // Runners are chased on foot and shot on the run (a car finds no way through the gardens
+        // they flee across); a far one is travelled to first.
+        if (target->GetComponent<SpookyRunner>() && Flat(target->transform()->position(), body->position()) < kDriveBeyond) {
             co_await Chase(aim, 20);
             continue;
         }
-        if (target->GetComponent<SpookyRunner>()) {
-            auto* driver = body->gameObject()->GetComponent<VehicleDriver>();
-            if (OnFoot() && Flat(target->transform()->position(), body->position()) < kDriveBeyond)
-                if (VehicleController* car = ParkedCarNear(body->position(), 40)) co_await GetIn(car);
-            if (driver && driver->currentVehicle()) {
-                co_await RamAt(driver->currentVehicle(), aim, 30);
-                continue;
-            }
+        if (target != lastTarget_) {
+            misses_ = 0;
+            approachBest_ = 1e9f;
+            approachSince_ = Time::timeAsDouble;
         }
-        if (target != lastTarget_) misses_ = 0;
         lastTarget_ = target;
-        // Runners bolt when the player comes close: they are shot from further off. A target the
-        // crosshair keeps missing is closed on.
-        const float range = std::max(3.0f, (target->GetComponent<SpookyRunner>() ? 30.0f : 12.0f) - 3.0f * float(misses_));
+        // A target the crosshair keeps missing is closed on.
+        const float range = std::max(3.0f, 12.0f - 3.0f * float(misses_));
         auto inReach = [this, aim, range] {
             Transform* b = Body();
             return !aim || !Alive(aim.get()) ||
@@ -518,14 +513,16 @@ Routine Autoplay::PlayMission(int n) {
         };
         if (!inReach()) {
             if (Flat(target->transform()->position(), body->position()) > kDriveBeyond)
-                co_await TravelTo(target->transform()->position(), 30, target->GetComponent<SpookyRunner>() != nullptr);
+                co_await TravelTo(target->transform()->position(), 30);
+            else if (!Approaching(target))
+                co_await GetRound(aim);
             else
                 co_await WalkTo(target->transform()->position(), 2, 5, inReach);
             continue;
         }
         const float gap = Flat(target->transform()->position(), body->position());
         const bool person = !target->GetComponent<Blast2>() && !target->GetComponent<Blast>();
-        if (person && gap < 2.2f && !target->GetComponent<SpookyRunner>()) {
+        if (person && gap < 2.2f) {
             // Too close for the gun over the shoulder: fists.
             co_await Punch(aim);
             continue;
@@ -683,6 +680,44 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     co_await Frames(2);
 }
 
+// Whether the way to the target still shortens: false once it has not for a while (a wall
+// the route does not know, a target up on a floor).
+bool Autoplay::Approaching(GameObject* target) {
+    Transform* b = Body();
+    if (!b || !target) return true;
+    const float gap = Flat(target->transform()->position(), b->position());
+    if (gap < approachBest_ - 1) {
+        approachBest_ = gap;
+        approachSince_ = Time::timeAsDouble;
+    }
+    return Time::timeAsDouble - approachSince_ < 8;
+}
+
+// Stuck short of a target: shot from here when the crosshair finds it, else walked round to
+// another side of it.
+Routine Autoplay::GetRound(Ref<GameObject> target) {
+    phase_ = "GetRound";
+    Transform* b = Body();
+    if (!b || !target) co_return;
+    const Vector3 p = b->position(), at = target->transform()->position();
+    if (Flat(p, at) < 40 && ClearShot(AimPoint(target.get()), target.get())) {
+        co_await ShootAt(target, 2);
+        if (!lastShotMissed_) co_return;
+    }
+    Vector3 from = p - at;
+    from.y = 0;
+    if (from.sqrMagnitude() < 1e-4f) from = {1, 0, 0};
+    flankLeft_ = !flankLeft_;
+    Vector3 to = at + Quaternion::Euler(0, flankLeft_ ? -75.0f : 75.0f, 0) * from.normalized() * 10.0f;
+    NavMesh* mesh = Engine::Get().System<NavSystem>().navMesh();
+    NavMeshHit hit;
+    if (mesh && mesh->SamplePosition(to, 8, &hit)) to = hit.position;
+    if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: no closer to ", target->name, "; round to ", int(to.x), ",", int(to.z));
+    co_await WalkTo(to, 1.5f, 10, {});
+    approachBest_ = 1e9f;
+    approachSince_ = Time::timeAsDouble;
+}
+
 // A runner flees straight away from the player, a little slower than a sprint: it is sprinted
 // after along the navmesh, shot on the run while the crosshair finds it, and stepped back from
 // when it is cornered too close for the gun over the shoulder.
@@ -755,7 +790,9 @@ VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) co
     GameManager* gm = GameManager::instance;
     for (VehicleController* car : FindObjectsOfType<VehicleController>()) {
         GameObject* go = car->gameObject();
-        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door || go == badCar_.get()) continue;
+        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door ||
+            std::any_of(badCars_.begin(), badCars_.end(), [go](const Ref<GameObject>& b) { return b.get() == go; }))
+            continue;
         if (go->GetComponent<Blast2>()) continue;  // police cars are for wrecking
         if (auto* td = go->GetComponentInChildren<TrafficDriver>(); td && td->enabled()) continue;
         if (gm && gm->activeLevel && go->transform()->IsChildOf(gm->activeLevel->transform())) continue;
@@ -767,7 +804,7 @@ VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) co
 
 // Far off, a player takes a car when one stands near: drives to `within` metres of the goal and
 // gets out; otherwise, or after, walks.
-Routine Autoplay::TravelTo(Vector3 goal, float within, bool keepCar) {
+Routine Autoplay::TravelTo(Vector3 goal, float within) {
     phase_ = "TravelTo";
     Transform* body = Body();
     if (!body) co_return;
@@ -780,8 +817,7 @@ Routine Autoplay::TravelTo(Vector3 goal, float within, bool keepCar) {
     if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: travel, in a car: ", driver && driver->currentVehicle());
     if (driver && driver->currentVehicle()) {
         co_await DriveTo(driver->currentVehicle(), goal, within, 150);
-        if (!keepCar || badCar_ == Ref<GameObject>(driver->currentVehicle() ? driver->currentVehicle()->gameObject() : nullptr))
-            co_await GetOut();
+        co_await GetOut();
     }
     if (Body() && OnFoot() && Flat(goal, Body()->position()) > within) co_await WalkTo(goal, within, 20, {});
 }
@@ -796,62 +832,6 @@ float Autoplay::FreeAhead(Transform* car, float degrees) {
         !hit.collider->transform()->IsChildOf(car))
         return hit.distance;
     return 14;
-}
-
-// Runs a fleeing target down with the car, straight at it above 25 km/h (a car that fast
-// hurts a runner by twice its speed); backs out and swerves when something blocks.
-Routine Autoplay::RamAt(VehicleController* car, Ref<GameObject> target, float maxSeconds) {
-    phase_ = "RamAt";
-    Ref<GameObject> carObject(car->gameObject());
-    float stuck = 0, backing = 0;
-    bool right = false;
-    for (float t = 0; t < maxSeconds && carObject && target && Alive(target.get()); t += Time::deltaTime) {
-        if (MissionOver() || OnFoot()) break;
-        const float dt = Time::deltaTime;
-        Transform* ct = carObject->transform();
-        const Vector3 p = ct->position(), f = ct->forward();
-        const Vector3 d = target->transform()->position() - p;
-        const float err = Mathf::DeltaAngle(std::atan2(f.x, f.z) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg);
-        const float speed = std::abs(car->CurrentSpeed());
-        // Out of sight or far: along the navmesh's route toward it for a few seconds first.
-        RaycastHit hit;
-        const Vector3 eye = p + Vector3{0, 1, 0};
-        const bool hidden = Physics::Linecast(eye, AimPoint(target.get()), hit, Physics::DefaultRaycastLayers,
-                                              QueryTriggerInteraction::Ignore) &&
-                            !hit.collider->transform()->IsChildOf(ct) && !hit.collider->transform()->IsChildOf(target->transform());
-        if (backing <= 0 && (hidden || d.magnitude() > 45)) {
-            co_await DriveTo(car, target->transform()->position(), 10, 12);
-            t += 3;
-            if (badCar_ == carObject) {
-                co_await GetOut();
-                break;
-            }
-            continue;
-        }
-        if (backing > 0) {
-            backing -= dt;
-            Key(KeyCode::W, false);
-            Key(KeyCode::S, true);
-            Key(KeyCode::D, right);
-            Key(KeyCode::A, !right);
-        } else {
-            Key(KeyCode::S, false);
-            // Fast enough to count, slow enough to turn with a dodging runner.
-            const float cap = std::abs(err) > 50 ? 20.0f : 45.0f;
-            Key(KeyCode::W, speed < cap);
-            Key(KeyCode::D, err > 5);
-            Key(KeyCode::A, err < -5);
-            stuck = speed < 3 ? stuck + dt : 0;
-            if (stuck > 1.2f) {
-                stuck = 0;
-                backing = 1.4f;
-                right = err < 0;
-            }
-        }
-        co_await NextFrame();
-    }
-    for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D}) Key(k, false);
-    co_await Frames(1);
 }
 
 // Faces the target and punches, gun away.
@@ -927,7 +907,7 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
             bestGap = Flat(goal, p);
             sinceCloser = 0;
         } else if ((sinceCloser += Time::deltaTime) > 10) {
-            badCar_ = carObject;
+            badCars_.push_back(carObject);
             break;
         }
         while (next + 1 < route.size() && Flat(route[next], p) < 4.0f) ++next;
