@@ -21,12 +21,14 @@ TEST_F(MenuScenes, AutoplayBuysTheBestGunItsCashAffordsBeforeItLeavesTheShop) {
     ASSERT_NE(shop, nullptr);
     Autoplay* driver = Autoplay::Begin(false);
     Ref<Autoplay> alive(driver);
-    ASSERT_TRUE(StepUntil([&] { return shop->asyncLevelLoad != nullptr; }, 30 * 30)) << "the driver never left the shop";
+    ASSERT_TRUE(StepUntil([&] { return shop->asyncLevelLoad != nullptr; }, 30 * 30))
+        << "the driver never left the shop";
     EXPECT_EQ(PlayerPrefs::GetInt(K::Gun4), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(K::Gun2), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(K::CashReward), 200);
     ASSERT_NE(DataHolderScript::Instance, nullptr);
-    EXPECT_EQ(DataHolderScript::Instance->weaonHolder, std::vector<int>{3}) << "left before the gun joined the cycle";
+    EXPECT_EQ(DataHolderScript::Instance->weaonHolder, std::vector<int>{3})
+        << "left before the gun joined the cycle";
 }
 
 }  // namespace
