@@ -656,7 +656,7 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     lastShotMissed_ = false;
     for (float t = 0; t < seconds && target && Alive(target.get()) && !MissionOver(); t += Time::deltaTime) {
         LookToward(AimPoint(target.get()));
-        const bool on = OnTarget(target.get());
+        const bool on = OnTarget(target.get()) && !EndangersCargo();
         if (on != mouseHeld_) {
             Inject(InputEvent::MouseButton(0, on, centre));
             mouseHeld_ = on;
@@ -678,6 +678,22 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     if (mouseHeld_) Inject(InputEvent::MouseButton(0, false, centre));
     mouseHeld_ = false;
     co_await Frames(2);
+}
+
+// Whether the crosshair's line passes close by a vehicle the mission needs (the van to drive to
+// the pier): a shot that misses would go on into it, and a few wreck it.
+bool Autoplay::EndangersCargo() {
+    GameManager* gm = GameManager::instance;
+    Camera* cam = Camera::main();
+    if (!gm || !cam) return false;
+    const Vector3 from = cam->transform()->position(), dir = cam->transform()->forward();
+    for (const Ref<GameObject>& o : gm->levelObjectives) {
+        if (!Shown(o) || !o->GetComponent<VehicleController>()) continue;
+        const Vector3 d = o->transform()->position() + Vector3{0, 1, 0} - from;
+        const float along = Vector3::Dot(d, dir);
+        if (along > 0 && (d - dir * along).magnitude() < 3.5f) return true;
+    }
+    return false;
 }
 
 // Whether the way to the target still shortens: false once it has not for a while (a wall
