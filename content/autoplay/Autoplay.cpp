@@ -281,11 +281,12 @@ int Autoplay::BestOwnedGun() {
     return 0;
 }
 
-// The weapon-switch key until the best gun owned is in the hands.
+// The weapon-switch key until the best gun owned is in the hands; the pistol, aimed shot by
+// shot, where the minigun's spray would wreck a vehicle the mission needs.
 Routine Autoplay::ArmBest() {
     Transform* b = Body();
     auto* pc = b ? b->gameObject()->GetComponent<PlayerController>() : nullptr;
-    const int best = BestOwnedGun();
+    const int best = CargoAbout() ? 0 : BestOwnedGun();
     for (int i = 0; pc && pc->weaponCounter != best && i < 6; ++i) co_await TapKey(KeyCode::X);
 }
 
@@ -656,7 +657,7 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     lastShotMissed_ = false;
     for (float t = 0; t < seconds && target && Alive(target.get()) && !MissionOver(); t += Time::deltaTime) {
         LookToward(AimPoint(target.get()));
-        const bool on = OnTarget(target.get()) && !EndangersCargo();
+        const bool on = OnTarget(target.get());
         if (on != mouseHeld_) {
             Inject(InputEvent::MouseButton(0, on, centre));
             mouseHeld_ = on;
@@ -680,19 +681,13 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     co_await Frames(2);
 }
 
-// Whether the crosshair's line passes close by a vehicle the mission needs (the van to drive to
-// the pier): a shot that misses would go on into it, and a few wreck it.
-bool Autoplay::EndangersCargo() {
+// Whether the mission needs one of its vehicles whole (the van to drive to the pier): a few
+// shots that miss wreck it.
+bool Autoplay::CargoAbout() {
     GameManager* gm = GameManager::instance;
-    Camera* cam = Camera::main();
-    if (!gm || !cam) return false;
-    const Vector3 from = cam->transform()->position(), dir = cam->transform()->forward();
-    for (const Ref<GameObject>& o : gm->levelObjectives) {
-        if (!Shown(o) || !o->GetComponent<VehicleController>()) continue;
-        const Vector3 d = o->transform()->position() + Vector3{0, 1, 0} - from;
-        const float along = Vector3::Dot(d, dir);
-        if (along > 0 && (d - dir * along).magnitude() < 3.5f) return true;
-    }
+    if (!gm) return false;
+    for (const Ref<GameObject>& o : gm->levelObjectives)
+        if (Shown(o) && o->GetComponent<VehicleController>()) return true;
     return false;
 }
 

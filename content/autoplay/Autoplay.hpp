@@ -97,7 +97,7 @@ private:
     static bool OnTarget(GameObject* target);
     static float FreeAhead(Transform* car, float degrees);
     static bool ClearShot(const Vector3& aim, GameObject* target);
-    static bool EndangersCargo();
+    static bool CargoAbout();
     static bool Alive(GameObject* go);
     // The gun worth a trip to the weapon shop (affordable, better than any owned), or -1.
     static int GunToBuy();
