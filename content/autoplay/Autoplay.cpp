@@ -31,6 +31,8 @@
 #include "game/combat/EnemyFireGrounded1.hpp"
 #include "game/combat/EnemyFireGroundedRobot.hpp"
 #include "game/combat/SpookyRunner.hpp"
+#include "game/menus/GunSelection.hpp"
+#include "game/missions/DataHolderScript.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/LevelStats.hpp"
 #include "game/missions/UIManager.hpp"
@@ -65,6 +67,19 @@ constexpr const char* kForward[] = {"Accept", "Collect", "Play", "Continue", "Ne
 
 // A control by its object name, as the screens name their buttons.
 bool Named(Selectable* s, const char* word) { return s->gameObject()->name == word; }
+
+// The guns worth buying, best first. Every bullet does the same damage, so the faster a gun
+// fires the better: the minigun, then the SMG (the rifle fires slower than the SMG, and rockets
+// do nothing to a police car).
+constexpr int kGunsByWorth[] = {3, 1};
+
+bool OwnsGun(int gun) { return gun == 0 || PlayerPrefs::GetInt(ProgressKeys::Guns[size_t(gun - 1)]) == 1; }
+
+// The weapon shop's tab for a gun.
+const char* GunTab(int gun) {
+    static const char* const tabs[] = {"PistolTab", "SmgTab", "Ar15Tab", "MinigunTab", "RpgTab"};
+    return tabs[std::clamp(gun, 0, 4)];
+}
 
 }  // namespace
 
@@ -250,6 +265,31 @@ bool Autoplay::ClearShot(const Vector3& aim, GameObject* target) {
     return false;
 }
 
+int Autoplay::GunToBuy() {
+    for (int gun : kGunsByWorth) {
+        if (OwnsGun(gun)) return -1;
+        if (PlayerPrefs::GetInt(ProgressKeys::CashReward) >= GunSelection::CataloguePrice(gun)) return gun;
+    }
+    return -1;
+}
+
+int Autoplay::BestOwnedGun() {
+    const DataHolderScript* holder = DataHolderScript::Instance;
+    if (!holder) return 0;
+    for (int gun : kGunsByWorth)
+        if (std::find(holder->weaonHolder.begin(), holder->weaonHolder.end(), gun) != holder->weaonHolder.end()) return gun;
+    return 0;
+}
+
+// The weapon-switch key until the best gun owned is in the hands; the pistol, aimed shot by
+// shot, where the minigun's spray would wreck a vehicle the mission needs.
+Routine Autoplay::ArmBest() {
+    Transform* b = Body();
+    auto* pc = b ? b->gameObject()->GetComponent<PlayerController>() : nullptr;
+    const int best = CargoAbout() ? 0 : BestOwnedGun();
+    for (int i = 0; pc && pc->weaponCounter != best && i < 6; ++i) co_await TapKey(KeyCode::X);
+}
+
 // ---- the run ----
 
 Routine Autoplay::Run() {
@@ -294,7 +334,21 @@ Routine Autoplay::Menus() {
         co_return;
     }
     Selectable* wanted = nullptr;
+    // In the weapon shop: the best gun the cash buys, its tab, then its buy button; the gun joins
+    // the cycle once the shop's message has gone.
+    if (GunSelection* shop = GunSelection::instance; shop && SceneManager::GetActiveScene().name() == "GunSelection") {
+        if (Shown(shop->purchasesccessfully) || Shown(shop->unAableToPurchase)) {
+            co_await Frames(10);
+            co_return;
+        }
+        if (const int gun = GunToBuy(); gun > 0) {
+            const char* word = shop->GunCounter != gun ? GunTab(gun) : (Shown(shop->btnBuy) ? "Buy" : "");
+            for (Selectable* s : all)
+                if (Named(s, word) && s->IsInteractable()) wanted = s;
+        }
+    }
     for (const char* word : kForward) {
+        if (wanted) break;
         for (Selectable* s : all)
             if (Named(s, word) && s->IsInteractable()) {
                 wanted = s;
@@ -334,7 +388,11 @@ Routine Autoplay::OpenWorld() {
         co_return;
     }
     if (Shown(ui.gameWinScreen)) {
-        co_await TapOn(Child(ui.gameWinScreen.get(), "Continue"));
+        // Cash for a better gun, or badly hurt (the city loaded again starts the player at full
+        // health): through the wardrobe and the weapon shop, and back to play. Not once the last
+        // mission is won: the city loaded again would offer no more calls.
+        const bool shop = (GunToBuy() > 0 || gm.playerHealth < 80) && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0;
+        co_await TapOn(Child(ui.gameWinScreen.get(), shop ? "Store" : "Continue"));
         co_return;
     }
     if (Shown(ui.gameLoseScreen)) {
@@ -372,7 +430,7 @@ Routine Autoplay::PlayMission(int n) {
     GameObject* level = gm->MissionObject(n);
     auto* stats = level ? level->GetComponent<LevelStats>() : nullptr;
     Log::Info("autoplay: mission ", n, " begins (try ", tries, ")");
-    badCar_ = {};
+    badCars_.clear();
     auto objective = [&](ObjectiveSlot slot) -> GameObject* { return gm ? gm->Objective(slot) : nullptr; };
 
     const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
@@ -388,7 +446,8 @@ Routine Autoplay::PlayMission(int n) {
                 for (const Ref<GameObject>& e : stats->Enemies) down += !Alive(e.get());
             Log::Info("autoplay: t=", int(Time::timeAsDouble - start), " at ", int(p.x), ",", int(p.z), " health ",
                       gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " down ", down, " target ",
-                      t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m");
+                      t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m",
+                      t ? " up " + std::to_string(int(t->transform()->position().y - p.y)) : std::string());
         }
         if (!body) {
             co_await NextFrame();
@@ -432,21 +491,20 @@ Routine Autoplay::PlayMission(int n) {
             continue;
         }
         Ref<GameObject> aim(target);
-        // Runners are run down with a car when there is one.
-        if (target->GetComponent<SpookyRunner>()) {
-            auto* driver = body->gameObject()->GetComponent<VehicleDriver>();
-            if (OnFoot() && Flat(target->transform()->position(), body->position()) < kDriveBeyond)
-                if (VehicleController* car = ParkedCarNear(body->position(), 40)) co_await GetIn(car);
-            if (driver && driver->currentVehicle()) {
-                co_await RamAt(driver->currentVehicle(), aim, 30);
-                continue;
-            }
+        // Runners are chased on foot and shot on the run (a car finds no way through the gardens
+        // they flee across); a far one is travelled to first.
+        if (target->GetComponent<SpookyRunner>() && Flat(target->transform()->position(), body->position()) < kDriveBeyond) {
+            co_await Chase(aim, 20);
+            continue;
         }
-        if (target != lastTarget_) misses_ = 0;
+        if (target != lastTarget_) {
+            misses_ = 0;
+            approachBest_ = 1e9f;
+            approachSince_ = Time::timeAsDouble;
+        }
         lastTarget_ = target;
-        // Runners bolt when the player comes close: they are shot from further off. A target the
-        // crosshair keeps missing is closed on.
-        const float range = std::max(3.0f, (target->GetComponent<SpookyRunner>() ? 30.0f : 12.0f) - 3.0f * float(misses_));
+        // A target the crosshair keeps missing is closed on.
+        const float range = std::max(3.0f, 12.0f - 3.0f * float(misses_));
         auto inReach = [this, aim, range] {
             Transform* b = Body();
             return !aim || !Alive(aim.get()) ||
@@ -454,14 +512,16 @@ Routine Autoplay::PlayMission(int n) {
         };
         if (!inReach()) {
             if (Flat(target->transform()->position(), body->position()) > kDriveBeyond)
-                co_await TravelTo(target->transform()->position(), 30, target->GetComponent<SpookyRunner>() != nullptr);
+                co_await TravelTo(target->transform()->position(), 30);
+            else if (!Approaching(target))
+                co_await GetRound(aim);
             else
                 co_await WalkTo(target->transform()->position(), 2, 5, inReach);
             continue;
         }
         const float gap = Flat(target->transform()->position(), body->position());
         const bool person = !target->GetComponent<Blast2>() && !target->GetComponent<Blast>();
-        if (person && gap < 2.2f && !target->GetComponent<SpookyRunner>()) {
+        if (person && gap < 2.2f) {
             // Too close for the gun over the shoulder: fists.
             co_await Punch(aim);
             continue;
@@ -527,6 +587,7 @@ Routine Autoplay::WalkTo(Vector3 goal, float within, float maxSeconds, std::func
     int stuckCount = 0;
     KeyCode side = KeyCode::D;
     Key(KeyCode::W, true);
+    Key(KeyCode::LeftShift, sprint_);
     for (float t = 0; t < maxSeconds; t += Time::deltaTime) {
         if (GameManager::instance != gm || MissionOver() || (stop && stop())) break;
         const Vector3 p = body->position();
@@ -552,6 +613,7 @@ Routine Autoplay::WalkTo(Vector3 goal, float within, float maxSeconds, std::func
         co_await NextFrame();
     }
     Key(KeyCode::W, false);
+    Key(KeyCode::LeftShift, false);
     Key(side, false);
     Key(KeyCode::Space, false);
     co_await Frames(1);
@@ -578,6 +640,7 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     phase_ = "ShootAt";
     if (!OnFoot()) co_await GetOut();
     if (!ShootingMode()) co_await TapKey(KeyCode::Tab);
+    co_await ArmBest();
     for (int i = 0; i < 60 && target && !MissionOver(); ++i) {
         if (std::abs(LookToward(AimPoint(target.get()))) < 3) break;
         co_await NextFrame();
@@ -616,6 +679,119 @@ Routine Autoplay::ShootAt(Ref<GameObject> target, float seconds) {
     co_await Frames(2);
 }
 
+// Whether the mission needs one of its vehicles whole (the van to drive to the pier): a few
+// shots that miss wreck it.
+bool Autoplay::CargoAbout() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return false;
+    for (const Ref<GameObject>& o : gm->levelObjectives)
+        if (Shown(o) && o->GetComponent<VehicleController>()) return true;
+    return false;
+}
+
+// Whether the way to the target still shortens: false once it has not for a while (a wall
+// the route does not know, a target up on a floor).
+bool Autoplay::Approaching(GameObject* target) {
+    Transform* b = Body();
+    if (!b || !target) return true;
+    const float gap = Flat(target->transform()->position(), b->position());
+    if (gap < approachBest_ - 1) {
+        approachBest_ = gap;
+        approachSince_ = Time::timeAsDouble;
+    }
+    return Time::timeAsDouble - approachSince_ < 8;
+}
+
+// Stuck short of a target: shot from here when the crosshair finds it, else walked round to
+// another side of it.
+Routine Autoplay::GetRound(Ref<GameObject> target) {
+    phase_ = "GetRound";
+    Transform* b = Body();
+    if (!b || !target) co_return;
+    const Vector3 p = b->position(), at = target->transform()->position();
+    if (Flat(p, at) < 40 && ClearShot(AimPoint(target.get()), target.get())) {
+        co_await ShootAt(target, 2);
+        if (!lastShotMissed_) co_return;
+    }
+    Vector3 from = p - at;
+    from.y = 0;
+    if (from.sqrMagnitude() < 1e-4f) from = {1, 0, 0};
+    flankLeft_ = !flankLeft_;
+    Vector3 to = at + Quaternion::Euler(0, flankLeft_ ? -75.0f : 75.0f, 0) * from.normalized() * 10.0f;
+    NavMesh* mesh = Engine::Get().System<NavSystem>().navMesh();
+    NavMeshHit hit;
+    if (mesh && mesh->SamplePosition(to, 8, &hit)) to = hit.position;
+    if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: no closer to ", target->name, "; round to ", int(to.x), ",", int(to.z));
+    co_await WalkTo(to, 1.5f, 10, {});
+    approachBest_ = 1e9f;
+    approachSince_ = Time::timeAsDouble;
+}
+
+// A runner flees straight away from the player, a little slower than a sprint: it is sprinted
+// after along the navmesh, shot on the run while the crosshair finds it, and stepped back from
+// when it is cornered too close for the gun over the shoulder.
+Routine Autoplay::Chase(Ref<GameObject> runner, float maxSeconds) {
+    phase_ = "Chase";
+    if (!OnFoot()) co_await GetOut();
+    NavMesh* mesh = Engine::Get().System<NavSystem>().navMesh();
+    const Vector2 centre{float(Screen::width()) / 2, float(Screen::height()) / 2};
+    auto fire = [&](bool on) {
+        if (on != mouseHeld_) Inject(InputEvent::MouseButton(0, on, centre));
+        mouseHeld_ = on;
+    };
+    const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
+    float note = 0;
+    for (float t = 0; t < maxSeconds && runner && Alive(runner.get()) && !MissionOver(); t += Time::deltaTime) {
+        Transform* body = Body();
+        if (!body) break;
+        const Vector3 p = body->position(), r = runner->transform()->position();
+        const float gap = Flat(p, r);
+        const bool clear = ClearShot(AimPoint(runner.get()), runner.get());
+        if (debug && (note -= Time::deltaTime) <= 0) {
+            note = 2;
+            Log::Info("autoplay: chase at ", int(p.x), ",", int(p.z), " runner at ", int(r.x), ",", int(r.z), " gap ", int(gap),
+                      clear ? " in sight" : " hidden");
+        }
+        if (gap < 3.5f) {
+            // Cornered under the gun: back off along the navmesh and turn on it again.
+            fire(false);
+            Key(KeyCode::W, false);
+            Vector3 away = p - r;
+            away.y = 0;
+            if (away.sqrMagnitude() < 1e-4f) away = body->forward() * -1.0f;
+            Vector3 to = p + away.normalized() * 8.0f;
+            NavMeshHit hit;
+            if (mesh && mesh->SamplePosition(to, 6, &hit)) to = hit.position;
+            co_await WalkTo(to, 1.0f, 2.0f, {});
+            continue;
+        }
+        if (!clear || gap > 45) {
+            fire(false);
+            sprint_ = true;
+            co_await WalkTo(r, 3, 1.0f, [this, runner] {
+                Transform* b = Body();
+                return !runner || !b || (Flat(runner->transform()->position(), b->position()) < 40 &&
+                                         ClearShot(AimPoint(runner.get()), runner.get()));
+            });
+            sprint_ = false;
+            continue;
+        }
+        if (!ShootingMode()) co_await TapKey(KeyCode::Tab);
+        co_await ArmBest();
+        LookToward(AimPoint(runner.get()));
+        fire(OnTarget(runner.get()));
+        // Closing while shooting: a jogger pulls away from a player who stands.
+        const bool close = gap > 8;
+        Key(KeyCode::W, close);
+        Key(KeyCode::LeftShift, close);
+        co_await NextFrame();
+    }
+    fire(false);
+    Key(KeyCode::W, false);
+    Key(KeyCode::LeftShift, false);
+    co_await Frames(2);
+}
+
 // A free car standing near `from` (not one the traffic drives, not a mission's target), or null.
 VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) const {
     VehicleController* best = nullptr;
@@ -623,7 +799,9 @@ VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) co
     GameManager* gm = GameManager::instance;
     for (VehicleController* car : FindObjectsOfType<VehicleController>()) {
         GameObject* go = car->gameObject();
-        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door || go == badCar_.get()) continue;
+        if (!car->isActiveAndEnabled() || car->seatedDriver() || !car->door ||
+            std::any_of(badCars_.begin(), badCars_.end(), [go](const Ref<GameObject>& b) { return b.get() == go; }))
+            continue;
         if (go->GetComponent<Blast2>()) continue;  // police cars are for wrecking
         if (auto* td = go->GetComponentInChildren<TrafficDriver>(); td && td->enabled()) continue;
         if (gm && gm->activeLevel && go->transform()->IsChildOf(gm->activeLevel->transform())) continue;
@@ -635,7 +813,7 @@ VehicleController* Autoplay::ParkedCarNear(const Vector3& from, float radius) co
 
 // Far off, a player takes a car when one stands near: drives to `within` metres of the goal and
 // gets out; otherwise, or after, walks.
-Routine Autoplay::TravelTo(Vector3 goal, float within, bool keepCar) {
+Routine Autoplay::TravelTo(Vector3 goal, float within) {
     phase_ = "TravelTo";
     Transform* body = Body();
     if (!body) co_return;
@@ -648,8 +826,7 @@ Routine Autoplay::TravelTo(Vector3 goal, float within, bool keepCar) {
     if (std::getenv("NH_AUTOPLAY_DEBUG")) Log::Info("autoplay: travel, in a car: ", driver && driver->currentVehicle());
     if (driver && driver->currentVehicle()) {
         co_await DriveTo(driver->currentVehicle(), goal, within, 150);
-        if (!keepCar || badCar_ == Ref<GameObject>(driver->currentVehicle() ? driver->currentVehicle()->gameObject() : nullptr))
-            co_await GetOut();
+        co_await GetOut();
     }
     if (Body() && OnFoot() && Flat(goal, Body()->position()) > within) co_await WalkTo(goal, within, 20, {});
 }
@@ -664,62 +841,6 @@ float Autoplay::FreeAhead(Transform* car, float degrees) {
         !hit.collider->transform()->IsChildOf(car))
         return hit.distance;
     return 14;
-}
-
-// Runs a fleeing target down with the car, straight at it above 25 km/h (a car that fast
-// hurts a runner by twice its speed); backs out and swerves when something blocks.
-Routine Autoplay::RamAt(VehicleController* car, Ref<GameObject> target, float maxSeconds) {
-    phase_ = "RamAt";
-    Ref<GameObject> carObject(car->gameObject());
-    float stuck = 0, backing = 0;
-    bool right = false;
-    for (float t = 0; t < maxSeconds && carObject && target && Alive(target.get()); t += Time::deltaTime) {
-        if (MissionOver() || OnFoot()) break;
-        const float dt = Time::deltaTime;
-        Transform* ct = carObject->transform();
-        const Vector3 p = ct->position(), f = ct->forward();
-        const Vector3 d = target->transform()->position() - p;
-        const float err = Mathf::DeltaAngle(std::atan2(f.x, f.z) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg);
-        const float speed = std::abs(car->CurrentSpeed());
-        // Out of sight or far: along the navmesh's route toward it for a few seconds first.
-        RaycastHit hit;
-        const Vector3 eye = p + Vector3{0, 1, 0};
-        const bool hidden = Physics::Linecast(eye, AimPoint(target.get()), hit, Physics::DefaultRaycastLayers,
-                                              QueryTriggerInteraction::Ignore) &&
-                            !hit.collider->transform()->IsChildOf(ct) && !hit.collider->transform()->IsChildOf(target->transform());
-        if (backing <= 0 && (hidden || d.magnitude() > 45)) {
-            co_await DriveTo(car, target->transform()->position(), 10, 12);
-            t += 3;
-            if (badCar_ == carObject) {
-                co_await GetOut();
-                break;
-            }
-            continue;
-        }
-        if (backing > 0) {
-            backing -= dt;
-            Key(KeyCode::W, false);
-            Key(KeyCode::S, true);
-            Key(KeyCode::D, right);
-            Key(KeyCode::A, !right);
-        } else {
-            Key(KeyCode::S, false);
-            // Fast enough to count, slow enough to turn with a dodging runner.
-            const float cap = std::abs(err) > 50 ? 20.0f : 45.0f;
-            Key(KeyCode::W, speed < cap);
-            Key(KeyCode::D, err > 5);
-            Key(KeyCode::A, err < -5);
-            stuck = speed < 3 ? stuck + dt : 0;
-            if (stuck > 1.2f) {
-                stuck = 0;
-                backing = 1.4f;
-                right = err < 0;
-            }
-        }
-        co_await NextFrame();
-    }
-    for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D}) Key(k, false);
-    co_await Frames(1);
 }
 
 // Faces the target and punches, gun away.
@@ -795,7 +916,7 @@ Routine Autoplay::DriveTo(VehicleController* car, Vector3 goal, float within, fl
             bestGap = Flat(goal, p);
             sinceCloser = 0;
         } else if ((sinceCloser += Time::deltaTime) > 10) {
-            badCar_ = carObject;
+            badCars_.push_back(carObject);
             break;
         }
         while (next + 1 < route.size() && Flat(route[next], p) < 4.0f) ++next;

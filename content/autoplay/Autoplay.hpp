@@ -70,16 +70,19 @@ private:
     Routine PlayMission(int n);
     Routine WalkTo(Vector3 goal, float within, float maxSeconds, std::function<bool()> stop);
     Routine ShootAt(Ref<GameObject> target, float seconds);
+    Routine Chase(Ref<GameObject> runner, float maxSeconds);
+    Routine GetRound(Ref<GameObject> target);
+    bool Approaching(GameObject* target);
     Routine Punch(Ref<GameObject> target);
     Routine DriveTo(VehicleController* car, Vector3 goal, float within, float maxSeconds);
     Routine GetIn(VehicleController* car);
-    Routine TravelTo(Vector3 goal, float within, bool keepCar = false);
-    Routine RamAt(VehicleController* car, Ref<GameObject> target, float maxSeconds);
+    Routine TravelTo(Vector3 goal, float within);
     VehicleController* ParkedCarNear(const Vector3& from, float radius) const;
     Routine GetOut();
     Routine TapOn(Ref<GameObject> control);
     Routine TapKey(KeyCode k);
     Routine Frames(int n);
+    Routine ArmBest();
 
     void Inject(const InputEvent& e);
     void Key(KeyCode k, bool down);
@@ -94,19 +97,30 @@ private:
     static bool OnTarget(GameObject* target);
     static float FreeAhead(Transform* car, float degrees);
     static bool ClearShot(const Vector3& aim, GameObject* target);
+    static bool CargoAbout();
     static bool Alive(GameObject* go);
+    // The gun worth a trip to the weapon shop (affordable, better than any owned), or -1.
+    static int GunToBuy();
+    // The best gun in the weapon cycle.
+    static int BestOwnedGun();
 
     std::vector<Result> results_;
     std::array<bool, kKeyCodeCount> held_{};
     bool mouseHeld_ = false;
     bool dodgeLeft_ = false;
+    // Walks are sprinted (a chase).
+    bool sprint_ = false;
+    // The closest the player has come to the current target, and since when.
+    float approachBest_ = 1e9f;
+    double approachSince_ = 0;
+    bool flankLeft_ = false;
     bool lastShotMissed_ = false;
     int misses_ = 0;
     float noteClock_ = 0;
     const char* phase_ = "";
     mutable Ref<GameObject> body_;
-    // A car that found no way on; not taken again this mission.
-    Ref<GameObject> badCar_;
+    // Cars that found no way on; not taken again this mission.
+    std::vector<Ref<GameObject>> badCars_;
     mutable uint64_t bodyOf_ = 0;
     GameObject* lastTarget_ = nullptr;
     bool finished_ = false;

@@ -28,6 +28,7 @@
 #include "game/combat/TNT.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/LevelStats.hpp"
+#include "game/missions/UIManager.hpp"
 
 namespace nh {
 
@@ -74,6 +75,22 @@ public:
         gm->Level5Complete();
     }
     void OnEnable() override { done_ = false; }
+
+private:
+    bool done_ = false;
+};
+
+// Loses mission 4 when its van is wrecked: nothing could reach the pier any more, and the
+// mission would otherwise wait for ever.
+class CargoLost : public Behaviour {
+public:
+    Ref<GameObject> van;
+    void Update() override {
+        GameManager* gm = GameManager::instance;
+        if (done_ || van || !gm || gm->levelNum != 4 || !gm->missionRunning() || !gm->uiManRef) return;
+        done_ = true;
+        gm->StartRoutine(gm->uiManRef->GameOverUI(false, 1));
+    }
 
 private:
     bool done_ = false;
@@ -218,6 +235,10 @@ void MissionHazards::Build(GameManager& gm, const City& city) {
     auto* watch = mission(9)->gameObject()->AddComponent<InformantsDown>();
     for (Transform* c : mission(9)->children())
         if (c->gameObject()->layer == GameLayers::Runners) watch->informants.push_back(ArmRunner(c->gameObject(), 60));
+
+    // Mission 4: the van wrecked is the job lost.
+    for (Transform* c : mission(4)->children())
+        if (BuiltFrom(c->gameObject(), ModelLibrary::Van())) mission(4)->gameObject()->AddComponent<CargoLost>()->van = c->gameObject();
 
     // Mission 3: an armed bomb by the warehouse guards' humvee; mission 8: a shown one at the
     // base gate (only a rocket sets it off) and an air strike on whoever storms the base.

@@ -1,4 +1,5 @@
 // The street life and the missions' hazards of the real open world, played through the devices.
+#include "packages/driving/VehicleController.hpp"
 #include "tests/content/scenes/GamePlay3HazardsFixture.hpp"
 
 namespace nh::testing {
@@ -159,6 +160,22 @@ TEST_F(GamePlay3HazardsTest, WalkingUpToTheArmedBombSetsItOff) {
     EXPECT_EQ(Player()->GetComponentInChildren<MeshRenderer>()->materials[0]->color, (Color{0, 0, 0, 1}));
     AdvanceFor(4.2, true);
     EXPECT_FALSE(bombObject);
+}
+
+// Mission 4: the van shot to a wreck is the job lost, since nothing could reach the pier any
+// more, not a mission that waits for ever.
+TEST_F(GamePlay3HazardsTest, WreckingTheVanLosesTheCargoJob) {
+    AnswerTheCallFor(4);
+    for (auto& enemy : gm().levelEnemies)
+        if (enemy) enemy->SetActive(false);
+    AdvanceFor(5.5, true);  // the opening view
+    Ref<GameObject> van(gm().Objective(Objectives::Van));
+    ASSERT_TRUE(van && van->GetComponent<VehicleController>());
+    Driver().WalkTo(Body(), van->transform()->position(), 8, 120, frameTime);
+    Driver().ShootAt([&] { return van ? van->transform()->position() + Vector3{0, 1, 0} : Vector3{}; }, 12, frameTime);
+    ASSERT_FALSE(van) << "the van was not wrecked";
+    ASSERT_TRUE(StepUntil([&] { return ResultShown(); }, 30 * 3));
+    EXPECT_TRUE(Shown(ui().gameLoseScreen));
 }
 
 }  // namespace nh::testing

@@ -38,13 +38,10 @@ TEST_F(GamePlay3HazardsTest, TheRunnersCrewIsBrokenAndTheCaseTaken) {
     ASSERT_TRUE(StepUntil([&] { return Won(); }, 30 * 6));
 }
 
-// Mission 9 played by the game's own driver: it answers the call and runs the informants down,
-// shooting each from up to 30 m (they bolt once the player is within 8 m), taking a car for the
-// long legs and to run them down; the last one down wins.
-// Disabled: the driver downs them, but too slowly to fit this binary's time: the informants flee
-// across the suburb's gardens where a car finds no way on, and on foot it takes one about every
-// four minutes of play.
-TEST_F(GamePlay3HazardsTest, DISABLED_TheInformantsAreChasedDown) {
+// Mission 9 played by the game's own driver: it answers the call, travels to the suburb and
+// chases the informants down on foot, sprinting after each and shooting on the run; the last one
+// down wins.
+TEST_F(GamePlay3HazardsTest, TheInformantsAreChasedDown) {
     PlayerPrefs::SetInt(K::CurrentLevel, 9);
     Load();
     auto runners = InMission<SpookyRunner>(Mission(9));
