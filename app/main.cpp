@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
                                .version = NH_VERSION " (commit " NH_COMMIT ")"};
     nh::AddGameStateToHash();
     nh::AppHooks hooks;
-    hooks.startAutoplay = [] { nh::Autoplay::Begin(true); };
+    hooks.startAutoplay = [](bool quitWhenDone) { nh::Autoplay::Begin(quitWhenDone); };
     // 3: a mission was not won (1 and 2 already mean an output or the command line failed).
     hooks.autoplayStatus = [] {
         nh::Autoplay* a = nh::Autoplay::instance;

@@ -408,7 +408,7 @@ int RunApp(int argc, char** argv, std::vector<SceneEntry> scenes, const AppIdent
     engine.sceneManager().LoadNow(firstScene);
     start.built = std::chrono::steady_clock::now();
     playback.Begin(engine);
-    if (opt.autoplay) hooks.startAutoplay();
+    if (opt.autoplay) hooks.startAutoplay(opt.soakMinutes == 0);
 
     RunFrames(engine, opt, playback, window.get(), headless, sdl.video, start);
     return FinishRun(engine, opt, playback, app, hooks);

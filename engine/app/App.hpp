@@ -10,8 +10,9 @@ namespace nh {
 
 // What the game adds to a run of the engine.
 struct AppHooks {
-    // --autoplay: starts the game's own player once the first scene is up.
-    std::function<void()> startAutoplay;
+    // --autoplay: starts the game's own player once the first scene is up. It quits the game
+    // when done, except in a soak, which keeps the world running for its minutes.
+    std::function<void(bool quitWhenDone)> startAutoplay;
     // The exit status autoplay leaves (0 when it did all it set out to do).
     std::function<int()> autoplayStatus;
 };

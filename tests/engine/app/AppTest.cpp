@@ -114,7 +114,7 @@ TEST(AppTest, AutoplayStartsTheGamesDriverAndItsVerdictIsTheStatus) {
     SceneEntry scene{"S", [](Scene&) { sceneUp = true; }};
     const char* argv[] = {"app", "--headless", "--frames", "3", "--autoplay"};
     AppHooks hooks;
-    hooks.startAutoplay = [] { startedAfterScene = sceneUp; };
+    hooks.startAutoplay = [](bool) { startedAfterScene = sceneUp; };
     for (int verdict : {0, 3}) {
         hooks.autoplayStatus = [verdict] { return verdict; };
         EXPECT_EQ(RunApp(5, const_cast<char**>(argv), {scene}, {}, hooks), verdict);
