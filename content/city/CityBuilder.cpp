@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/city/CityDressing.hpp"
 #include "content/city/CityMeshBuffer.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/city/CityTextures.hpp"
@@ -25,6 +26,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Texture.hpp"
 #include "game/GameLayers.hpp"
 #include "game/vehicles/Node.hpp"
 #include "game/vehicles/SortPaths.hpp"
@@ -71,17 +73,23 @@ struct Builder {
     City& city;
     const CityLayout& L;
 
-    std::map<int, CityMeshBuffer> grain, facade, glow;
+    std::map<int, CityMeshBuffer> grain, facade, glow, signs;
     std::map<ColliderKey, CityMeshBuffer> collide;
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
 
-    std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
+    std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat, signMat;
+    CityDressing dress;
+    std::shared_ptr<Mesh> crownSphere, lowCylinder;
     DayNightCycle* cycle = nullptr;
     std::shared_ptr<Mesh> tankMesh;
     std::shared_ptr<Mesh> unitSphere, bulbMesh;
     std::shared_ptr<Material> bulbMat[3];
 
-    Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout) {}
+    Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout), dress(c.layout) {
+        dress.grain = [this](float x, float z) -> CityMeshBuffer& { return G(x, z); };
+        dress.signs = [this](float x, float z) -> CityMeshBuffer& { return signs[ChunkOf(x, z)]; };
+        dress.solid = [this](float x, float z, int layer) -> CityMeshBuffer& { return C(x, z, layer, false); };
+    }
 
     int ChunkOf(float x, float z) const {
         int cx = std::clamp(int(std::floor((x - CityLayout::kCityMin) / kChunk)), 0, 3);
@@ -435,6 +443,7 @@ struct Builder {
             float base = kKerb;
             float top = base + b.height;
             FacadeBox(f, fp, base, top, b.groundStyle, b.style, b.tint, true);
+            dress.Building(b);
             Color roof = b.district == District::Downtown ? Color{0.40f, 0.41f, 0.43f, 1} : Color{0.48f, 0.47f, 0.46f, 1};
             CityMeshBuffer& wallsC = C(c.x, c.y, GameLayers::Concrete, false);
             CityMeshBuffer& roofC = C(c.x, c.y, GameLayers::Concrete, true);
@@ -585,10 +594,7 @@ struct Builder {
             switch (p.kind) {
                 case PropKind::Tree: {
                     float h = p.size.y, r = p.size.x;
-                    g.TurnedBox(b, {0.35f, h * 0.45f, 0.35f}, p.yaw, kTrunk);
-                    Matrix4x4 m = Matrix4x4::TRS(b + Vector3{0, h * 0.62f, 0}, Quaternion::Euler(0, p.yaw, 0),
-                                                 Vector3{r * 2, h * 0.62f, r * 2});
-                    g.Append(*unitSphere, m, p.color);
+                    dress.Tree(b, h, r, p.yaw, p.color);
                     C(b.x, b.z, GameLayers::Wood, false)
                         .Box(b - Vector3{0.2f, 0, 0.2f}, b + Vector3{0.2f, h * 0.45f, 0.2f}, kTrunk);
                     break;
@@ -1040,6 +1046,7 @@ struct Builder {
         emit(grain, grainMat, "Ground", true);
         emit(facade, facadeMat, "Facades", true);
         emit(glow, glowMat, "Lamps", false);
+        emit(signs, signMat, "Signs", false);
         for (auto& [key, buf] : collide) {
             if (buf.empty()) continue;
             auto [chunk, layer, ground] = key;
@@ -1086,6 +1093,18 @@ struct Builder {
         waterMat->surface = SurfaceKind::Water;
         waterMat->smoothness = 0.9f;
         unitSphere = Mesh::Sphere(0.5f, 7, 5);
+        // Shop signs: each board's uvs pick a colour of the palette it glows with at night.
+        static const uint8_t palette[8 * 4] = {255, 60,  70,  255, 60,  200, 255, 255, 255, 210, 60,  255,
+                                               90,  255, 120, 255, 255, 120, 40,  255, 200, 90,  255, 255,
+                                               255, 245, 220, 255, 255, 90,  190, 255};
+        signMat = Material::Create(Color::white());
+        signMat->name = "CitySigns";
+        signMat->emissionMap = Texture::FromPixels(8, 1, palette);
+        signMat->nightEmission = {1.4f, 1.4f, 1.4f, 1};
+        crownSphere = Mesh::Sphere(0.5f, 9, 6);
+        lowCylinder = Mesh::Cylinder(1.0f, 2.0f, 8);
+        dress.sphere = crownSphere.get();
+        dress.cylinder = lowCylinder.get();
         tankMesh = Mesh::Cylinder(1.0f, 2.0f, 12);
         bulbMesh = Mesh::Box({0.2f, 0.2f, 0.04f});
         const Color lamp[3] = {{1, 0.12f, 0.08f, 1}, {1, 0.65f, 0.05f, 1}, {0.15f, 1, 0.35f, 1}};
@@ -1138,6 +1157,7 @@ City CityBuilder::Build(const CityOptions& options) {
     b.WaterAndBanks();
     b.Buildings();
     b.Props();
+    b.dress.StreetFurniture();
     b.Fences();
     if (options.traffic) b.Traffic();
     if (options.pedestrians) b.Pedestrians();
