@@ -21,6 +21,10 @@ const Color kConcreteSlab{0.70f, 0.69f, 0.66f, 1};
 const Color kCloth[6] = {{0.70f, 0.12f, 0.10f, 1}, {0.10f, 0.36f, 0.22f, 1}, {0.12f, 0.20f, 0.45f, 1},
                          {0.85f, 0.45f, 0.08f, 1}, {0.35f, 0.12f, 0.32f, 1}, {0.20f, 0.20f, 0.22f, 1}};
 const Color kClothPale{0.92f, 0.90f, 0.84f, 1};
+// Sign boards by day, the same cells as the palette they glow with at night.
+const Color kSignColors[8] = {{0.85f, 0.2f, 0.22f, 1}, {0.2f, 0.62f, 0.85f, 1}, {0.9f, 0.72f, 0.2f, 1},
+                              {0.3f, 0.8f, 0.42f, 1},  {0.9f, 0.45f, 0.15f, 1}, {0.68f, 0.3f, 0.85f, 1},
+                              {0.92f, 0.9f, 0.85f, 1}, {0.9f, 0.3f, 0.62f, 1}};
 
 uint32_t Mix(uint32_t h) {
     h ^= h >> 16;
@@ -129,7 +133,7 @@ void CityDressing::ShopFront(Vector2 a, Vector2 b, Vector2 out, float base, uint
             int cell = int((h >> 20) % 8u);
             CityMeshBuffer& s = signs(m.x, m.y);
             Vector2 uv{(float(cell) + 0.5f) / 8.0f, 0.5f};
-            Color face = Color::white();
+            Color face = kSignColors[cell];
             Vector3 f0 = V3(s0 + out * 0.18f, 0), f1 = V3(s1 + out * 0.18f, 0), b0 = V3(s0, 0), b1 = V3(s1, 0);
             auto at = [](Vector3 v, float y) { return Vector3{v.x, y, v.z}; };
             s.Quad(at(f0, y0), at(f1, y0), at(f1, y1), at(f0, y1), o3, face, uv, uv, uv, uv);
@@ -137,6 +141,16 @@ void CityDressing::ShopFront(Vector2 a, Vector2 b, Vector2 out, float base, uint
             s.Quad(at(b0, y0), at(b1, y0), at(f1, y0), at(f0, y0), -up, face * 0.6f, uv, uv, uv, uv);
             s.Quad(at(b0, y0), at(f0, y0), at(f0, y1), at(b0, y1), -V3(along, 0), face * 0.7f, uv, uv, uv, uv);
             s.Quad(at(b1, y0), at(f1, y0), at(f1, y1), at(b1, y1), V3(along, 0), face * 0.7f, uv, uv, uv, uv);
+            // Pale blocks a little proud of the board read as its lettering.
+            int letters = 3 + int((h >> 5) % 4u);
+            float lw = w * 0.8f / float(letters);
+            for (int i = 0; i < letters; ++i) {
+                Vector2 l0 = s0 + along * (w * 0.1f + lw * (float(i) + 0.15f)) + out * 0.19f;
+                Vector2 l1 = s0 + along * (w * 0.1f + lw * (float(i) + 0.85f)) + out * 0.19f;
+                float ly0 = y0 + 0.14f + ((h >> (i + 2)) & 1 ? 0.04f : 0.0f), ly1 = y1 - 0.14f;
+                s.Quad(V3(l0, ly0), V3(l1, ly0), V3(l1, ly1), V3(l0, ly1), o3, Color{0.97f, 0.96f, 0.92f, 1}, uv, uv,
+                       uv, uv);
+            }
         }
     }
 }
