@@ -41,6 +41,8 @@ namespace {
 constexpr float kChunk = 250;  // metres per side of a merged drawing and collision chunk
 constexpr float kLane = CityLayout::kLaneWidth;
 constexpr float kKerb = CityLayout::kKerb;
+// The warm lamp-light cell of the glow palette.
+constexpr int kLampCell = 6;
 
 const Color kAsphalt{0.24f, 0.24f, 0.26f, 1};
 const Color kPaving{0.66f, 0.65f, 0.62f, 1};
@@ -77,9 +79,9 @@ struct Builder {
     std::map<ColliderKey, CityMeshBuffer> collide;
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
 
-    std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat, signMat;
+    std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
     CityDressing dress;
-    std::shared_ptr<Mesh> crownSphere, lowCylinder;
+    std::shared_ptr<Mesh> crownSphere, lobeSphere, lowCylinder, trunkCylinder;
     DayNightCycle* cycle = nullptr;
     std::shared_ptr<Mesh> tankMesh;
     std::shared_ptr<Mesh> unitSphere, bulbMesh;
@@ -1045,8 +1047,19 @@ struct Builder {
         };
         emit(grain, grainMat, "Ground", true);
         emit(facade, facadeMat, "Facades", true);
+        // The signs draw with the lamps: the lamps take the palette's lamp-light cell, each sign its own.
+        for (auto& [chunk, buf] : glow)
+            for (Vector2& t : buf.uv) t = {(float(kLampCell) + 0.5f) / 8.0f, 0.5f};
+        for (auto& [chunk, buf] : signs) {
+            CityMeshBuffer& g = glow[chunk];
+            uint32_t base = uint32_t(g.vertices.size());
+            g.vertices.insert(g.vertices.end(), buf.vertices.begin(), buf.vertices.end());
+            g.normals.insert(g.normals.end(), buf.normals.begin(), buf.normals.end());
+            g.colors.insert(g.colors.end(), buf.colors.begin(), buf.colors.end());
+            g.uv.insert(g.uv.end(), buf.uv.begin(), buf.uv.end());
+            for (uint32_t i : buf.indices) g.indices.push_back(base + i);
+        }
         emit(glow, glowMat, "Lamps", false);
-        emit(signs, signMat, "Signs", false);
         for (auto& [key, buf] : collide) {
             if (buf.empty()) continue;
             auto [chunk, layer, ground] = key;
@@ -1087,24 +1100,25 @@ struct Builder {
         facadeMat->nightEmission = {1.2f, 1.2f, 1.2f, 1};
         glowMat = Material::Create(Color{0.85f, 0.85f, 0.82f, 1});
         glowMat->name = "CityLamps";
-        glowMat->nightEmission = {1.6f, 1.3f, 0.85f, 1};
         waterMat = Material::Create(Color{0.55f, 0.75f, 0.85f, 1}, CityTextures::Water());
         waterMat->name = "CityWater";
         waterMat->surface = SurfaceKind::Water;
         waterMat->smoothness = 0.9f;
         unitSphere = Mesh::Sphere(0.5f, 7, 5);
-        // Shop signs: each board's uvs pick a colour of the palette it glows with at night.
+        // Lamp heads and shop signs: the uvs pick the colour of the palette each glows with at night.
         static const uint8_t palette[8 * 4] = {255, 60,  70,  255, 60,  200, 255, 255, 255, 210, 60,  255,
                                                90,  255, 120, 255, 255, 120, 40,  255, 200, 90,  255, 255,
-                                               255, 245, 220, 255, 255, 90,  190, 255};
-        signMat = Material::Create(Color::white());
-        signMat->name = "CitySigns";
-        signMat->emissionMap = Texture::FromPixels(8, 1, palette);
-        signMat->nightEmission = {1.4f, 1.4f, 1.4f, 1};
-        crownSphere = Mesh::Sphere(0.5f, 9, 6);
+                                               255, 215, 150, 255, 255, 90,  190, 255};
+        glowMat->emissionMap = Texture::FromPixels(8, 1, palette);
+        glowMat->nightEmission = {1.6f, 1.55f, 1.45f, 1};
+        crownSphere = Mesh::Sphere(0.5f, 8, 5);
+        lobeSphere = Mesh::Sphere(0.5f, 6, 4);
         lowCylinder = Mesh::Cylinder(1.0f, 2.0f, 8);
+        trunkCylinder = Mesh::Cylinder(1.0f, 2.0f, 5);
         dress.sphere = crownSphere.get();
         dress.cylinder = lowCylinder.get();
+        dress.lobe = lobeSphere.get();
+        dress.trunk = trunkCylinder.get();
         tankMesh = Mesh::Cylinder(1.0f, 2.0f, 12);
         bulbMesh = Mesh::Box({0.2f, 0.2f, 0.04f});
         const Color lamp[3] = {{1, 0.12f, 0.08f, 1}, {1, 0.65f, 0.05f, 1}, {0.15f, 1, 0.35f, 1}};

@@ -292,36 +292,26 @@ void CityDressing::BusStop(const Vector3& at, float yaw) {
 }
 
 void CityDressing::Tree(const Vector3& base, float height, float radius, float yaw, const Color& leaves) {
+    // Kept to under 200 triangles: the city has hundreds of trees and a software renderer pays for each.
     CityMeshBuffer& g = grain(base.x, base.z);
     const Color bark{0.36f, 0.26f, 0.17f, 1};
     float th = height * 0.5f;
-    g.Append(*cylinder, Matrix4x4::TRS(base + Vector3{0, th * 0.5f, 0}, Quaternion::Euler(0, yaw, 0), {0.2f, th * 0.5f, 0.2f}),
+    g.Append(*trunk, Matrix4x4::TRS(base + Vector3{0, th * 0.5f, 0}, Quaternion::Euler(0, yaw, 0), {0.2f, th * 0.5f, 0.2f}),
              bark);
     uint32_t h = HashAt(base.x, base.z, 11);
-    // Boughs leaning out from the top of the trunk into the crown.
-    for (int i = 0; i < 3; ++i) {
-        float ang = yaw + 120.0f * float(i) + 30.0f * Unit(h >> (i * 5));
-        Quaternion q = Quaternion::Euler(0, ang, 0) * Quaternion::Euler(40, 0, 0);
-        Vector3 p = base + Vector3{0, th * 0.85f, 0} + q * Vector3{0, radius * 0.35f, 0};
-        g.Append(*cylinder, Matrix4x4::TRS(p, q, {0.08f, radius * 0.4f, 0.08f}), bark);
-    }
-    // A big crown with lobes round it and one on top, each a touch lighter or darker.
+    // A big crown with lobes round it, each a touch lighter or darker.
     const float cy = height * 0.62f;
     g.Append(*sphere, Matrix4x4::TRS(base + Vector3{0, cy, 0}, Quaternion::Euler(0, yaw, 0),
-                                     {radius * 1.7f, height * 0.48f, radius * 1.7f}),
+                                     {radius * 1.7f, height * 0.5f, radius * 1.7f}),
              leaves * 0.92f);
-    int lobes = 4;
-    for (int i = 0; i < lobes; ++i) {
-        float ang = (yaw + 90.0f * float(i) + 40.0f * Unit(h >> (i * 4 + 2))) * Mathf::Deg2Rad;
+    for (int i = 0; i < 3; ++i) {
+        float ang = (yaw + 120.0f * float(i) + 40.0f * Unit(h >> (i * 4 + 2))) * Mathf::Deg2Rad;
         float rr = radius * (0.55f + 0.2f * Unit(h >> (i * 3 + 1)));
-        Vector3 p = base + Vector3{std::cos(ang) * rr, cy + height * (0.02f + 0.12f * Unit(h >> (i * 6))), std::sin(ang) * rr};
-        float s = radius * (1.05f + 0.25f * Unit(h >> (i * 2 + 7)));
-        g.Append(*sphere, Matrix4x4::TRS(p, Quaternion::Euler(0, ang * 57.0f, 0), {s, s * 0.85f, s}),
+        Vector3 p = base + Vector3{std::cos(ang) * rr, cy + height * (0.04f + 0.14f * Unit(h >> (i * 6))), std::sin(ang) * rr};
+        float sz = radius * (1.1f + 0.25f * Unit(h >> (i * 2 + 7)));
+        g.Append(*lobe, Matrix4x4::TRS(p, Quaternion::Euler(0, ang * 57.0f, 0), {sz, sz * 0.85f, sz}),
                  leaves * (0.95f + 0.14f * Unit(h >> (i + 9))));
     }
-    g.Append(*sphere, Matrix4x4::TRS(base + Vector3{0, cy + height * 0.22f, 0}, Quaternion::identity(),
-                                     {radius * 1.1f, radius * 0.9f, radius * 1.1f}),
-             leaves * 1.1f);
 }
 
 }  // namespace nh

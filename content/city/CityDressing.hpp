@@ -22,6 +22,8 @@ public:
     std::function<CityMeshBuffer&(float, float, int)> solid;
     const Mesh* sphere = nullptr;    // unit diameter
     const Mesh* cylinder = nullptr;  // radius 1, height 2, centred
+    const Mesh* lobe = nullptr;      // a coarser sphere for the crowns' side lobes
+    const Mesh* trunk = nullptr;     // a coarser cylinder for the trunks
 
     explicit CityDressing(const CityLayout& layout) : L(layout) {}
 
@@ -30,7 +32,7 @@ public:
     // Bins, hydrants and bus stops in the gaps between the street lamps, at the kerb edge,
     // clear of the middle of the sidewalk where walkers go.
     void StreetFurniture();
-    // A trunk with boughs and a crown of a few overlapping lobes, `height` metres tall.
+    // A trunk and a crown of a few overlapping lobes, `height` metres tall.
     void Tree(const Vector3& base, float height, float radius, float yaw, const Color& leaves);
 
     // The sides (North, East, South, West) of a footprint that look onto a street across the sidewalk.
