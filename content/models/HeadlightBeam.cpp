@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
@@ -64,6 +65,9 @@ void HeadlightBeam::LateUpdate() {
     if (!mr) return;
     Light* l = gameObject()->GetComponent<Light>();
     bool on = l && l->enabled();
+    if (on)
+        if (Camera* cam = Camera::main())
+            on = (cam->transform()->position() - transform()->position()).sqrMagnitude() < drawDistance * drawDistance;
     if (mr->enabled() != on) mr->SetEnabled(on);
 }
 

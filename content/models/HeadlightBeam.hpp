@@ -19,6 +19,10 @@ public:
     static std::shared_ptr<Mesh> ConeMesh();
     static std::shared_ptr<Material> HazeMaterial();
 
+    // Metres from the camera within which the haze is drawn; beyond it the lamps' pools on the
+    // road carry the look and the draws are saved.
+    float drawDistance = 70;
+
     void LateUpdate() override;
 
 private:
