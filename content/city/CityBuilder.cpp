@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/city/CityDressing.hpp"
 #include "content/city/CityMeshBuffer.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/city/CityTextures.hpp"
@@ -25,6 +26,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/Texture.hpp"
 #include "game/GameLayers.hpp"
 #include "game/vehicles/Node.hpp"
 #include "game/vehicles/SortPaths.hpp"
@@ -39,6 +41,8 @@ namespace {
 constexpr float kChunk = 250;  // metres per side of a merged drawing and collision chunk
 constexpr float kLane = CityLayout::kLaneWidth;
 constexpr float kKerb = CityLayout::kKerb;
+// The warm lamp-light cell of the glow palette.
+constexpr int kLampCell = 6;
 
 const Color kAsphalt{0.24f, 0.24f, 0.26f, 1};
 const Color kPaving{0.66f, 0.65f, 0.62f, 1};
@@ -71,17 +75,23 @@ struct Builder {
     City& city;
     const CityLayout& L;
 
-    std::map<int, CityMeshBuffer> grain, facade, glow;
+    std::map<int, CityMeshBuffer> grain, facade, glow, signs;
     std::map<ColliderKey, CityMeshBuffer> collide;
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
 
     std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
+    CityDressing dress;
+    std::shared_ptr<Mesh> crownSphere, lobeSphere, lowCylinder, trunkCylinder;
     DayNightCycle* cycle = nullptr;
     std::shared_ptr<Mesh> tankMesh;
     std::shared_ptr<Mesh> unitSphere, bulbMesh;
     std::shared_ptr<Material> bulbMat[3];
 
-    Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout) {}
+    Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout), dress(c.layout) {
+        dress.grain = [this](float x, float z) -> CityMeshBuffer& { return G(x, z); };
+        dress.signs = [this](float x, float z) -> CityMeshBuffer& { return signs[ChunkOf(x, z)]; };
+        dress.solid = [this](float x, float z, int layer) -> CityMeshBuffer& { return C(x, z, layer, false); };
+    }
 
     int ChunkOf(float x, float z) const {
         int cx = std::clamp(int(std::floor((x - CityLayout::kCityMin) / kChunk)), 0, 3);
@@ -435,6 +445,7 @@ struct Builder {
             float base = kKerb;
             float top = base + b.height;
             FacadeBox(f, fp, base, top, b.groundStyle, b.style, b.tint, true);
+            dress.Building(b);
             Color roof = b.district == District::Downtown ? Color{0.40f, 0.41f, 0.43f, 1} : Color{0.48f, 0.47f, 0.46f, 1};
             CityMeshBuffer& wallsC = C(c.x, c.y, GameLayers::Concrete, false);
             CityMeshBuffer& roofC = C(c.x, c.y, GameLayers::Concrete, true);
@@ -585,10 +596,7 @@ struct Builder {
             switch (p.kind) {
                 case PropKind::Tree: {
                     float h = p.size.y, r = p.size.x;
-                    g.TurnedBox(b, {0.35f, h * 0.45f, 0.35f}, p.yaw, kTrunk);
-                    Matrix4x4 m = Matrix4x4::TRS(b + Vector3{0, h * 0.62f, 0}, Quaternion::Euler(0, p.yaw, 0),
-                                                 Vector3{r * 2, h * 0.62f, r * 2});
-                    g.Append(*unitSphere, m, p.color);
+                    dress.Tree(b, h, r, p.yaw, p.color);
                     C(b.x, b.z, GameLayers::Wood, false)
                         .Box(b - Vector3{0.2f, 0, 0.2f}, b + Vector3{0.2f, h * 0.45f, 0.2f}, kTrunk);
                     break;
@@ -1039,6 +1047,18 @@ struct Builder {
         };
         emit(grain, grainMat, "Ground", true);
         emit(facade, facadeMat, "Facades", true);
+        // The signs draw with the lamps: the lamps take the palette's lamp-light cell, each sign its own.
+        for (auto& [chunk, buf] : glow)
+            for (Vector2& t : buf.uv) t = {(float(kLampCell) + 0.5f) / 8.0f, 0.5f};
+        for (auto& [chunk, buf] : signs) {
+            CityMeshBuffer& g = glow[chunk];
+            uint32_t base = uint32_t(g.vertices.size());
+            g.vertices.insert(g.vertices.end(), buf.vertices.begin(), buf.vertices.end());
+            g.normals.insert(g.normals.end(), buf.normals.begin(), buf.normals.end());
+            g.colors.insert(g.colors.end(), buf.colors.begin(), buf.colors.end());
+            g.uv.insert(g.uv.end(), buf.uv.begin(), buf.uv.end());
+            for (uint32_t i : buf.indices) g.indices.push_back(base + i);
+        }
         emit(glow, glowMat, "Lamps", false);
         for (auto& [key, buf] : collide) {
             if (buf.empty()) continue;
@@ -1080,12 +1100,25 @@ struct Builder {
         facadeMat->nightEmission = {1.2f, 1.2f, 1.2f, 1};
         glowMat = Material::Create(Color{0.85f, 0.85f, 0.82f, 1});
         glowMat->name = "CityLamps";
-        glowMat->nightEmission = {1.6f, 1.3f, 0.85f, 1};
         waterMat = Material::Create(Color{0.55f, 0.75f, 0.85f, 1}, CityTextures::Water());
         waterMat->name = "CityWater";
         waterMat->surface = SurfaceKind::Water;
         waterMat->smoothness = 0.9f;
         unitSphere = Mesh::Sphere(0.5f, 7, 5);
+        // Lamp heads and shop signs: the uvs pick the colour of the palette each glows with at night.
+        static const uint8_t palette[8 * 4] = {255, 60,  70,  255, 60,  200, 255, 255, 255, 210, 60,  255,
+                                               90,  255, 120, 255, 255, 120, 40,  255, 200, 90,  255, 255,
+                                               255, 215, 150, 255, 255, 90,  190, 255};
+        glowMat->emissionMap = Texture::FromPixels(8, 1, palette);
+        glowMat->nightEmission = {1.6f, 1.55f, 1.45f, 1};
+        crownSphere = Mesh::Sphere(0.5f, 8, 5);
+        lobeSphere = Mesh::Sphere(0.5f, 6, 4);
+        lowCylinder = Mesh::Cylinder(1.0f, 2.0f, 8);
+        trunkCylinder = Mesh::Cylinder(1.0f, 2.0f, 5);
+        dress.sphere = crownSphere.get();
+        dress.cylinder = lowCylinder.get();
+        dress.lobe = lobeSphere.get();
+        dress.trunk = trunkCylinder.get();
         tankMesh = Mesh::Cylinder(1.0f, 2.0f, 12);
         bulbMesh = Mesh::Box({0.2f, 0.2f, 0.04f});
         const Color lamp[3] = {{1, 0.12f, 0.08f, 1}, {1, 0.65f, 0.05f, 1}, {0.15f, 1, 0.35f, 1}};
@@ -1138,6 +1171,7 @@ City CityBuilder::Build(const CityOptions& options) {
     b.WaterAndBanks();
     b.Buildings();
     b.Props();
+    b.dress.StreetFurniture();
     b.Fences();
     if (options.traffic) b.Traffic();
     if (options.pedestrians) b.Pedestrians();

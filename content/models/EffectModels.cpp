@@ -5,6 +5,7 @@
 #include "content/models/LightFade.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ShapeBuilder.hpp"
+#include "content/models/SurfaceMark.hpp"
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -33,6 +34,12 @@ void Flash(GameObject& root, const Color& color, float intensity, float range, f
 
 void EffectModels::BuildImpact(GameObject& root, Surface surface) {
     root.AddComponent<AutoDestroy>(kImpactLife);
+    // A small chip or pock mark where the round struck; earth swallows it sooner.
+    auto* mark = root.AddComponent<SurfaceMark>();
+    mark->alongView = true;
+    mark->size = surface == Surface::Dirt ? 0.3f : 0.2f;
+    mark->lifetime = surface == Surface::Dirt ? 5.0f : 12.0f;
+    mark->color = surface == Surface::Wood ? Color{0.2f, 0.13f, 0.07f, 0.9f} : Color{0.05f, 0.05f, 0.05f, 0.9f};
     switch (surface) {
         case Surface::Dirt: {
             auto* dust = Burst(root, "Dust", 14, 0.9f, 1.6f, 0.4f, {0.55f, 0.42f, 0.28f, 0.9f}, {0.5f, 0.4f, 0.3f, 0},
@@ -157,6 +164,13 @@ void EffectModels::BuildExplosion(GameObject& root) {
     boom->minDistance = 8;
     boom->maxDistance = 300;
     root.AddComponent<ExplosionPush>();
+    // Soot on the ground it went off over, for a while after the smoke has gone.
+    auto* scorch = root.AddComponent<SurfaceMark>();
+    scorch->size = 5.5f;
+    scorch->lifetime = 45;
+    scorch->fadeTime = 10;
+    scorch->reach = 3;
+    scorch->color = {0.03f, 0.025f, 0.02f, 0.92f};
 }
 
 void EffectModels::BuildVehicleExplosion(GameObject& root) {

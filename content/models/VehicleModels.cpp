@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/models/HumanFigure.hpp"
+#include "content/models/HeadlightBeam.hpp"
 #include "content/models/ModelKit.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/ShapeBuilder.hpp"
@@ -249,6 +250,7 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
         l->spotAngle = 50;
         l->SetEnabled(false);
         parts->headLights.push_back(l);
+        HeadlightBeam::Add(*h);
     }
 }
 

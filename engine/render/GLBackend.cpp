@@ -202,6 +202,11 @@ void main() {
             }
             n = normalize(vec3(g.x * 0.35, 1.0, g.z * 0.35));
             f0 = 0.02;
+            // A second, turned and scaled copy of the ripples, blended by a slow world-space noise,
+            // so the texture's repeat never shows.
+            vec4 tex2 = texture(uMainTex, vec2(vUv.y, -vUv.x) * 0.57 + vec2(0.31, 0.77));
+            vec3 ripples = mix(tex.rgb, tex2.rgb, Noise3(vec3(p.x * 0.025, 0.0, p.z * 0.025)));
+            base.rgb = uColor.rgb * ToLinear(vColor.rgb) * ToLinear(ripples) * (0.8 + 0.35 * Noise3(vec3(p.x * 0.06, 2.0, p.z * 0.06)));
         } else if (uDetail != 0) {
             if (uSurface == 1) n = Bump(n, vWorld, 4.0, 0.35);
             else if (uSurface == 2) {
@@ -279,7 +284,20 @@ void main() {
         if (uSurface == 6) r.y = abs(r.y);
         vec3 env = SkyGradient(r, uSkyTop, uSkyHorizon, uSkyGround) * mix(0.45, 1.0, sh);
         float envWeight = fres * smoothness * smoothness * reflectAmount;
-        if (uSurface == 6) envWeight = fres;
+        if (uSurface == 6) {
+            envWeight = fres;
+            // The shore mirrored: a band of dark blocks over the reflection's horizon, their
+            // heights a noise of the bearing. The sea has the city to its north only; the river
+            // is lined both sides. Lit windows come out as the sky darkens.
+            float shore = vWorld.z < -380.0 ? smoothstep(-0.35, 0.25, r.z) : 1.0;
+            float az = atan(r.z, r.x) * 6.0;
+            float top = 0.05 + 0.11 * Noise3(vec3(az, 0.0, 1.7)) + 0.07 * step(0.62, Noise3(vec3(az * 3.3, 5.0, 0.0)));
+            float inBlock = (1.0 - smoothstep(top - 0.012, top + 0.012, r.y)) * shore;
+            float night = 1.0 - clamp(dot(uSkyTop, vec3(0.3, 0.5, 0.2)) * 3.0, 0.0, 1.0);
+            vec3 block = uSkyHorizon * 0.28 + uSkyGround * 0.12;
+            float win = step(0.78, Noise3(vec3(az * 40.0, r.y * 260.0, 0.0))) * night;
+            env = mix(env, block + vec3(1.0, 0.75, 0.42) * win * 0.6, inBlock * 0.85);
+        }
         color = base.rgb * light * (1.0 - envWeight) + env * envWeight + spec;
     }
     color += uEmission;

@@ -42,14 +42,20 @@ float TurnAngle(const Vector3& a, const Vector3& b) {
 
 void TrafficDriver::Awake() {
     car_ = GetComponent<VehicleController>();
-    rng_.Seed(GetInstanceID() * 2654435761ull + 17);
-    // Spread the casts of cars made in the same frame.
-    senseClock_ = rng_.Range(0.0f, senseInterval);
-    railClock_ = rng_.Range(0.0f, 0.25f);
+    // A car placed by a scene is seeded by where it stands (instance ids move with the scenery).
+    Vector3 p = transform()->position();
+    SetSeed(uint64_t(int64_t(std::lround(p.x * 8))) * 73856093ull ^ uint64_t(int64_t(std::lround(p.z * 8))) * 19349663ull);
     if (auto* box = GetComponent<BoxCollider>()) {
         halfLength_ = box->size.z * 0.5f;
         halfWidth_ = box->size.x * 0.5f;
     }
+}
+
+void TrafficDriver::SetSeed(uint64_t seed) {
+    rng_.Seed(seed * 2654435761ull + 17);
+    // Spread the casts of cars made in the same frame.
+    senseClock_ = rng_.Range(0.0f, senseInterval);
+    railClock_ = rng_.Range(0.0f, 0.25f);
 }
 
 void TrafficDriver::SetRoute(Transform* waypoint, bool backward) {

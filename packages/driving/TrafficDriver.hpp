@@ -58,6 +58,9 @@ public:
     // Starts at `waypoint` (a TrafficWaypoint's transform), heading for its next link; `backward`
     // follows the previous links instead (two-way paths only).
     void SetRoute(Transform* waypoint, bool backward = false);
+    // Restarts the car's own random stream. The manager seeds each car by its spawn count, so
+    // what traffic does does not hang on how many other objects the scene holds.
+    void SetSeed(uint64_t seed);
 
     State state() const { return state_; }
     // Waiting for a light: at a Wait or Stop waypoint, or queued behind a car that is.

@@ -230,6 +230,7 @@ GameObject* TrafficManager::SpawnVehicleAt(Transform* waypoint, bool police) {
     }
     auto* driver = go->GetComponent<TrafficDriver>();
     if (!driver) driver = go->AddComponent<TrafficDriver>();
+    driver->SetSeed(0x5bd1e995u ^ (++carSerial_ * 40503u));
     driver->police = police;
     driver->obstacleMask = LayerBit(vehicleLayer) | LayerBit(policeLayer) | LayerBit(pedestrianLayer);
     driver->pedestrianMask = LayerBit(pedestrianLayer);

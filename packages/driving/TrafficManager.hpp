@@ -155,6 +155,8 @@ private:
     float density_ = 1;
     float spawnClock_ = 0, candidateClock_ = 0, despawnClock_ = 0;
     RandomSource rng_{0x7a11c};
+    // Cars spawned so far: each car's seed.
+    uint64_t carSerial_ = 0;
 };
 
 }  // namespace nh

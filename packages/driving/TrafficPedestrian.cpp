@@ -74,7 +74,9 @@ void TrafficPedestrian::ReclaimAgent() {
 void TrafficPedestrian::Start() {
     collider_ = GetComponent<Collider>();
     body_ = GetComponent<Rigidbody>();
-    colliderClock_ = float(GetInstanceID() % 16) / 32.0f;
+    // Spread over walkers by where they start, not by instance id (which moves with the scenery).
+    Vector3 p = transform()->position();
+    colliderClock_ = float(uint32_t(std::lround(std::fabs(p.x) * 4) + std::lround(std::fabs(p.z) * 4) * 7) % 16u) / 32.0f;
     if (Animator* a = GetComponent<Animator>())
         if (a->HasParameter("walk")) {
             a->SetBool("walk", true);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/city/CityBuilder.hpp"
+#include "content/city/CityDressing.hpp"
 #include "content/city/CityPlaces.hpp"
 #include "content/city/TrafficLightController.hpp"
 #include "engine/core/Log.hpp"
@@ -189,6 +190,44 @@ TEST_F(CityBuilderTest, SurfacesCarryTheLayersTheHitRulesTest) {
     for (MeshCollider* m : city.colliders->GetComponentsInChildren<MeshCollider>()) layers.insert(m->gameObject()->layer);
     for (int l : {GameLayers::Dirt, GameLayers::Wood, GameLayers::Metal, GameLayers::Concrete})
         EXPECT_TRUE(layers.count(l)) << "no collider on layer " << l;
+}
+
+// The street furniture stands in the kerb strip: down the middle of the sidewalks, where the
+// walkers go, a ray meets only the paving, while the kerb strip has bins, hydrants and stops.
+TEST_F(CityBuilderTest, StreetFurnitureKeepsToTheKerbStrip) {
+    City city = CityBuilder::Build(CityOptions::Small());
+    StepFrames(1);
+    int walkProbes = 0, furniture = 0;
+    for (const CityBlock& b : city.layout.blocks) {
+        if (b.district != District::Downtown && b.district != District::Midtown &&
+            b.district != District::Residential)
+            continue;
+        const CityRect& k = b.kerb;
+        for (int side = 0; side < 4; ++side) {
+            if (!b.road[side]) continue;
+            bool alongX = side == North || side == South;
+            float a0 = (alongX ? k.minX : k.minZ) + 12, a1 = (alongX ? k.maxX : k.maxZ) - 12;
+            for (float a = a0; a < a1; a += 0.5f) {
+                for (float inset : {2.0f, CityDressing::kFurnitureInset}) {
+                    float x = alongX ? a : (side == West ? k.minX + inset : k.maxX - inset);
+                    float z = alongX ? (side == South ? k.minZ + inset : k.maxZ - inset) : a;
+                    if (!CityOptions::Small().region.Contains(x, z, -1)) continue;
+                    RaycastHit hit;
+                    ASSERT_TRUE(Physics::Raycast({x, 4, z}, Vector3::down(), hit, 10)) << x << "," << z;
+                    bool ground = hit.collider->gameObject()->tag == "Ground";
+                    if (inset > 1) {
+                        ++walkProbes;
+                        EXPECT_TRUE(ground) << "something in the walkers' way at " << x << "," << z << ": "
+                                            << hit.collider->gameObject()->name;
+                    } else if (!ground && hit.collider->gameObject()->layer == GameLayers::Metal) {
+                        ++furniture;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(walkProbes, 500);
+    EXPECT_GT(furniture, 10) << "the kerbs are dressed";
 }
 
 TEST_F(CityBuilderTest, TrafficLightsTakeTurnsAndTheirLanesFollow) {

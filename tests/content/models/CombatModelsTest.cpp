@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "content/models/EffectModels.hpp"
 #include "content/models/ExplosionPush.hpp"
 #include "content/models/ModelLibrary.hpp"
+#include "content/models/SurfaceMark.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
@@ -106,6 +109,43 @@ TEST_F(CombatModelsTest, AVehicleBlastThrowsLightBodiesNoFasterThanItsCap) {
     EXPECT_LE(person->velocity().magnitude(), cap + 0.01f);
     EXPECT_GT(car->velocity().magnitude(), 1.0f);
     EXPECT_LT(car->velocity().magnitude(), cap);
+}
+
+// A blast leaves soot on the still ground below it that outlasts the smoke, fades and goes; over
+// a body that can move (a car) it leaves none. Bullet marks are capped, the oldest going first.
+TEST_F(CombatModelsTest, BlastsAndShotsLeaveMarksThatFade) {
+    GameObject* ground = Make("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+    Crate({40, 0.5f, 0}, true);
+    StepFrames(1);
+    Instantiate(ModelLibrary::Explosion(), {40, 1.6f, 0});
+    StepFrames(2);
+    EXPECT_EQ(GameObject::Find("Scorch"), nullptr) << "none on the crate, a body";
+    Instantiate(ModelLibrary::Explosion(), {0, 1.0f, 0});
+    StepFrames(2);
+    GameObject* scorch = GameObject::Find("Scorch");
+    ASSERT_NE(scorch, nullptr);
+    EXPECT_NEAR(scorch->transform()->position().y, 0.03f, 0.01f) << "on the ground, a little above it";
+    Ref<GameObject> mark = scorch;
+    auto alpha = [&] { return mark->GetComponent<MeshRenderer>()->sharedMaterial()->color.a; };
+    const float fresh = alpha();
+    AdvanceSeconds(EffectModels::kExplosionLife + 1);
+    ASSERT_TRUE(mark.get()) << "the mark outlasts the blast";
+    EXPECT_FLOAT_EQ(alpha(), fresh);
+    AdvanceSeconds(35 - EffectModels::kExplosionLife + 2);
+    ASSERT_TRUE(mark.get());
+    EXPECT_LT(alpha(), fresh * 0.9f) << "fading by the end";
+    AdvanceSeconds(10);
+    EXPECT_FALSE(mark.get());
+
+    for (int i = 0; i < SurfaceMark::kMaxMarks + 5; ++i)
+        Instantiate(ModelLibrary::ImpactConcrete(), {float(i) * 0.5f - 10, 0.0f, 5});
+    StepFrames(2);
+    GameObject* marks = GameObject::Find(SurfaceMark::kHolderName);
+    ASSERT_NE(marks, nullptr);
+    ASSERT_EQ(marks->transform()->childCount(), SurfaceMark::kMaxMarks);
+    EXPECT_NEAR(marks->transform()->GetChild(0)->position().x, 5 * 0.5f - 10, 0.01f) << "the first five went";
 }
 
 }  // namespace
