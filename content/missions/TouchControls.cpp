@@ -1,0 +1,245 @@
+#include "content/missions/TouchControls.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "content/missions/HudKit.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/KeyCode.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventTrigger.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UISystem.hpp"
+#include "engine/ui/VirtualButton.hpp"
+#include "game/menus/GameSettings.hpp"
+#include "game/missions/GameManager.hpp"
+#include "packages/minimap/MiniMapCanvas.hpp"
+
+namespace nh {
+
+namespace {
+
+// The panels that only a finger works: they go into the touch canvas.
+constexpr const char* kTouchPanels[] = {"OnFootControls", "DrivingControls", "HeliControls", "TankControls",
+                                        "FlightControls"};
+// Buttons on the HUD itself that every device uses.
+constexpr const char* kHudButtons[] = {"Pause", "MobilePhone", "GetInVehicle"};
+
+struct Spot {
+    Vector2 position, size;
+};
+// Portrait screens are too narrow for the landscape clusters once a control is a thumb wide:
+// the stick keeps the bottom-left corner and the buttons climb the right side in two columns.
+// Units of the touch canvas; anchors stay as authored.
+const std::map<std::string, Spot>& PortraitSpots() {
+    static const std::map<std::string, Spot> spots = {
+        {"MoveZone", {{0, 0}, {250, 250}}},
+        {"Base", {{135, 130}, {190, 190}}},
+        {"Punch", {{-78, 80}, {140, 140}}},
+        {"Jump", {{-65, 225}, {105, 105}}},
+        {"Kick", {{-65, 345}, {105, 105}}},
+        {"RollJump", {{-180, 300}, {90, 90}}},
+        {"Sprint", {{-290, 300}, {84, 84}}},
+        {"FlyControlMode", {{-290, 410}, {84, 84}}},
+        {"ShowShootingMode", {{-180, 420}, {90, 90}}},
+        {"FireBullet", {{-78, 82}, {150, 150}}},
+        {"SwitchWeapon", {{-65, 345}, {96, 96}}},
+        {"SteerLeft", {{75, 85}, {140, 140}}},
+        {"SteerRight", {{225, 85}, {140, 140}}},
+        {"Accelerate", {{-75, 330}, {140, 200}}},
+        {"BrakeReverse", {{-225, 300}, {140, 130}}},
+        {"HandBrake", {{-225, 430}, {140, 90}}},
+        {"Shift", {{-75, 490}, {140, 90}}},
+        {"VehicleFire", {{-225, 550}, {120, 120}}},
+    };
+    return spots;
+}
+
+bool IsControl(GameObject* go) {
+    return go->GetComponent<Button>() || go->GetComponent<EventTrigger>() || go->GetComponent<VirtualButton>();
+}
+
+// Grows a control (and the ring drawn at its size) to at least `min` units on each side.
+void Grow(RectTransform* rt, float min) {
+    const Vector2 old = rt->sizeDelta;
+    const Vector2 grown{std::max(old.x, min), std::max(old.y, min)};
+    if (grown == old) return;
+    rt->sizeDelta = grown;
+    for (Transform* c : rt->transform()->children())
+        if (auto* ring = c->gameObject()->GetComponent<RectTransform>(); ring && ring->sizeDelta == old)
+            ring->sizeDelta = grown;
+}
+
+std::string Key(std::string_view action) { return std::string(KeyCodeName(GameSettings::KeyFor(action))); }
+std::string Pad(std::string_view action) { return std::string(GamepadButtonName(GameSettings::PadFor(action))); }
+
+}  // namespace
+
+TouchControls* TouchControls::Wire(GameManager& gm) {
+    Canvas* hudCanvas = gm.mainCanvas.get();
+    if (!hudCanvas) {
+        Log::Warning("TouchControls: the game manager has no HUD canvas; the touch controls stay as built");
+        return nullptr;
+    }
+    Transform* h = hudCanvas->transform();
+    hudCanvas->followSafeArea = true;
+    if (MiniMapCanvas* map = gm.miniMapCanvas.get())
+        if (auto* c = map->gameObject()->GetComponent<Canvas>()) c->followSafeArea = true;
+
+    GameObject* root = GameObject::Create("TouchControls", h);
+    RectTransform::Of(root)->Stretch();
+    // First under the HUD, so the look area stays beneath every other HUD button.
+    root->transform()->SetAsFirstSibling();
+    auto* canvas = root->AddComponent<Canvas>();
+    auto* group = root->AddComponent<CanvasGroup>();
+    auto* self = root->AddComponent<TouchControls>();
+    self->hud = hudCanvas;
+    self->touchCanvas = canvas;
+    self->touchGroup = group;
+
+    std::vector<GameObject*> panels;
+    for (Transform* c : h->children())
+        for (const char* name : kTouchPanels)
+            if (c->gameObject()->name == name) panels.push_back(c->gameObject());
+    for (GameObject* p : panels) p->transform()->SetParent(root->transform(), false);
+    // Same order as before, so what was drawn over what still is.
+    for (Transform* c : root->transform()->children()) {
+        // Only the on-foot and driving clusters have a portrait arrangement.
+        const bool rearranged = c->gameObject()->name == "OnFootControls" || c->gameObject()->name == "DrivingControls";
+        for (RectTransform* rt : c->gameObject()->GetComponentsInChildren<RectTransform>(true)) {
+            GameObject* go = rt->gameObject();
+            if (IsControl(go)) Grow(rt, self->smallest_);
+            if (rearranged && PortraitSpots().count(go->name))
+                self->landscape_.push_back({rt, rt->anchorMin, rt->anchoredPosition, rt->sizeDelta});
+        }
+    }
+    for (const char* name : kHudButtons)
+        for (Transform* c : h->children())
+            if (c->gameObject()->name == name) {
+                self->hudButtons.push_back(RectTransform::Of(c->gameObject()));
+                self->hudSizes_.push_back(self->hudButtons.back()->sizeDelta);
+            }
+
+    // The hint line: bottom centre, over the controls' corner clusters' gap.
+    GameObject* box = HudKit::Node("KeyHints", h, {0.5f, 0}, {0, 26}, {1000, 36});
+    Image* panel = HudKit::Panel(box, Color{0.04f, 0.03f, 0.08f, 0.62f}, 12);
+    panel->raycastTarget = false;
+    Text* text = HudKit::Label("Text", box->transform(), {0.5f, 0.5f}, {}, {980, 32}, "", 18,
+                               TextAnchor::MiddleCenter, Color{0.85f, 0.93f, 1, 1});
+    text->raycastTarget = false;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 11;
+    text->resizeTextMaxSize = 18;
+    self->hintBox = box;
+    self->hintText = text;
+    return self;
+}
+
+bool TouchControls::Showing(const char* name) const {
+    Canvas* c = touchCanvas.get();
+    if (!c) return false;
+    for (Transform* t : c->transform()->children())
+        if (t->gameObject()->name == name) return t->gameObject()->activeSelf();
+    return false;
+}
+
+std::string TouchControls::Hints(bool pad) const {
+    if (Showing("HeliControls"))
+        return pad ? "L-stick fly   D-pad up/down lift   RT gun   LT rockets   Y get out   Back camera"
+                   : "W S fly   A D turn   Space lift   L-Shift descend   L-mouse gun   R-mouse rockets   G get out   C camera";
+    if (Showing("TankControls"))
+        return pad ? "RT/LT drive   L-stick turn   R-stick aim   RB fire   Y get out   Back camera"
+                   : "W S drive   A D turn   mouse aim   L-mouse fire   G get out   C camera";
+    if (Showing("DrivingControls"))
+        return pad ? "RT gas   LT brake   L-stick steer   A handbrake   LB shift   RB fire   Y get out   Back camera"
+                   : "W gas   S brake   A D steer   Space handbrake   L-Shift shift   L-mouse fire   G get out   C camera";
+    std::string s = pad ? "L-stick move   R-stick look   R-stick click sprint" : "W A S D move   mouse look   L-Shift sprint";
+    for (const GameSettings::Action& a : GameSettings::RemappableActions()) {
+        s += "   ";
+        s += pad ? Pad(a.name) : Key(a.name);
+        s += ' ';
+        std::string caption(a.caption);
+        std::transform(caption.begin(), caption.end(), caption.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+        s += caption;
+    }
+    s += pad ? "   RT fire" : "   L-mouse fire";
+    return s;
+}
+
+void TouchControls::Arrange(bool portrait) {
+    if (arranged_ == int(portrait)) return;
+    arranged_ = int(portrait);
+    for (const Placement& p : landscape_) {
+        RectTransform* rt = p.rect.get();
+        if (!rt) continue;
+        if (portrait) {
+            const Spot& s = PortraitSpots().at(rt->gameObject()->name);
+            rt->anchoredPosition = s.position;
+            rt->sizeDelta = s.size;
+        } else {
+            rt->anchoredPosition = p.position;
+            rt->sizeDelta = p.size;
+        }
+        for (Transform* c : rt->transform()->children())
+            if (auto* ring = c->gameObject()->GetComponent<RectTransform>(); ring && c->gameObject()->name == "Ring")
+                ring->sizeDelta = rt->sizeDelta;
+    }
+}
+
+void TouchControls::GrowHudButtons(float minUnits) {
+    for (size_t i = 0; i < hudButtons.size(); ++i)
+        if (RectTransform* rt = hudButtons[i].get()) {
+            const Vector2 authored = hudSizes_[i];
+            const Vector2 want{std::max(authored.x, minUnits), std::max(authored.y, minUnits)};
+            if (rt->sizeDelta == want) continue;
+            // Grown away from the screen edge it is anchored to, so it stays whole on screen.
+            const Vector2 grow = want - rt->sizeDelta;
+            auto away = [](float anchor) { return anchor > 0.75f ? -0.5f : anchor < 0.25f ? 0.5f : 0.0f; };
+            rt->anchoredPosition += Vector2{grow.x * away(rt->anchorMin.x), grow.y * away(rt->anchorMin.y)};
+            rt->sizeDelta = want;
+        }
+}
+
+void TouchControls::LateUpdate() {
+    Canvas* c = touchCanvas.get();
+    Canvas* h = hud.get();
+    if (!c || !h) return;
+    UISystem& ui = Engine::Get().System<UISystem>();
+    const InputDevice device = Input::lastDevice();
+    const bool touch = device == InputDevice::Touch;
+
+    const Rect area = h->pixelRect();
+    Arrange(area.height > area.width);
+    // A thumb's width at this density, in the HUD's units and then in the touch canvas's.
+    const float hudScale = std::max(1e-3f, h->scaleFactor());
+    const float thumb = ThumbPixels(ui.displayDpi());
+    const float nested = std::max(1.0f, thumb / (smallest_ * hudScale));
+    if (std::abs(c->nestedScale - nested) > 1e-4f) c->nestedScale = nested;
+    GrowHudButtons(touch ? thumb / hudScale : 0);
+
+    if (CanvasGroup* g = touchGroup.get()) {
+        const float alpha = touch ? 1.0f : 0.0f;
+        if (g->alpha != alpha) g->alpha = alpha;
+        // Hidden, the controls let the mouse through to the game but still take a finger.
+        g->fingersOnly = !touch;
+    }
+    if (GameObject* box = hintBox.get()) {
+        const bool show = !touch && h->isActiveAndEnabled();
+        if (box->activeSelf() != show) box->SetActive(show);
+        if (Text* t = hintText.get(); t && show) {
+            std::string want = Hints(device == InputDevice::Gamepad);
+            if (t->text != want) t->text = std::move(want);
+        }
+    }
+}
+
+}  // namespace nh
