@@ -34,6 +34,11 @@ constexpr const char* kTouchPanels[] = {"OnFootControls", "DrivingControls", "He
 // Buttons on the HUD itself that every device uses.
 constexpr const char* kHudButtons[] = {"Pause", "MobilePhone", "GetInVehicle"};
 
+// Heights, HUD units: the top rows (clock, objective; in portrait the mini-map too) and the
+// tallest cluster of each arrangement.
+constexpr float kLandscapeTop = 130, kPortraitTop = 400;
+constexpr float kLandscapeClusterHeight = 490, kPortraitClusterHeight = 505;
+
 struct Spot {
     Vector2 position, size;
 };
@@ -55,11 +60,11 @@ const std::map<std::string, Spot>& PortraitSpots() {
         {"SwitchWeapon", {{-65, 345}, {96, 96}}},
         {"SteerLeft", {{75, 85}, {140, 140}}},
         {"SteerRight", {{225, 85}, {140, 140}}},
-        {"Accelerate", {{-75, 330}, {140, 200}}},
+        {"Accelerate", {{-75, 315}, {140, 170}}},
         {"BrakeReverse", {{-225, 300}, {140, 130}}},
         {"HandBrake", {{-225, 430}, {140, 90}}},
-        {"Shift", {{-75, 490}, {140, 90}}},
-        {"VehicleFire", {{-225, 550}, {120, 120}}},
+        {"Shift", {{-75, 455}, {140, 90}}},
+        {"VehicleFire", {{-62, 85}, {110, 110}}},
     };
     return spots;
 }
@@ -222,7 +227,17 @@ void TouchControls::LateUpdate() {
     // A thumb's width at this density, in the HUD's units and then in the touch canvas's.
     const float hudScale = std::max(1e-3f, h->scaleFactor());
     const float thumb = ThumbPixels(ui.displayDpi());
-    const float nested = std::max(1.0f, thumb / (smallest_ * hudScale));
+    float nested = std::max(1.0f, thumb / (smallest_ * hudScale));
+    // The clusters must stay under the HUD's top rows: on a screen too small for thumb-sized
+    // controls they get as large as fits.
+    const bool portrait = area.height > area.width;
+    const float room = area.height / hudScale - (portrait ? kPortraitTop : kLandscapeTop);
+    const float fit = std::max(1.0f, room / (portrait ? kPortraitClusterHeight : kLandscapeClusterHeight));
+    if (nested > fit) {
+        Log::WarningOnce("touch:fit", "The screen is too small for thumb-sized touch controls at ", ui.displayDpi(),
+                         " dpi: they are drawn as large as fits");
+        nested = fit;
+    }
     if (std::abs(c->nestedScale - nested) > 1e-4f) c->nestedScale = nested;
     GrowHudButtons(touch ? thumb / hudScale : 0);
 

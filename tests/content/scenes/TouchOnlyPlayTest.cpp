@@ -4,9 +4,12 @@
 // area, the gun and fire buttons, two and three fingers down at once.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/input/Input.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/input/VirtualInput.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/nav/NavMesh.hpp"
@@ -30,6 +33,8 @@ protected:
         MenuScenes::SetUp();
         // As on a phone started with --touch: the density decides the controls' size.
         Input::SetTouchFirst(true);
+        // A 20:9 phone at 400 dpi.
+        ui->SetScreenSize(2400, 1080);
         ui->SetDisplayDpi(400);
         in_ = &engine().System<InputSystem>();
     }
@@ -69,6 +74,8 @@ protected:
             stickAt_ = UISystem::CentreOf(base);
             in_->Inject(InputEvent::TouchBegan(kStick, stickAt_));
             stickDown_ = true;
+            // The thumb lands, then pushes: a move in the landing frame is not a drag yet.
+            return;
         }
         const float m = std::max(1e-3f, v.magnitude());
         in_->Inject(InputEvent::TouchMoved(kStick, stickAt_ + v * (pixels / m)));
@@ -96,10 +103,26 @@ protected:
         if (lookDown_) in_->Inject(InputEvent::TouchEnded(kLook, lookAt_));
         lookDown_ = false;
     }
-    // An empty spot of the look area: right of the middle, above the buttons, under the top row.
+    // An empty spot of the look area, right of the middle: where nothing else takes the finger.
     Vector2 LookStart() {
         const Vector2 s = ui->screenSize();
-        return {s.x * 0.68f, s.y * 0.62f};
+        for (float y : {0.62f, 0.55f, 0.7f, 0.45f})
+            for (float x : {0.62f, 0.55f, 0.7f}) {
+                const Vector2 p{s.x * x, s.y * y};
+                GameObject* hit = ui->RaycastTopmost(p);
+                if (hit && hit->name == "LookArea") return p;
+            }
+        std::string seen;
+        for (GameObject* g : ui->RaycastAll({s.x * 0.62f, s.y * 0.62f})) seen += g->name + " ";
+        if (GameObject* look = FindIn(gm().mainCanvas->transform(), "LookArea")) {
+            const Rect r = RectTransform::Of(look)->screenRect();
+            seen += "; look area at " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                    std::to_string(r.height);
+        } else {
+            seen += "; no look area shown";
+        }
+        ADD_FAILURE() << "no free spot of the look area; at the first spot: " << seen;
+        return {s.x * 0.6f, s.y * 0.6f};
     }
 
     static float Yaw(const Vector3& d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
@@ -173,6 +196,10 @@ protected:
             }
             Steer(d);
             StepFrames(1);
+            if (std::getenv("NH_TOUCH_DEBUG") && int(t / frameTime) % 30 == 0)
+                std::fprintf(stderr, "t=%.1f pos=%.1f,%.1f next=%zu/%zu d=%.2f,%.2f axes=%.2f,%.2f\n", t, p.x, p.z, next,
+                             route.size(), d.x, d.z, VirtualInput::GetAxis("HorizontalJoystick"),
+                             VirtualInput::GetAxis("VerticalJoystick"));
         }
         ReleaseStick();
         StepFrames(2);
@@ -236,6 +263,7 @@ TEST_F(TouchOnlyPlay, FromLaunchToTheFirstMissionWonWithFingersAlone) {
     StepFrames(2);
     const double landed = Time::timeAsDouble;
     Tap("Play", uim().landingInstructionPanel.get());
+    AdvanceSeconds(0.5f);
     ASSERT_NE(GameManager::instance->activePlayer, nullptr);
     EXPECT_EQ(Input::lastDevice(), InputDevice::Touch);
     EXPECT_FALSE(Hud("KeyHints")) << "no key hints on a touch screen";
@@ -273,17 +301,31 @@ TEST_F(TouchOnlyPlay, FromLaunchToTheFirstMissionWonWithFingersAlone) {
     ASSERT_TRUE(StepUntil([&] { return gm().levelObjectives[2] && gm().levelObjectives[2]->activeInHierarchy(); },
                           int(5 / frameTime)))
         << "the gang shows up";
-    LearnTheLook();
+    // The gang's arrival is told on the phone, the HUD put away meanwhile.
+    auto hudUp = [&] { return gm().mainCanvas->isActiveAndEnabled(); };
+    bool learned = false;
+    int shots = 0;
     const double until = Time::timeAsDouble + 240;
     while (!Won() && Time::timeAsDouble < until) {
         GameObject* e = NearestEnemy();
         if (!e) break;
         Ref<GameObject> target(e);
+        if (!hudUp()) {
+            StepFrames(1);
+            continue;
+        }
         WalkTo(e->transform()->position(), 12, 60, [&] { return Won(); });
-        if (target) ShootAt(target.get(), 2);
+        if (Won() || !target) continue;
+        if (!learned) {
+            LearnTheLook();
+            learned = true;
+        }
+        ShootAt(target.get(), 2);
+        ++shots;
     }
     StepFrames(2);
     EXPECT_TRUE(Won()) << "the rescue is won";
+    std::fprintf(stderr, "won after %d bursts of fire, %.0f s of play\n", shots, Time::timeAsDouble - landed);
     EXPECT_EQ(Input::lastDevice(), InputDevice::Touch) << "no key or mouse was ever used";
 }
 
