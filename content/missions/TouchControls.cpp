@@ -37,7 +37,7 @@ constexpr const char* kHudButtons[] = {"Pause", "MobilePhone", "GetInVehicle"};
 // Heights, HUD units: the top rows (clock, objective; in portrait the mini-map too) and the
 // tallest cluster of each arrangement.
 constexpr float kLandscapeTop = 130, kPortraitTop = 400;
-constexpr float kLandscapeClusterHeight = 490, kPortraitClusterHeight = 505;
+constexpr float kLandscapeClusterHeight = 490, kPortraitClusterHeight = 470;
 
 struct Spot {
     Vector2 position, size;
@@ -60,17 +60,42 @@ const std::map<std::string, Spot>& PortraitSpots() {
         {"SwitchWeapon", {{-65, 345}, {96, 96}}},
         {"SteerLeft", {{75, 85}, {140, 140}}},
         {"SteerRight", {{225, 85}, {140, 140}}},
-        {"Accelerate", {{-75, 315}, {140, 170}}},
-        {"BrakeReverse", {{-225, 300}, {140, 130}}},
-        {"HandBrake", {{-225, 430}, {140, 90}}},
-        {"Shift", {{-75, 455}, {140, 90}}},
         {"VehicleFire", {{-62, 85}, {110, 110}}},
+        {"BrakeReverse", {{-225, 245}, {140, 120}}},
+        {"Accelerate", {{-75, 265}, {140, 160}}},
+        {"HandBrake", {{-225, 365}, {140, 84}}},
+        {"Shift", {{-75, 400}, {140, 84}}},
+        // Under the pause button, clear of the mini-map on the left.
+        {"GetOut", {{-110, -140}, {200, 84}}},
+        {"CameraSwitch", {{-110, -232}, {200, 84}}},
     };
     return spots;
 }
 
+// The vehicles' top-right plates, a thumb tall, side by side under the top row so that they
+// clear each other, the pause button and the fire button below.
+const std::map<std::string, Vector2>& LandscapeMoves() {
+    static const std::map<std::string, Vector2> moves = {
+        {"GetOut", {-130, -145}},     {"CameraSwitch", {-345, -145}}, {"HeliGetOut", {-130, -145}},
+        {"HeliCamera", {-345, -145}}, {"TankGetOut", {-130, -145}},   {"TankCamera", {-345, -145}},
+    };
+    return moves;
+}
+
 bool IsControl(GameObject* go) {
     return go->GetComponent<Button>() || go->GetComponent<EventTrigger>() || go->GetComponent<VirtualButton>();
+}
+
+// After a control's size changed from `old`: the ring drawn at its size follows, and its
+// captions keep their place relative to its height.
+void Refit(RectTransform* rt, Vector2 old) {
+    const Vector2 now = rt->sizeDelta;
+    for (Transform* c : rt->transform()->children()) {
+        auto* child = c->gameObject()->GetComponent<RectTransform>();
+        if (!child) continue;
+        if (child->sizeDelta == old) child->sizeDelta = now;
+        else if (c->gameObject()->name == "Caption" && old.y > 0) child->anchoredPosition.y *= now.y / old.y;
+    }
 }
 
 // Grows a control (and the ring drawn at its size) to at least `min` units on each side.
@@ -79,9 +104,7 @@ void Grow(RectTransform* rt, float min) {
     const Vector2 grown{std::max(old.x, min), std::max(old.y, min)};
     if (grown == old) return;
     rt->sizeDelta = grown;
-    for (Transform* c : rt->transform()->children())
-        if (auto* ring = c->gameObject()->GetComponent<RectTransform>(); ring && ring->sizeDelta == old)
-            ring->sizeDelta = grown;
+    Refit(rt, old);
 }
 
 std::string Key(std::string_view action) { return std::string(KeyCodeName(GameSettings::KeyFor(action))); }
@@ -123,6 +146,7 @@ TouchControls* TouchControls::Wire(GameManager& gm) {
         for (RectTransform* rt : c->gameObject()->GetComponentsInChildren<RectTransform>(true)) {
             GameObject* go = rt->gameObject();
             if (IsControl(go)) Grow(rt, self->smallest_);
+            if (auto m = LandscapeMoves().find(go->name); m != LandscapeMoves().end()) rt->anchoredPosition = m->second;
             if (rearranged && PortraitSpots().count(go->name))
                 self->landscape_.push_back({rt, rt->anchorMin, rt->anchoredPosition, rt->sizeDelta});
         }
@@ -186,6 +210,7 @@ void TouchControls::Arrange(bool portrait) {
     for (const Placement& p : landscape_) {
         RectTransform* rt = p.rect.get();
         if (!rt) continue;
+        const Vector2 old = rt->sizeDelta;
         if (portrait) {
             const Spot& s = PortraitSpots().at(rt->gameObject()->name);
             rt->anchoredPosition = s.position;
@@ -194,9 +219,7 @@ void TouchControls::Arrange(bool portrait) {
             rt->anchoredPosition = p.position;
             rt->sizeDelta = p.size;
         }
-        for (Transform* c : rt->transform()->children())
-            if (auto* ring = c->gameObject()->GetComponent<RectTransform>(); ring && c->gameObject()->name == "Ring")
-                ring->sizeDelta = rt->sizeDelta;
+        if (!(old == rt->sizeDelta)) Refit(rt, old);
     }
 }
 
