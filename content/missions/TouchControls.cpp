@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/EventTrigger.hpp"
+#include "engine/ui/Graphic.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -39,16 +40,14 @@ constexpr const char* kHudButtons[] = {"Pause", "MobilePhone", "GetInVehicle"};
 constexpr float kLandscapeTop = 130, kPortraitTop = 400;
 constexpr float kLandscapeClusterHeight = 490, kPortraitClusterHeight = 470;
 
-struct Spot {
-    Vector2 position, size;
-};
+using Spot = TouchControls::Spot;
 // Portrait screens are too narrow for the landscape clusters once a control is a thumb wide:
 // the stick keeps the bottom-left corner and the buttons climb the right side in two columns.
 // Units of the touch canvas; anchors stay as authored.
 const std::map<std::string, Spot>& PortraitSpots() {
     static const std::map<std::string, Spot> spots = {
         {"MoveZone", {{0, 0}, {250, 250}}},
-        {"Base", {{135, 130}, {190, 190}}},
+        {"OnFootControls/Base", {{135, 130}, {190, 190}}},
         {"Punch", {{-78, 80}, {140, 140}}},
         {"Jump", {{-65, 225}, {105, 105}}},
         {"Kick", {{-65, 345}, {105, 105}}},
@@ -68,6 +67,19 @@ const std::map<std::string, Spot>& PortraitSpots() {
         // Under the pause button, clear of the mini-map on the left.
         {"GetOut", {{-110, -140}, {200, 84}}},
         {"CameraSwitch", {{-110, -232}, {200, 84}}},
+        // The helicopter: the stick and the rockets along the bottom, the turns and the gun
+        // above them, climb and descend on top of the left column.
+        {"HeliStick", {{125, 125}, {250, 250}}},
+        {"HeliRockets", {{-80, 90}, {140, 140}}},
+        {"HeliTurnLeft", {{60, 300}, {96, 96}}},
+        {"HeliTurnRight", {{170, 300}, {96, 96}}},
+        {"HeliGun", {{-80, 240}, {120, 120}}},
+        {"HeliDescend", {{-358, 415}, {96, 96}}},
+        {"HeliLift", {{-248, 415}, {96, 96}}},
+        {"HeliGetOut", {{-110, -140}, {200, 84}}},
+        {"HeliCamera", {{-110, -232}, {200, 84}}},
+        {"HeliReadout", {{0, -300}, {400, 40}}},
+        {"HeliLandFirst", {{0, -300}, {400, 30}}},
     };
     return spots;
 }
@@ -80,6 +92,14 @@ const std::map<std::string, Vector2>& LandscapeMoves() {
         {"HeliCamera", {-345, -145}}, {"TankGetOut", {-130, -145}},   {"TankCamera", {-345, -145}},
     };
     return moves;
+}
+
+// The portrait spot of `name` in the panel `panel`, or null.
+const Spot* PortraitSpot(const std::string& panel, const std::string& name) {
+    const auto& spots = PortraitSpots();
+    if (auto it = spots.find(panel + "/" + name); it != spots.end()) return &it->second;
+    if (auto it = spots.find(name); it != spots.end()) return &it->second;
+    return nullptr;
 }
 
 bool IsControl(GameObject* go) {
@@ -141,16 +161,23 @@ TouchControls* TouchControls::Wire(GameManager& gm) {
     for (GameObject* p : panels) p->transform()->SetParent(root->transform(), false);
     // Same order as before, so what was drawn over what still is.
     for (Transform* c : root->transform()->children()) {
-        // Only the on-foot and driving clusters have a portrait arrangement.
-        const bool rearranged = c->gameObject()->name == "OnFootControls" || c->gameObject()->name == "DrivingControls";
+        const std::string& panel = c->gameObject()->name;
+        // The tank and the flight buttons fit a portrait screen as they are.
+        const bool rearranged = panel == "OnFootControls" || panel == "DrivingControls" || panel == "HeliControls";
         for (RectTransform* rt : c->gameObject()->GetComponentsInChildren<RectTransform>(true)) {
             GameObject* go = rt->gameObject();
             if (IsControl(go)) Grow(rt, self->smallest_);
             if (auto m = LandscapeMoves().find(go->name); m != LandscapeMoves().end()) rt->anchoredPosition = m->second;
-            if (rearranged && PortraitSpots().count(go->name))
-                self->landscape_.push_back({rt, rt->anchorMin, rt->anchoredPosition, rt->sizeDelta});
+            if (const Spot* spot = rearranged ? PortraitSpot(panel, go->name) : nullptr)
+                self->landscape_.push_back({rt, *spot, rt->anchoredPosition, rt->sizeDelta});
         }
     }
+    // Read-outs in the touch canvas only inform: a finger goes through them to the controls.
+    for (const char* info : {"HeliReadout", "HeliLandFirst"})
+        for (Transform* c : root->transform()->children())
+            for (RectTransform* rt : c->gameObject()->GetComponentsInChildren<RectTransform>(true))
+                if (rt->gameObject()->name == info)
+                    for (Graphic* g : rt->gameObject()->GetComponentsInChildren<Graphic>(true)) g->raycastTarget = false;
     for (const char* name : kHudButtons)
         for (Transform* c : h->children())
             if (c->gameObject()->name == name) {
@@ -212,9 +239,8 @@ void TouchControls::Arrange(bool portrait) {
         if (!rt) continue;
         const Vector2 old = rt->sizeDelta;
         if (portrait) {
-            const Spot& s = PortraitSpots().at(rt->gameObject()->name);
-            rt->anchoredPosition = s.position;
-            rt->sizeDelta = s.size;
+            rt->anchoredPosition = p.portrait.position;
+            rt->sizeDelta = p.portrait.size;
         } else {
             rt->anchoredPosition = p.position;
             rt->sizeDelta = p.size;

@@ -38,6 +38,11 @@ public:
     // the hint line. Call after every HUD piece is built.
     static TouchControls* Wire(GameManager& gm);
 
+    // Where a control sits on a portrait screen: anchored position and size, touch canvas units.
+    struct Spot {
+        Vector2 position, size;
+    };
+
     // Pixels of the thumb's minimum at `dpi` dots per inch.
     static float ThumbPixels(float dpi) { return kThumbMillimetres / 25.4f * dpi; }
     // What the hint line says for the device and the player's situation.
@@ -48,7 +53,8 @@ public:
 private:
     struct Placement {
         Ref<RectTransform> rect;
-        Vector2 anchor, position, size;
+        Spot portrait;
+        Vector2 position, size;
     };
     void Arrange(bool portrait);
     void GrowHudButtons(float minUnits);
