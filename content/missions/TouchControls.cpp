@@ -57,6 +57,9 @@ const std::map<std::string, Spot>& PortraitSpots() {
         {"ShowShootingMode", {{-180, 420}, {90, 90}}},
         {"FireBullet", {{-78, 82}, {150, 150}}},
         {"SwitchWeapon", {{-65, 345}, {96, 96}}},
+        // Flight's climb and dive, at the left edge beside the sprint and fly buttons.
+        {"FlyUp", {{-375, 410}, {84, 84}}},
+        {"FlyDown", {{-375, 300}, {84, 84}}},
         {"SteerLeft", {{75, 85}, {140, 140}}},
         {"SteerRight", {{225, 85}, {140, 140}}},
         {"VehicleFire", {{-62, 85}, {110, 110}}},
@@ -162,8 +165,8 @@ TouchControls* TouchControls::Wire(GameManager& gm) {
     // Same order as before, so what was drawn over what still is.
     for (Transform* c : root->transform()->children()) {
         const std::string& panel = c->gameObject()->name;
-        // The tank and the flight buttons fit a portrait screen as they are.
-        const bool rearranged = panel == "OnFootControls" || panel == "DrivingControls" || panel == "HeliControls";
+        // The tank's few buttons fit a portrait screen as they are.
+        const bool rearranged = panel != "TankControls";
         for (RectTransform* rt : c->gameObject()->GetComponentsInChildren<RectTransform>(true)) {
             GameObject* go = rt->gameObject();
             if (IsControl(go)) Grow(rt, self->smallest_);
