@@ -43,13 +43,8 @@ public:
     Ref<Text> phoneHint;
 
     void Update() override {
-        for (const InputEvent& e : Input::system().frameEvents()) {
-            if (e.type == InputEventType::TouchBegan)
-                touch_ = true;
-            if (e.type == InputEventType::KeyDown || e.type == InputEventType::MouseButtonDown ||
-                e.type == InputEventType::GamepadButtonDown)
-                touch_ = false;
-        }
+        // The same device the HUD shows its controls for.
+        touch_ = Input::lastDevice() == InputDevice::Touch;
         GameManager* gm = GameManager::instance;
         UIManager* ui = UIManager::instance;
         if (!gm || !ui) {

@@ -5,6 +5,7 @@
 #include "content/city/CityPlaces.hpp"
 #include "content/missions/MissionContent.hpp"
 #include "content/missions/MissionHud.hpp"
+#include "content/missions/TouchControls.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/scenes/GamePlay3Fight.hpp"
 #include "content/scenes/GamePlay3Flight.hpp"
@@ -142,6 +143,7 @@ void GamePlay3Scene::Build(Scene&) {
     MissionContent::Build(*gm, city);
     GamePlay3Guidance::Wire(*gm, city);
     GamePlayMenus::Wire(*gm, *ui);
+    TouchControls::Wire(*gm);
     SceneManager::ReportBuildProgress(0.8f);
 
     // The street life round the player. The landing panel covers the first frames, so the

@@ -224,6 +224,7 @@ void DisplayPage(Transform* card, SettingsScreen* screen) {
     rows.SliderRow("SUBTITLE BACKDROP", 0, 100, &GameSettings::SubtitleBackground,
                    &GameSettings::SetSubtitleBackground);
     rows.SliderRow("UI SCALE", 50, 200, &GameSettings::UIScale, &GameSettings::SetUIScale);
+    rows.SliderRow("SCREEN EDGE INSET", 0, 10, &GameSettings::SafeInset, &GameSettings::SetSafeInset);
     rows.ToggleRow("PAUSE WHEN UNFOCUSED", &GameSettings::PauseOnFocusLoss,
                    &GameSettings::SetPauseOnFocusLoss);
     // A sample line, so size and backdrop are seen as they change.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -145,6 +146,29 @@ void PumpEvents(Engine& engine, Window* window, RenderSystem& rs, Playback& play
     if (window) playback.ScreenSize(window->width(), window->height());
 }
 
+// A phone or tablet: a screen to touch and no keyboard to speak of. SDL cannot count keyboards,
+// so a direct touch screen on a platform with an on-screen keyboard stands for one.
+bool OnlyATouchScreen() {
+    bool direct = false;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        direct |= SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT;
+    return direct && SDL_HasScreenKeyboardSupport() == SDL_TRUE && SDL_NumJoysticks() == 0;
+}
+
+// The density the touch controls are sized for: the option, else what the display says.
+void ApplyDisplayDpi(UISystem& ui, float option, SDL_Window* window) {
+    if (option > 0) {
+        ui.SetDisplayDpi(option);
+        return;
+    }
+    float ddpi = 0;
+    if (window && SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window)), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0)
+        ui.SetDisplayDpi(ddpi);
+    else
+        Log::Info("The display gives no density: touch controls sized for ", ui.displayDpi(), " dpi");
+}
+
 // Reads the command line into `parsed`; the exit status when the run ends here (a bad option,
 // --help, --version), else nothing.
 std::optional<int> ReadCommandLine(int argc, char** argv, const AppIdentity& app, AppOptionsResult& parsed) {
@@ -228,6 +252,10 @@ std::optional<int> OpenWindow(const AppOptions& opt, const AppIdentity& app, Sdl
         if (sdl.video && !headless && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0)
             Log::Info("No vibration: ", SDL_GetError());
         if (sdl.video && !headless) OpenSdlHaptics();
+        if (sdl.video && !headless && !opt.touch && OnlyATouchScreen()) {
+            Input::SetTouchFirst(true);
+            Log::Info("A touch screen is the only input: the touch controls are shown");
+        }
         WindowOptions wo;
         wo.title = app.title;
         wo.width = opt.width;
@@ -271,7 +299,8 @@ std::optional<int> StartSystems(Engine& engine, const AppOptions& opt, const App
         PhysicsWorld* w = PhysicsWorld::Find();
         return w ? w->bodyCount() : 0;
     });
-    engine.System<UISystem>();
+    ApplyDisplayDpi(engine.System<UISystem>(), opt.dpi,
+                    window ? static_cast<SDL_Window*>(window->sdlWindow()) : nullptr);
     if (opt.quality == "auto") rs.SetAutoQuality();  // applied when the window is attached
     else rs.SetQuality(QualityFromName(opt.quality));
     rs.SetDynamicResolution(opt.dynamicResolution);

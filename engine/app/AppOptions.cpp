@@ -35,6 +35,8 @@ std::string AppUsage(const std::string& command) {
            "  --width W --height H  window size in pixels (default 1280x720)\n"
            "  --fullscreen          start fullscreen (F11 toggles)\n"
            "  --touch               start as on a touch screen (hints for touch, pointer not captured)\n"
+           "  --dpi N               the display's density for sizing the touch controls (default: as\n"
+           "                        the display reports, else 160)\n"
            "  --no-vsync            do not wait for the display\n"
            "  --fps-cap N           at most N frames per second\n"
            "  --render-scale F      render resolution scale, 0.25 to 2\n"
@@ -122,6 +124,13 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (a == "--touch") {
             o.touch = true;
+        } else if (a == "--dpi") {
+            std::string v;
+            if (!value(v)) return r;
+            if (!ParseFloat(v, 50.0f, 1000.0f, o.dpi)) {
+                r.error = "bad value '" + v + "' for --dpi (dots per inch, 50 to 1000)";
+                return r;
+            }
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--fps-cap") {

@@ -19,6 +19,8 @@ struct AppOptions {
     bool fullscreen = false;
     // Start with the touch controls' hints and a free pointer, as on a phone.
     bool touch = false;
+    // The display's density in dots per inch for sizing touch controls; 0 asks the display.
+    float dpi = 0;
     bool vsync = true;
     int fpsCap = 0;  // 0 = no cap beyond vsync
     float renderScale = 1.0f;

@@ -1,10 +1,12 @@
 #include "engine/input/Input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/input/InputEvent.hpp"
 #include "engine/input/InputSystem.hpp"
 
 namespace nh {
@@ -13,12 +15,45 @@ InputSystem& Input::system() { return Engine::Get().System<InputSystem>(); }
 namespace {
 bool gCursorLocked = false;
 bool gTouchFirst = false;
+InputDevice gLastDevice = InputDevice::KeyboardMouse;
 }  // namespace
 
 void Input::SetCursorLocked(bool locked) { gCursorLocked = locked; }
 bool Input::cursorLocked() { return gCursorLocked; }
-void Input::SetTouchFirst(bool touch) { gTouchFirst = touch; }
+void Input::SetTouchFirst(bool touch) {
+    gTouchFirst = touch;
+    gLastDevice = touch ? InputDevice::Touch : InputDevice::KeyboardMouse;
+}
 bool Input::touchFirst() { return gTouchFirst; }
+InputDevice Input::lastDevice() { return gLastDevice; }
+
+void Input::NoteDevice(const InputEvent& e) {
+    // Small mouse drift and resting sticks are not a player switching device.
+    constexpr float kMouseTravel = 3;
+    constexpr float kStickPush = 0.5f;
+    switch (e.type) {
+        case InputEventType::TouchBegan:
+        case InputEventType::TouchMoved:
+            gLastDevice = InputDevice::Touch;
+            break;
+        case InputEventType::KeyDown:
+        case InputEventType::MouseButtonDown:
+        case InputEventType::MouseWheel:
+            gLastDevice = InputDevice::KeyboardMouse;
+            break;
+        case InputEventType::MouseMove:
+            if (std::abs(e.delta.x) + std::abs(e.delta.y) > kMouseTravel) gLastDevice = InputDevice::KeyboardMouse;
+            break;
+        case InputEventType::GamepadButtonDown:
+            gLastDevice = InputDevice::Gamepad;
+            break;
+        case InputEventType::GamepadAxisMotion:
+            if (std::abs(e.position.x) > kStickPush) gLastDevice = InputDevice::Gamepad;
+            break;
+        default:
+            break;
+    }
+}
 
 InputSettings& Input::settings() { return system().settings; }
 

@@ -14,6 +14,10 @@ namespace nh {
 
 class InputSystem;
 class InputBindings;
+struct InputEvent;
+
+// The kind of device a player last used: what the HUD shows controls and hints for.
+enum class InputDevice { KeyboardMouse, Gamepad, Touch };
 
 // The devices as of the start of this frame. Went-down and went-up hold for the
 // whole frame they happened in; read inside FixedUpdate they hold for exactly
@@ -63,8 +67,14 @@ public:
     static void SetCursorLocked(bool locked);
     static bool cursorLocked();
     // The game starts as on a touch screen (the --touch option) until keys or a mouse are used.
+    // It also sets the device last used (touch, or keys and mouse).
     static void SetTouchFirst(bool touch);
     static bool touchFirst();
+    // The device of the last deliberate input: a finger down or moving, a key or mouse button
+    // pressed or the mouse moved more than a few pixels, a pad button or a stick pushed.
+    static InputDevice lastDevice();
+    // Called by the input system for every event it applies.
+    static void NoteDevice(const InputEvent& e);
 
     static InputSettings& settings();
     static InputSystem& system();

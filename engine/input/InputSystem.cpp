@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/core/Time.hpp"
 
 namespace nh {
@@ -26,7 +27,10 @@ void InputSystem::OnFrameStart() {
     frameEvents_.swap(pending_);
     pending_.clear();
     BeginFrame();
-    for (const InputEvent& e : frameEvents_) Apply(e);
+    for (const InputEvent& e : frameEvents_) {
+        Apply(e);
+        Input::NoteDevice(e);
+    }
     if (releaseScreen_) {
         axes_.ReleaseScreen();
         controls_.ReleaseScreen();

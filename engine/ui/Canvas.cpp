@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/UISystem.hpp"
 
 namespace nh {
@@ -34,9 +35,15 @@ bool Canvas::isVisible() const {
     return true;
 }
 
+Rect Canvas::pixelRect() const {
+    if (followSafeArea) return Engine::Get().System<UISystem>().SafeArea();
+    return ScreenPixelRect();
+}
+
 float Canvas::scaleFactor() const {
-    const Canvas* root = rootCanvas();
-    if (root != this) return root->scaleFactor();
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* above = t->gameObject()->GetComponent<Canvas>())
+            return above->scaleFactor() * std::max(1e-3f, std::isfinite(nestedScale) ? nestedScale : 1.0f);
     float ui = Engine::Get().System<UISystem>().uiScale();
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return std::max(1e-3f, scaleFactorSetting * ui);
     Vector2 screen = Engine::Get().System<UISystem>().screenSize();

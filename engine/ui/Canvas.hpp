@@ -43,10 +43,17 @@ public:
     // Pixels per unit with ConstantPixelSize.
     float scaleFactorSetting = 1;
 
-    // Pixels per canvas unit now, the player's UI-scale setting included. Nested canvases use the root's.
+    // A nested canvas multiplies the scale of the canvas above it by this (controls sized for
+    // the display's density inside a layout sized for the screen).
+    float nestedScale = 1;
+    // A root canvas that lays out inside the safe area (the player's inset from the edges).
+    bool followSafeArea = false;
+
+    // Pixels per canvas unit now, the player's UI-scale setting included. A nested canvas uses
+    // the one above it times its nestedScale.
     float scaleFactor() const;
-    // The screen in pixels (bottom-left origin).
-    Rect pixelRect() const { return ScreenPixelRect(); }
+    // The screen in pixels (bottom-left origin), or its safe area for a canvas that follows it.
+    Rect pixelRect() const;
     // No Canvas above it.
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;

@@ -14,6 +14,9 @@ public:
     bool blocksRaycasts = true;
     // Groups above this one no longer count.
     bool ignoreParentGroups = false;
+    // The mouse passes through the whole group; fingers still press it (touch controls kept
+    // under the fingers while hidden for a keyboard player).
+    bool fingersOnly = false;
 
     struct Effect {
         float alpha = 1;

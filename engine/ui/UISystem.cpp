@@ -16,6 +16,8 @@
 #include "engine/ui/ImGuiBridge.hpp"
 #include "engine/ui/OnScreenControl.hpp"
 #include "engine/ui/PointerDispatcher.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "engine/ui/Shadow.hpp"
@@ -25,11 +27,17 @@ namespace nh {
 
 namespace {
 constexpr std::string_view kScaleKey = "nh.ui.scale";
+constexpr std::string_view kSafeInsetKey = "nh.ui.safeInset";
+constexpr int kMaxSafeInset = 10;
 constexpr int64_t kBotFinger = 1000;
 
 bool FingersOnly(const GameObject* go) {
     const auto* c = go->GetComponent<OnScreenControl>();
-    return c && c->fingersOnly;
+    if (c && c->fingersOnly) return true;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        for (const CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+            if (g->enabled() && g->fingersOnly) return true;
+    return false;
 }
 }  // namespace
 
@@ -62,16 +70,38 @@ void UISystem::SetUIScale(float scale, bool store) {
     if (store) PlayerPrefs::SetInt(kScaleKey, int(std::lround(uiScale_ * 100)));
 }
 
+void UISystem::SetDisplayDpi(float dpi) {
+    if (!std::isfinite(dpi) || dpi < 50 || dpi > 1000) {
+        Log::WarningOnce("ui:dpi", "display density ", dpi, " dpi is out of range (50 to 1000): keeping ", displayDpi_);
+        return;
+    }
+    displayDpi_ = dpi;
+}
+
+void UISystem::SetSafeInsetPercent(int percent, bool store) {
+    safeInset_ = std::clamp(percent, 0, kMaxSafeInset);
+    if (store) PlayerPrefs::SetInt(kSafeInsetKey, safeInset_);
+}
+
+Rect UISystem::SafeArea() const {
+    const Vector2 s = screenSize();
+    const float inset = std::round(std::max(s.x, s.y) * float(safeInset_) / 100);
+    if (s.x >= s.y) return {inset, 0, std::max(1.0f, s.x - 2 * inset), s.y};
+    return {0, inset, s.x, std::max(1.0f, s.y - 2 * inset)};
+}
+
 void UISystem::LoadSettings() {
     settingsLoaded_ = true;
     if (!PlayerPrefs::IsOpen()) return;
     SetUIScale(float(PlayerPrefs::GetInt(kScaleKey, 100)) / 100, false);
+    SetSafeInsetPercent(PlayerPrefs::GetInt(kSafeInsetKey, 0), false);
     for (OnScreenControl* c : controls_)
         if (c->layoutInitialised()) c->LoadLayout();
 }
 
 void UISystem::SaveSettings() {
     PlayerPrefs::SetInt(kScaleKey, int(std::lround(uiScale_ * 100)));
+    PlayerPrefs::SetInt(kSafeInsetKey, safeInset_);
     for (OnScreenControl* c : controls_) c->SaveLayout();
     PlayerPrefs::Save();
 }
@@ -122,8 +152,10 @@ void UISystem::Collect(Transform* t, const Rect& parentRect, float scale, float 
     if (!go->activeInHierarchy()) return;
     Rect rect = parentRect;
     if (!root) {
-        if (auto* nested = go->GetComponent<Canvas>(); nested && !nested->enabled()) return;
+        auto* nested = go->GetComponent<Canvas>();
+        if (nested && !nested->enabled()) return;
         if (auto* rt = go->GetComponent<RectTransform>()) rect = rt->RectIn(parentRect, scale);
+        if (nested) scale = nested->scaleFactor();
     }
     for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
         if (!g->enabled()) continue;

@@ -44,6 +44,16 @@ public:
     // The player's UI scale (0.5 to 2), multiplying every canvas; kept as "nh.ui.scale" (percent).
     float uiScale() const { return uiScale_; }
     void SetUIScale(float scale, bool store = true);
+    // The display's density, dots per inch: what sizes the touch controls for a thumb.
+    float displayDpi() const { return displayDpi_; }
+    void SetDisplayDpi(float dpi);
+    // The player's inset from the long edges (a notch, a rounded corner), percent of the
+    // screen's long side (0 to 10); kept as "nh.ui.safeInset". Canvases that follow the safe
+    // area lay out inside it.
+    int safeInsetPercent() const { return safeInset_; }
+    void SetSafeInsetPercent(int percent, bool store = true);
+    // The screen less the inset, pixels (bottom-left origin).
+    Rect SafeArea() const;
     // Reads the UI scale from the store (done on the first frame when the store is open).
     void LoadSettings();
     // Writes every on-screen control's layout and the UI scale to the store, and flushes it.
@@ -117,6 +127,8 @@ private:
     std::unique_ptr<PointerDispatcher> pointers_;
     std::unique_ptr<ImGuiBridge> imgui_;
     float uiScale_ = 1;
+    float displayDpi_ = 160;
+    int safeInset_ = 0;
     bool settingsLoaded_ = false;
     int drawnGraphics_ = 0;
     int overlayCallback_ = 0;

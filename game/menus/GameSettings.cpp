@@ -230,6 +230,22 @@ void GameSettings::SetUIScale(int p) {
     Changed();
 }
 
+int GameSettings::SafeInset() {
+    Engine* e = Engine::TryGet();
+    if (UISystem* ui = e ? e->FindSystem<UISystem>() : nullptr)
+        return ui->safeInsetPercent();
+    return Read("nh.ui.safeInset", 0, 0, 10);
+}
+void GameSettings::SetSafeInset(int p) {
+    p = std::clamp(p, 0, 10);
+    Engine* e = Engine::TryGet();
+    if (UISystem* ui = e ? e->FindSystem<UISystem>() : nullptr)
+        ui->SetSafeInsetPercent(p);
+    else
+        PlayerPrefs::SetInt("nh.ui.safeInset", p);
+    Changed();
+}
+
 int GameSettings::CameraShake() { return Read(kShakeKey, 100, 0, 100); }
 void GameSettings::SetCameraShake(int p) {
     PlayerPrefs::SetInt(kShakeKey, std::clamp(p, 0, 100));

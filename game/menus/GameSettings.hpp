@@ -82,6 +82,9 @@ public:
     // The UI scale, percent, 50 to 200 (kept by the UI system).
     static int UIScale();
     static void SetUIScale(int percent);
+    // The HUD's inset from the long edges for a notch or rounded corners, percent (0 to 10).
+    static int SafeInset();
+    static void SetSafeInset(int percent);
 
     // Camera shake amount, percent, 0 to 100. Read by the follow cameras.
     static int CameraShake();

@@ -69,7 +69,7 @@ TEST_F(FlightOverTheCity, TakesOffFlies300MetresLandsOnARoofAndWalksOffIt) {
     GameObject* rig = gm().CamersScript.get();
     auto* flyCam = rig->GetComponent<FlyCameraSmoothFollow>();
     auto* walkCam = rig->GetComponent<PlayerCamera>();
-    Transform* buttons = gm().mainCanvas->transform()->Find("FlightControls");
+    Transform* buttons = gm().mainCanvas->transform()->Find("TouchControls/FlightControls");
     ASSERT_NE(buttons, nullptr);
     GameObject* up = buttons->Find("FlyUp")->gameObject();
     GameObject* down = buttons->Find("FlyDown")->gameObject();
