@@ -15,6 +15,9 @@ inline uint64_t Mix(uint64_t h, uint64_t v) {
 }
 inline uint64_t PtrBits(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
 
+// The draw order's key: the surface kind first, since each kind has its own shader program.
+uint64_t SortState(const Material& m) { return uint64_t(m.surface) << 59 | m.StateKey() >> 5; }
+
 uint64_t MemberSignature(const MeshRenderer* r) {
     uint64_t h = Mix(r->GetInstanceID(), r->mesh ? r->mesh->uid() : 0);
     h = Mix(h, r->mesh ? r->mesh->version() : 0);
@@ -132,7 +135,7 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         if (castersOnly) {
             d.firstInstance = identity;
         } else {
-            d.state = mat->StateKey();
+            d.state = SortState(*mat);
             d.firstInstance = uint32_t(instances_.size());
             instances_.push_back({Matrix4x4::Identity(), mat->color});
         }
@@ -172,13 +175,13 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
                     d.subMesh = s;
                     d.firstInstance = uint32_t(instances_.size());
                     d.distance = dist;
-                    d.state = mat->StateKey();
+                    d.state = SortState(*mat);
                     instances_.push_back({*m, mat->color});
                     transparent->push_back(d);
                 }
                 continue;
             }
-            pending_.push_back({castersOnly ? 0 : mat->StateKey(), r->mesh.get(), mat, s, m, mat->color, dist});
+            pending_.push_back({castersOnly ? 0 : SortState(*mat), r->mesh.get(), mat, s, m, mat->color, dist});
         }
     }
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {

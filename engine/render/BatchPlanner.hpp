@@ -27,7 +27,7 @@ struct DrawItem {
     uint32_t firstInstance = 0;  // into BatchPlanner::instances()
     uint32_t instanceCount = 1;
     float distance = 0;        // metres from the viewer, for sorting
-    uint64_t state = 0;        // the material's Material::StateKey: draws are ordered by it
+    uint64_t state = 0;        // surface kind, then the material's Material::StateKey: draws are ordered by it
 };
 
 // Turns the registered renderers into few draws without touching the GPU:
