@@ -781,11 +781,13 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
     arrayBuffer_ = 0;
     boundLit_ = nullptr;
     for (const DrawItem& d : items) {
-        const Mesh* mesh = d.chunk >= 0 ? planner.ChunkMesh(d.chunk) : d.mesh;
+        const Mesh* mesh = d.chunk >= 0         ? planner.ChunkMesh(d.chunk)
+                           : d.casterGroup >= 0 ? planner.CasterMesh(d.casterGroup)
+                                                : d.mesh;
         if (!mesh || mesh->indices.empty()) continue;
         GpuMesh* g = Upload(*mesh);
         if (!g) continue;
-        SubMesh sm = d.chunk >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
+        SubMesh sm = d.chunk >= 0 || d.casterGroup >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
                                                    : mesh->GetSubMesh(d.subMesh);
         // A sub-mesh range reaching past the index list is cut back to it.
         if (sm.indexStart >= mesh->indices.size()) continue;
