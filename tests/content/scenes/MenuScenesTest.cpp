@@ -274,7 +274,8 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
     EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);  // from AUTO
     Tap("VSYNC");
     EXPECT_FALSE(GameSettings::VSync());
-    // Dynamic resolution shows the rate it holds; a finger turns it off, the pad on again.
+    // Dynamic resolution shows the rate it holds; a finger turns it off, the pad on again (the
+    // focus walked to it by keys).
     GameObject* dynamic = Shown("DYNAMIC RESOLUTION");
     ASSERT_NE(dynamic, nullptr);
     ASSERT_NE(Shown("DynamicTarget"), nullptr);
@@ -292,8 +293,10 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
         StepFrames(1);
     };
     ui->navigation().SetFocus(nullptr);
-    for (int i = 0; i < 16 && ui->navigation().focused() != dynamic->GetComponent<Selectable>(); ++i)
-        pad(GamepadButton::DpadDown);
+    for (int i = 0; i < 16 && ui->navigation().focused() != dynamic->GetComponent<Selectable>(); ++i) {
+        TapKey(KeyCode::Tab);
+        StepFrames(1);
+    }
     ASSERT_EQ(ui->navigation().focused(), dynamic->GetComponent<Selectable>());
     pad(GamepadButton::A);
     EXPECT_EQ(Caption("DYNAMIC RESOLUTION"), "ON");
