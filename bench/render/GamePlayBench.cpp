@@ -36,6 +36,11 @@ double ThreadSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
+double ProcessSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -110,7 +115,7 @@ void BM_GamePlay3Street(benchmark::State& state) {
     }
     RenderStats sum{};
     int frames = 0;
-    double t0 = WallSeconds();
+    double t0 = WallSeconds(), cpu0 = ProcessSeconds(), main0 = ThreadSeconds();
     for (auto _ : state) {
         game.engine->Step(kFrame);
         window->Present();
@@ -122,6 +127,11 @@ void BM_GamePlay3Street(benchmark::State& state) {
         ++frames;
     }
     double secs = WallSeconds() - t0;
+    // CPU time (all threads, and the game's own thread) holds still when other work shares the
+    // cores, so runs on a busy machine compare; a software renderer's frame is nearly all of it.
+    double cpuMs = (ProcessSeconds() - cpu0) * 1e3 / frames, mainMs = (ThreadSeconds() - main0) * 1e3 / frames;
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["main_ms"] = mainMs;
     state.counters["draw_calls"] = double(sum.drawCalls) / frames;
     state.counters["shadow_draws"] = double(sum.shadowDrawCalls) / frames;
     state.counters["gl_calls"] = double(sum.glCalls) / frames;

@@ -147,6 +147,12 @@ void GraphicsPage(Transform* card, SettingsScreen* screen) {
         [](int i) { GameSettings::SetGraphicsPreset(GameSettings::Preset(i)); });
     rows.SliderRow("RESOLUTION SCALE", 50, 200, &GameSettings::ResolutionScale,
                    &GameSettings::SetResolutionScale);
+    rows.ToggleRow("DYNAMIC RESOLUTION", &GameSettings::DynamicResolution, &GameSettings::SetDynamicResolution);
+    // The frame rate it holds: the frame cap, else what the renderer can sustain.
+    Text* target = Label("DynamicTarget", page->transform(), {0.5f, 1}, {kControlX + 240, rows.y + rows.step},
+                         {200, 40}, "", 20, TextAnchor::MiddleLeft, kCyan);
+    screen->refreshers.push_back(
+        [target] { target->text = "HOLDS " + std::to_string(GameSettings::DynamicResolutionTarget()) + " FPS"; });
     static const int kCaps[] = {0, 30, 60, 120, 144};
     rows.CycleRow(
         "FRAME CAP", {"OFF", "30", "60", "120", "144"},

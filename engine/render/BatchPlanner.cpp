@@ -15,6 +15,9 @@ inline uint64_t Mix(uint64_t h, uint64_t v) {
 }
 inline uint64_t PtrBits(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
 
+// The draw order's key: the surface kind first, since each kind has its own shader program.
+uint64_t SortState(const Material& m) { return uint64_t(m.surface) << 59 | m.StateKey() >> 5; }
+
 uint64_t MemberSignature(const MeshRenderer* r) {
     uint64_t h = Mix(r->GetInstanceID(), r->mesh ? r->mesh->uid() : 0);
     h = Mix(h, r->mesh ? r->mesh->version() : 0);
@@ -69,6 +72,22 @@ void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
             c.contentHash = Mix(Mix(c.contentHash, MemberSignature(r)), uint64_t(s));
         }
     }
+    // The depth passes draw a region's opaque casters as one.
+    casterGroups_.clear();
+    std::unordered_map<ChunkKey, size_t, ChunkKeyHash> groupIndex;
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        const Chunk& c = chunks_[i];
+        if (!c.key.casts || c.material->transparent) continue;
+        ChunkKey gk{0, c.key.cx, c.key.cz, c.key.layer, true};
+        auto [it, fresh] = groupIndex.try_emplace(gk, casterGroups_.size());
+        if (fresh) {
+            casterGroups_.push_back({});
+            casterGroups_.back().bounds = c.bounds;
+            casterGroups_.back().layer = c.key.layer;
+        }
+        casterGroups_[it->second].chunks.push_back(int(i));
+        casterGroups_[it->second].bounds.Encapsulate(c.bounds);
+    }
     // Unchanged chunks keep their merged mesh.
     std::unordered_map<ChunkKey, size_t, ChunkKeyHash> oldIndex;
     for (size_t i = 0; i < old.size(); ++i) oldIndex[old[i].key] = i;
@@ -107,6 +126,20 @@ const Mesh* BatchPlanner::ChunkMesh(int i) {
     return c.mesh.get();
 }
 
+const Mesh* BatchPlanner::CasterMesh(int g) {
+    CasterGroup& group = casterGroups_[size_t(g)];
+    if (!group.mesh) {
+        std::vector<Mesh::MergeItem> parts;
+        for (int c : group.chunks) {
+            ChunkMesh(c);
+            parts.push_back({chunks_[size_t(c)].mesh, Matrix4x4::Identity(), Color::white()});
+        }
+        group.mesh = Mesh::Merge(parts);
+        group.mesh->name = "StaticCasters";
+    }
+    return group.mesh.get();
+}
+
 void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
                         uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
                         std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre) {
@@ -118,9 +151,19 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         identity = uint32_t(instances_.size());
         instances_.push_back({Matrix4x4::Identity(), Color::white()});
     }
-    for (int i = 0; i < int(chunks_.size()); ++i) {
+    if (castersOnly)
+        for (int i = 0; i < int(casterGroups_.size()); ++i) {
+            const CasterGroup& g = casterGroups_[size_t(i)];
+            if (!layerOn(g.layer) || !frustum.Intersects(g.bounds)) continue;
+            DrawItem d;
+            d.material = chunks_[size_t(g.chunks[0])].material.get();
+            d.casterGroup = i;
+            d.distance = (g.bounds.center - viewer).magnitude();
+            d.firstInstance = identity;
+            opaque.push_back(d);
+        }
+    for (int i = 0; i < int(chunks_.size()) && !castersOnly; ++i) {
         const Chunk& c = chunks_[size_t(i)];
-        if (castersOnly && !c.key.casts) continue;
         if (!layerOn(c.key.layer) || !frustum.Intersects(c.bounds)) continue;
         const Material* mat = c.material.get();
         if (mat->transparent && (castersOnly || !transparent)) continue;
@@ -132,7 +175,7 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         if (castersOnly) {
             d.firstInstance = identity;
         } else {
-            d.state = mat->StateKey();
+            d.state = SortState(*mat);
             d.firstInstance = uint32_t(instances_.size());
             instances_.push_back({Matrix4x4::Identity(), mat->color});
         }
@@ -172,13 +215,13 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
                     d.subMesh = s;
                     d.firstInstance = uint32_t(instances_.size());
                     d.distance = dist;
-                    d.state = mat->StateKey();
+                    d.state = SortState(*mat);
                     instances_.push_back({*m, mat->color});
                     transparent->push_back(d);
                 }
                 continue;
             }
-            pending_.push_back({castersOnly ? 0 : mat->StateKey(), r->mesh.get(), mat, s, m, mat->color, dist});
+            pending_.push_back({castersOnly ? 0 : SortState(*mat), r->mesh.get(), mat, s, m, mat->color, dist});
         }
     }
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {

@@ -24,10 +24,11 @@ struct DrawItem {
     const Material* material = nullptr;  // its colour comes with each instance instead
     int subMesh = 0;             // -1: every sub-mesh (depth passes, where materials do not matter)
     int chunk = -1;            // static chunk index, or -1
+    int casterGroup = -1;      // shadow passes: a region's merged static casters, or -1
     uint32_t firstInstance = 0;  // into BatchPlanner::instances()
     uint32_t instanceCount = 1;
     float distance = 0;        // metres from the viewer, for sorting
-    uint64_t state = 0;        // the material's Material::StateKey: draws are ordered by it
+    uint64_t state = 0;        // surface kind, then the material's Material::StateKey: draws are ordered by it
 };
 
 // Turns the registered renderers into few draws without touching the GPU:
@@ -55,6 +56,10 @@ public:
     int chunkCount() const { return int(chunks_.size()); }
     // The merged world-space mesh of a chunk, built on first use.
     const Mesh* ChunkMesh(int chunk);
+    // Every opaque static caster of one region and layer, whatever its material, merged for the
+    // depth passes (which ignore materials); built on first use.
+    const Mesh* CasterMesh(int group);
+    int casterGroupCount() const { return int(casterGroups_.size()); }
     int regroupCount() const { return regroups_; }
 
 private:
@@ -80,8 +85,15 @@ private:
         std::shared_ptr<Mesh> mesh;
     };
     void Regroup(const std::vector<MeshRenderer*>& renderers);
+    struct CasterGroup {
+        std::vector<int> chunks;
+        Bounds bounds;
+        int layer = 0;
+        std::shared_ptr<Mesh> mesh;
+    };
 
     std::vector<Chunk> chunks_;
+    std::vector<CasterGroup> casterGroups_;
     uint64_t staticSignature_ = 0;
     int regroups_ = 0;
     std::vector<InstanceData> instances_;

@@ -98,15 +98,11 @@ uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uEmissionMap;
 uniform int uUnlit;
-uniform int uSurface;
 uniform float uSmooth;
-uniform int uDetail;
 uniform int uHdr;
 uniform float uTime;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uShadowOn;
-uniform int uSoftShadows;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform vec3 uShadowCenter;
@@ -127,23 +123,25 @@ uniform vec3 uFogColor;
 uniform float uExposure;
 layout(location = 0) out vec4 fragColor;
 
+#if SHADOWS > 0
 float Shadow() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float lit = 0.0;
-    if (uSoftShadows != 0) {
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x)
-                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z));
-        lit /= 9.0;
-    } else {
-        lit = texture(uShadowMap, p);
-    }
+#if SHADOWS == 2
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z));
+    lit /= 9.0;
+#else
+    lit = texture(uShadowMap, p);
+#endif
     // Fade out toward the edge of the shadowed range instead of cutting off.
     float d = length(vWorld - uShadowCenter) / uShadowDistance;
     float fade = clamp((d - 0.8) / 0.2, 0.0, 1.0);
     return mix(mix(1.0, lit, uShadowStrength), 1.0, fade);
 }
+#endif
 
 float Hash3(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
@@ -181,13 +179,16 @@ void main() {
         float f0 = 0.04;
         float reflectAmount = 1.0;
         // Facade glass is marked by the texture's low alpha.
-        if (uSurface == 8) {
-            float glass = 1.0 - tex.a;
-            base.a = 1.0;
-            smoothness = mix(uSmooth, 0.92, glass);
-            f0 = mix(0.04, 0.08, glass);
-            if (uDetail != 0 && glass < 0.5) n = Bump(n, vWorld, 2.5, 0.22);
-        } else if (uSurface == 6) {
+#if SURFACE == 8
+        float glass = 1.0 - tex.a;
+        base.a = 1.0;
+        smoothness = mix(uSmooth, 0.92, glass);
+        f0 = mix(0.04, 0.08, glass);
+#if DETAIL
+        if (glass < 0.5) n = Bump(n, vWorld, 2.5, 0.22);
+#endif
+#elif SURFACE == 6
+        {
             // Water: three wave fields drifting their own ways, in world space.
             vec3 p = vWorld;
             float t = uTime;
@@ -196,10 +197,10 @@ void main() {
             g.z += Noise3(vec3(p.x * 0.21 + 7.0, t * 0.1, p.z * 0.21 - t * 0.23)) - 0.5;
             g.x += (Noise3(vec3(p.x * 0.93 - t * 0.8, t * 0.3, p.z * 0.87)) - 0.5) * 0.6;
             g.z += (Noise3(vec3(p.x * 0.91, t * 0.3 + 4.0, p.z * 0.95 + t * 0.7)) - 0.5) * 0.6;
-            if (uDetail != 0) {
-                g.x += (Noise3(vec3(p.x * 3.1 + t * 1.3, t, p.z * 2.9)) - 0.5) * 0.3;
-                g.z += (Noise3(vec3(p.x * 2.7, t + 9.0, p.z * 3.3 - t * 1.1)) - 0.5) * 0.3;
-            }
+#if DETAIL
+            g.x += (Noise3(vec3(p.x * 3.1 + t * 1.3, t, p.z * 2.9)) - 0.5) * 0.3;
+            g.z += (Noise3(vec3(p.x * 2.7, t + 9.0, p.z * 3.3 - t * 1.1)) - 0.5) * 0.3;
+#endif
             n = normalize(vec3(g.x * 0.35, 1.0, g.z * 0.35));
             f0 = 0.02;
             // A second, turned and scaled copy of the ripples, blended by a slow world-space noise,
@@ -207,18 +208,26 @@ void main() {
             vec4 tex2 = texture(uMainTex, vec2(vUv.y, -vUv.x) * 0.57 + vec2(0.31, 0.77));
             vec3 ripples = mix(tex.rgb, tex2.rgb, Noise3(vec3(p.x * 0.025, 0.0, p.z * 0.025)));
             base.rgb = uColor.rgb * ToLinear(vColor.rgb) * ToLinear(ripples) * (0.8 + 0.35 * Noise3(vec3(p.x * 0.06, 2.0, p.z * 0.06)));
-        } else if (uDetail != 0) {
-            if (uSurface == 1) n = Bump(n, vWorld, 4.0, 0.35);
-            else if (uSurface == 2) {
+        }
+#elif DETAIL
+        {
+#if SURFACE == 1
+            n = Bump(n, vWorld, 4.0, 0.35);
+#elif SURFACE == 2
+            {
                 n = Bump(n, vWorld, 3.0, 0.25);
                 base.rgb *= 0.85 + 0.3 * Noise3(vWorld * 0.25);
-            } else if (uSurface == 3) {
+            }
+#elif SURFACE == 3
+            {
                 // Asphalt: fine grit and worn, lighter patches.
                 n = Bump(n, vWorld, 9.0, 0.3);
                 float wear = Noise3(vWorld * vec3(0.35, 0.0, 0.35)) * 0.7 + Noise3(vWorld * 1.7) * 0.3;
                 base.rgb *= 0.8 + 0.45 * wear;
                 smoothness *= 0.6 + 0.8 * (1.0 - wear);
-            } else if (uSurface == 9) {
+            }
+#elif SURFACE == 9
+            {
                 // Ground sheets carry their kind in the vertex colour: grass, asphalt or paving.
                 vec3 vc = vColor.rgb;
                 float sat = max(vc.r, max(vc.g, vc.b)) - min(vc.r, min(vc.g, vc.b));
@@ -235,16 +244,27 @@ void main() {
                     n = Bump(n, vWorld, 3.0, 0.2);
                     base.rgb *= 0.88 + 0.24 * Noise3(vWorld * 0.4);
                 }
-            } else if (uSurface == 7) {
+            }
+#elif SURFACE == 7
+            {
                 n = Bump(n, vWorld, 2.2, 0.55);
                 base.rgb *= 0.75 + 0.5 * Noise3(vWorld * 1.3);
             }
+#endif
         }
-        if (uSurface == 4) f0 = 0.08;
-        if (uSurface == 5) f0 = 0.05;
+#endif
+#if SURFACE == 4
+        f0 = 0.08;
+#elif SURFACE == 5
+        f0 = 0.05;
+#endif
         vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         vec3 spec = vec3(0.0);
-        float sh = uShadowOn != 0 ? Shadow() : 1.0;
+#if SHADOWS > 0
+        float sh = Shadow();
+#else
+        float sh = 1.0;
+#endif
         vec3 l = -uSunDir;
         float ndl = max(dot(n, l), 0.0);
         light += uSunColor * ndl * sh;
@@ -281,11 +301,14 @@ void main() {
         // The sky seen in the surface, stronger at grazing angles and on smooth surfaces.
         vec3 r = reflect(-v, n);
         // Water mirrors the sky, never the ground under it.
-        if (uSurface == 6) r.y = abs(r.y);
+#if SURFACE == 6
+        r.y = abs(r.y);
+#endif
         vec3 env = SkyGradient(r, uSkyTop, uSkyHorizon, uSkyGround) * mix(0.45, 1.0, sh);
         float envWeight = fres * smoothness * smoothness * reflectAmount;
-        if (uSurface == 6) {
-            envWeight = fres;
+#if SURFACE == 6
+        envWeight = fres;
+        {
             // The shore mirrored: a band of dark blocks over the reflection's horizon, their
             // heights a noise of the bearing. The sea has the city to its north only; the river
             // is lined both sides. Lit windows come out as the sky darkens.
@@ -298,6 +321,7 @@ void main() {
             float win = step(0.78, Noise3(vec3(az * 40.0, r.y * 260.0, 0.0))) * night;
             env = mix(env, block + vec3(1.0, 0.75, 0.42) * win * 0.6, inBlock * 0.85);
         }
+#endif
         color = base.rgb * light * (1.0 - envWeight) + env * envWeight + spec;
     }
     color += uEmission;
@@ -431,6 +455,28 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
+// Start, end, density and mode (0 off, 1 linear, 2 exponential squared) of the distance fog.
+// A preset's draw distance pulls the fog in so that nothing is seen to end there.
+Vector4 FogParams(const QualitySettings& q) {
+    float start = RenderSettings::fogStartDistance, end = RenderSettings::fogEndDistance;
+    float density = RenderSettings::fogDensity;
+    float mode = RenderSettings::fog ? (RenderSettings::fogMode == FogMode::Linear ? 1.0f : 2.0f) : 0.0f;
+    if (q.drawDistance > 0) {
+        const float d = q.drawDistance * 0.97f;
+        if (mode == 0) {
+            mode = 1;
+            start = d * 0.6f;
+            end = d;
+        } else if (mode == 1) {
+            end = std::min(end, d);
+            start = std::min(start, end * 0.6f);
+        } else {
+            density = std::max(density, 2.0f / d);  // 98 % fogged at the draw distance
+        }
+    }
+    return {start, end, density, mode};
+}
+
 struct PackedVertex {
     float pos[3];
     float normal[3];
@@ -459,13 +505,42 @@ int GLBackend::Program::U(const char* name) {
     return loc;
 }
 
-bool GLBackend::Build(Program& p, const std::string& vs, const char* fs, const char* name) {
-    p.id = gl::BuildProgram(ShaderHeader() + vs, std::string(ShaderHeader()) + kColorFns + fs, name);
+bool GLBackend::Build(Program& p, const std::string& vs, const char* fs, const char* name, const std::string& defines) {
+    p.id = gl::BuildProgram(ShaderHeader() + defines + vs, std::string(ShaderHeader()) + defines + kColorFns + fs, name);
     return p.id != 0;
 }
 
+namespace {
+// Kinds whose only difference is procedural detail share a program when detail is off.
+int SurfaceVariant(SurfaceKind s, bool detail) {
+    switch (s) {
+        case SurfaceKind::Glass:
+        case SurfaceKind::Paint:
+        case SurfaceKind::Water:
+        case SurfaceKind::Facade: return int(s);
+        default: return detail ? int(s) : 0;
+    }
+}
+int LitKey(int surface, int shadows, bool detail) { return surface | shadows << 4 | (detail ? 1 << 6 : 0); }
+}  // namespace
+
+GLBackend::Program* GLBackend::LitProgram(SurfaceKind surface) {
+    const QualitySettings& q = *view_.quality;
+    const int shadows = view_.shadow->enabled ? (q.softShadows ? 2 : 1) : 0;
+    const int sv = SurfaceVariant(surface, q.surfaceDetail);
+    auto [it, fresh] = lit_.try_emplace(LitKey(sv, shadows, q.surfaceDetail));
+    if (fresh) {
+        std::string defines = "#define SURFACE " + std::to_string(sv) + "\n#define SHADOWS " + std::to_string(shadows) +
+                              "\n#define DETAIL " + (q.surfaceDetail ? "1" : "0") + "\n";
+        Build(it->second, std::string(kInstancedVs) + kLitVs, kLitFs, "lit", defines);
+    }
+    return it->second.id ? &it->second : nullptr;
+}
+
 GLBackend::GLBackend(Window& window) : window_(window) {
-    ok_ = Build(lit_, std::string(kInstancedVs) + kLitVs, kLitFs, "lit") &&
+    // The plainest lit program proves the shaders build; the others are built as surfaces need them.
+    ok_ = Build(lit_[LitKey(0, 0, false)], std::string(kInstancedVs) + kLitVs, kLitFs, "lit",
+                "#define SURFACE 0\n#define SHADOWS 0\n#define DETAIL 0\n") &&
           Build(depth_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth") &&
           Build(sky_, kSkyVs, kSkyFs, "sky") && Build(particle_, kParticleVs, kParticleFs, "particle") &&
           Build(overlay_, kOverlayVs, kOverlayFs, "overlay");
@@ -551,8 +626,10 @@ GLBackend::~GLBackend() {
     glDeleteRenderbuffers(1, &sceneDepth_);
     glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteTextures(1, &shadowTex_);
-    for (Program* p : {&lit_, &depth_, &sky_, &particle_, &overlay_})
+    for (Program* p : {&depth_, &sky_, &particle_, &overlay_})
         if (p->id) glDeleteProgram(p->id);
+    for (auto& [key, p] : lit_)
+        if (p.id) glDeleteProgram(p.id);
     Mesh::onDestroyed = nullptr;
     Texture::onDestroyed = nullptr;
     current_ = nullptr;
@@ -717,16 +794,18 @@ void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize, bool sc
 
 void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass,
                           RenderStats& stats) {
-    Program& p = shadowPass ? depth_ : lit_;
-    // Other passes bind their own arrays and buffers in between.
+    // Other passes bind their own arrays, buffers and programs in between.
     boundVao_ = 0;
     arrayBuffer_ = 0;
+    boundLit_ = nullptr;
     for (const DrawItem& d : items) {
-        const Mesh* mesh = d.chunk >= 0 ? planner.ChunkMesh(d.chunk) : d.mesh;
+        const Mesh* mesh = d.chunk >= 0         ? planner.ChunkMesh(d.chunk)
+                           : d.casterGroup >= 0 ? planner.CasterMesh(d.casterGroup)
+                                                : d.mesh;
         if (!mesh || mesh->indices.empty()) continue;
         GpuMesh* g = Upload(*mesh);
         if (!g) continue;
-        SubMesh sm = d.chunk >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
+        SubMesh sm = d.chunk >= 0 || d.casterGroup >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
                                                    : mesh->GetSubMesh(d.subMesh);
         // A sub-mesh range reaching past the index list is cut back to it.
         if (sm.indexStart >= mesh->indices.size()) continue;
@@ -734,26 +813,50 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         sm.indexCount -= sm.indexCount % 3;
         if (sm.indexCount == 0) continue;
         if (!shadowPass) {
-            // Only what differs from the draw before is sent.
             const Material& m = *d.material;
+            Program* lp = LitProgram(m.surface);
+            if (!lp) continue;
+            if (lp != boundLit_) {
+                glUseProgram(lp->id);
+                boundLit_ = lp;
+                if (lp->frameSerial != frameSerial_) SendFrameUniforms(*lp);
+            }
+            Program& p = *lp;
+            // Only what differs from the draw before is sent.
+            DrawUniforms& du = p.draw;
             Vector3 e = LinearRgb(m.emission);
-            if (!drawState_.valid || e != drawState_.emission) {
+            if (!du.valid || e != du.emission) {
                 glUniform3f(p.U("uEmission"), e.x, e.y, e.z);
-                drawState_.emission = e;
+                du.emission = e;
             }
             Vector4 st{m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y};
-            if (!drawState_.valid || st != drawState_.uvST) {
+            if (!du.valid || st != du.uvST) {
                 glUniform4f(p.U("uUvST"), st.x, st.y, st.z, st.w);
-                drawState_.uvST = st;
+                du.uvST = st;
             }
-            if (!drawState_.valid || m.unlit != drawState_.unlit) {
+            if (!du.valid || m.unlit != du.unlit) {
                 glUniform1i(p.U("uUnlit"), m.unlit ? 1 : 0);
-                drawState_.unlit = m.unlit;
+                du.unlit = m.unlit;
             }
+            // The night light follows the hour, so it is sent per view as well as per material.
+            if (!du.valid || d.material != du.material) {
+                glUniform1f(p.U("uSmooth"), std::clamp(m.smoothness, 0.0f, 1.0f));
+                Vector3 ne = LinearRgb(m.nightEmission) * std::clamp(RenderSettings::nightLights, 0.0f, 1.0f);
+                glUniform3f(p.U("uNightEmission"), ne.x, ne.y, ne.z);
+                du.material = d.material;
+            }
+            du.valid = true;
             unsigned tex = TextureId(m.mainTexture.get());
             if (!drawState_.valid || tex != drawState_.texture) {
                 glBindTexture(GL_TEXTURE_2D, tex);
                 drawState_.texture = tex;
+            }
+            unsigned emissionTex = TextureId(m.emissionMap.get());
+            if (!drawState_.valid || emissionTex != drawState_.emissionMap) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, emissionTex);
+                glActiveTexture(GL_TEXTURE0);
+                drawState_.emissionMap = emissionTex;
             }
             if (!drawState_.valid || m.doubleSided != drawState_.doubleSided) {
                 if (m.doubleSided) glDisable(GL_CULL_FACE);
@@ -761,17 +864,6 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
                 drawState_.doubleSided = m.doubleSided;
             }
             drawState_.valid = true;
-            // The surface's kind and night light, per material (the night light follows the hour).
-            if (d.material != boundMaterial_) {
-                glUniform1i(p.U("uSurface"), int(m.surface));
-                glUniform1f(p.U("uSmooth"), std::clamp(m.smoothness, 0.0f, 1.0f));
-                Vector3 ne = LinearRgb(m.nightEmission) * std::clamp(RenderSettings::nightLights, 0.0f, 1.0f);
-                glUniform3f(p.U("uNightEmission"), ne.x, ne.y, ne.z);
-                glActiveTexture(GL_TEXTURE2);
-                glBindTexture(GL_TEXTURE_2D, TextureId(m.emissionMap.get()));
-                glActiveTexture(GL_TEXTURE0);
-                boundMaterial_ = d.material;
-            }
         }
         if (g->vao != boundVao_) {
             glBindVertexArray(g->vao);
@@ -801,14 +893,27 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
 
 void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& L,
                                  const QualitySettings& q) {
-    Program& p = lit_;
-    glUseProgram(p.id);
+    view_ = {&cam, &shadow, &L, &q};
+    ++frameSerial_;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    drawState_.valid = false;
+    boundLit_ = nullptr;
+}
+
+void GLBackend::SendFrameUniforms(Program& p) {
+    const CameraView& cam = *view_.cam;
+    const ShadowView& shadow = *view_.shadow;
+    const FrameLights& L = *view_.lights;
+    const QualitySettings& q = *view_.quality;
+    p.frameSerial = frameSerial_;
+    p.draw.valid = false;
     glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, cam.viewProjection.m);
     glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
     glUniform1i(p.U("uMainTex"), 0);
     glUniform1i(p.U("uShadowMap"), 1);
     glUniform1i(p.U("uEmissionMap"), 2);
-    glUniform1i(p.U("uDetail"), q.surfaceDetail ? 1 : 0);
     glUniform1i(p.U("uHdr"), hdrFrame_ ? 1 : 0);
     glUniform1f(p.U("uTime"), float(std::fmod(frameTime_, 3600.0)));
     glUniform2f(p.U("uHeightFog"), RenderSettings::fog ? std::max(0.0f, RenderSettings::heightFogDensity) : 0.0f,
@@ -820,8 +925,6 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     glUniform3f(p.U("uSkyGround"), sg.x, sg.y, sg.z);
     glUniform3f(p.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
     glUniform3f(p.U("uSunColor"), L.sunColor.x, L.sunColor.y, L.sunColor.z);
-    glUniform1i(p.U("uShadowOn"), shadow.enabled ? 1 : 0);
-    glUniform1i(p.U("uSoftShadows"), q.softShadows ? 1 : 0);
     glUniform1f(p.U("uShadowStrength"), L.shadowStrength);
     glUniform1f(p.U("uShadowTexel"), 1.0f / float(shadowSize_));
     glUniform3f(p.U("uShadowCenter"), shadow.center.x, shadow.center.y, shadow.center.z);
@@ -841,20 +944,14 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
         glUniform4fv(p.U("uLocalColor"), n, &L.localColor[0].x);
         glUniform4fv(p.U("uLocalDir"), n, &L.localDirection[0].x);
     }
-    float mode = RenderSettings::fog ? (RenderSettings::fogMode == FogMode::Linear ? 1.0f : 2.0f) : 0.0f;
-    glUniform4f(p.U("uFog"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                RenderSettings::fogDensity, mode);
+    Vector4 fog = FogParams(q);
+    glUniform4f(p.U("uFog"), fog.x, fog.y, fog.z, fog.w);
     Color fc = RenderSettings::fogColor.a > 0 ? RenderSettings::fogColor : RenderSettings::skyHorizonColor;
     Vector3 f = LinearRgb(fc);
     glUniform3f(p.U("uFogColor"), f.x, f.y, f.z);
     glUniform1f(p.U("uExposure"), RenderSettings::exposure * 0.8f);
     // Colours come with the instances.
     glUniform4f(p.U("uColor"), 1, 1, 1, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glActiveTexture(GL_TEXTURE0);
-    drawState_.valid = false;
-    boundMaterial_ = nullptr;
 }
 
 void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats& stats) {
@@ -891,9 +988,8 @@ void GLBackend::DrawParticles(const CameraView& cam, RenderStats& stats) {
     glUniform3f(particle_.U("uUp"), cam.up.x, cam.up.y, cam.up.z);
     glUniform3f(particle_.U("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
     glUniform1i(particle_.U("uTex"), 0);
-    float mode = RenderSettings::fog ? (RenderSettings::fogMode == FogMode::Linear ? 1.0f : 2.0f) : 0.0f;
-    glUniform4f(particle_.U("uFog"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                RenderSettings::fogDensity, mode);
+    Vector4 fog = FogParams(view_.quality ? *view_.quality : QualitySettings{});
+    glUniform4f(particle_.U("uFog"), fog.x, fog.y, fog.z, fog.w);
     Color fc = RenderSettings::fogColor.a > 0 ? RenderSettings::fogColor : RenderSettings::skyHorizonColor;
     float exposure = RenderSettings::exposure * 0.8f;
     Vector3 fl = LinearRgb(fc) / std::max(exposure, 1e-3f);
@@ -1018,6 +1114,7 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
         post_.Finish(window_.framebuffer(), window_.width(), window_.height(),
                      cameras.empty() ? Matrix4x4::Identity() : cameras[0].projection, q, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, window_.framebuffer());
+        stats.glCalls += int(glcount::calls - calls0);
         return;
     }
     // One blit onto the shown framebuffer: the multisample resolve goes straight there when the

@@ -84,18 +84,34 @@ private:
         unsigned id = 0;
         uint32_t version = 0;
     };
+    // What a lit program last had set, so a draw sends only what differs.
+    struct DrawUniforms {
+        bool valid = false;
+        Vector3 emission;
+        Vector4 uvST;
+        bool unlit = false;
+        const Material* material = nullptr;  // the one whose smoothness and night light are set
+    };
     struct Program {
         unsigned id = 0;
         std::unordered_map<std::string, int> uniforms;
         int U(const char* name);
+        uint64_t frameSerial = 0;  // the view whose uniforms it holds
+        DrawUniforms draw;
     };
-    bool Build(Program& p, const std::string& vs, const char* fs, const char* name);
+    bool Build(Program& p, const std::string& vs, const char* fs, const char* name, const std::string& defines = "");
+    // The lit program for a surface at this frame's quality, built on first use (null if it
+    // does not build). Software renderers run every branch of a shader, so each surface kind
+    // and shadow mode gets its own, holding only its code.
+    Program* LitProgram(SurfaceKind surface);
+    void SendFrameUniforms(Program& p);
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureId(const Texture* tex);
     void EnsureTargets(int w, int h, int samples, int shadowSize, bool sceneTargets);
     void DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass, RenderStats& stats);
     void DrawSky(const CameraView& cam, const FrameLights& lights, RenderStats& stats);
     void DrawParticles(const CameraView& cam, RenderStats& stats);
+    // The view the lit pass draws next; each lit program is sent it on its first draw.
     void SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& lights,
                           const QualitySettings& q);
     void ReleaseQueued();
@@ -104,7 +120,16 @@ private:
 
     Window& window_;
     bool ok_ = false;
-    Program lit_, depth_, sky_, particle_, overlay_;
+    Program depth_, sky_, particle_, overlay_;
+    std::unordered_map<int, Program> lit_;  // by LitKey
+    Program* boundLit_ = nullptr;
+    struct FrameView {
+        const CameraView* cam = nullptr;
+        const ShadowView* shadow = nullptr;
+        const FrameLights* lights = nullptr;
+        const QualitySettings* quality = nullptr;
+    } view_;
+    uint64_t frameSerial_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<uint64_t> deadMeshes_, deadTextures_;
@@ -120,18 +145,15 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, maxSamples_ = 0;
-    // What the lit pass last set, so a draw sends only what differs.
+    // Texture units and face culling as the lit pass last left them.
     struct DrawState {
         bool valid = false;
-        Vector3 emission;
-        Vector4 uvST;
-        bool unlit = false, doubleSided = false;
-        unsigned texture = 0;
+        bool doubleSided = false;
+        unsigned texture = 0, emissionMap = 0;
     } drawState_;
     unsigned boundVao_ = 0, arrayBuffer_ = 0;
     int directResolve_ = -1;  // whether the window takes the multisample resolve; -1 not tried
     bool canInvalidate_ = false;
-    const Material* boundMaterial_ = nullptr;
     PostProcess post_;
     bool hdrFrame_ = false;  // this frame draws linear light into the post passes' target
     double frameTime_ = 0;   // seconds of frames drawn, for animated surfaces

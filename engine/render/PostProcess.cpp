@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/GLCount.hpp"
+
 #include <algorithm>
 
 #include "engine/core/Log.hpp"

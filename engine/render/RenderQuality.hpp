@@ -17,6 +17,7 @@ struct QualitySettings {
     bool hdr = true;              // float scene target, bloom and tone mapping as a post pass
     bool surfaceDetail = true;    // procedural bump and roughness in the lit shader
     bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
+    float drawDistance = 0;       // metres drawn, fog pulled in to match; 0: the camera's far plane
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -47,12 +48,15 @@ struct QualitySettings {
     }
 };
 
-// Low for a software renderer (it shades on the CPU): no shadow map, fewer lights.
+// Low for a software renderer (it shades on the CPU): no shadow map, fewer lights, and a nearer
+// horizon, since it pays for every layer of the city behind the next (measured at street level).
+// Full resolution to start with: dynamic resolution takes it down to what holds the frame rate.
 inline QualitySettings SoftwareQuality() {
     QualitySettings q = QualitySettings::Preset(QualityLevel::Low);
     q.shadows = false;
     q.maxLocalLights = 2;
     q.detailPixels = 3;
+    q.drawDistance = 280;
     return q;
 }
 

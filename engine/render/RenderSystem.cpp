@@ -191,11 +191,15 @@ std::vector<Camera*> ScreenCameras(const std::vector<Camera*>& cameras) {
     return order;
 }
 
-// A camera's matrices, viewport and clear, before anything is planned into it.
-CameraView ViewOf(Camera* c) {
+// A camera's matrices, viewport and clear, before anything is planned into it; a draw distance
+// (metres, 0 none) nearer than the camera's far plane becomes its far plane.
+CameraView ViewOf(Camera* c, float drawDistance) {
     CameraView v;
     v.view = c->worldToCameraMatrix();
     v.projection = c->projectionMatrix();
+    const float n = std::max(0.001f, c->nearClipPlane);
+    if (drawDistance > n + 1 && drawDistance < c->farClipPlane)
+        v.projection = Matrix4x4::Perspective(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f), c->aspect(), n, drawDistance);
     v.viewProjection = v.projection * v.view;
     v.position = c->transform()->position();
     v.right = c->transform()->right();
@@ -330,7 +334,7 @@ void RenderSystem::OnRender() {
     const float scale = (window_ ? window_->renderScale() : 1.0f) * std::max(0.1f, quality.renderScale);
     const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);
     for (Camera* c : order) {
-        CameraView& v = views.emplace_back(ViewOf(c));
+        CameraView& v = views.emplace_back(ViewOf(c, quality.drawDistance));
         Frustum f = Frustum::FromMatrix(v.viewProjection);
         float perMetre = 2 * std::tan(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f) /
                          (pixelRows * std::max(0.01f, c->rect.height)) * std::max(0.0f, quality.detailPixels);

@@ -112,6 +112,11 @@ void GameSettings::SetDynamicResolution(bool on) {
     ApplyGraphics();
     Changed();
 }
+int GameSettings::DynamicResolutionTarget() {
+    Engine* e = Engine::TryGet();
+    RenderSystem* rs = e ? e->FindSystem<RenderSystem>() : nullptr;
+    return rs ? int(std::lround(rs->targetFrameRate())) : 60;
+}
 bool GameSettings::VSync() { return PlayerPrefs::GetInt(kVSyncKey, 1) != 0; }
 void GameSettings::SetVSync(bool on) {
     PlayerPrefs::SetInt(kVSyncKey, on ? 1 : 0);

@@ -42,6 +42,8 @@ public:
     // The 3D image scaled between half and full size to hold the frame rate.
     static bool DynamicResolution();
     static void SetDynamicResolution(bool on);
+    // Frames per second dynamic resolution holds (60 with no renderer).
+    static int DynamicResolutionTarget();
     // Percent of the window's pixels the 3D scene renders at, 50 to 200.
     static int ResolutionScale();
     static void SetResolutionScale(int percent);

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/VirtualInput.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/OnScreenControl.hpp"
 #include "engine/ui/Text.hpp"
@@ -273,6 +274,34 @@ TEST_F(SettingsScreenTest, TheSwitchesAndSlidersStoreAndApplyAtOnceByTouchAndKey
     EXPECT_EQ(GameSettings::GraphicsPreset(), GameSettings::Preset::High);  // from AUTO
     Tap("VSYNC");
     EXPECT_FALSE(GameSettings::VSync());
+    // Dynamic resolution shows the rate it holds; a finger turns it off, the pad on again (the
+    // focus walked to it by keys).
+    GameObject* dynamic = Shown("DYNAMIC RESOLUTION");
+    ASSERT_NE(dynamic, nullptr);
+    ASSERT_NE(Shown("DynamicTarget"), nullptr);
+    EXPECT_EQ(Shown("DynamicTarget")->GetComponent<Text>()->text, "HOLDS 60 FPS");
+    Tap("DYNAMIC RESOLUTION");
+    EXPECT_EQ(Caption("DYNAMIC RESOLUTION"), "OFF");
+    EXPECT_EQ(PlayerPrefs::GetInt(GameSettings::kDynamicResolutionKey), 0);
+    EXPECT_FALSE(engine().System<RenderSystem>().dynamicResolution());
+    Inject(InputEvent::GamepadAdded(7));
+    StepFrames(1);
+    auto pad = [&](GamepadButton b) {
+        Inject(InputEvent::PadButton(7, b, true));
+        StepFrames(1);
+        Inject(InputEvent::PadButton(7, b, false));
+        StepFrames(1);
+    };
+    ui->navigation().SetFocus(nullptr);
+    for (int i = 0; i < 16 && ui->navigation().focused() != dynamic->GetComponent<Selectable>(); ++i) {
+        TapKey(KeyCode::Tab);
+        StepFrames(1);
+    }
+    ASSERT_EQ(ui->navigation().focused(), dynamic->GetComponent<Selectable>());
+    pad(GamepadButton::A);
+    EXPECT_EQ(Caption("DYNAMIC RESOLUTION"), "ON");
+    EXPECT_TRUE(engine().System<RenderSystem>().dynamicResolution());
+    EXPECT_EQ(PlayerPrefs::GetInt(GameSettings::kDynamicResolutionKey), 1);
     // The time of day is the page's last cycling row: a finger on its ">" picks dusk.
     GameObject* lastNext = nullptr;
     for (Transform* c : Shown("GraphicsPage")->transform()->children())
