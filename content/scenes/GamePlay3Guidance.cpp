@@ -21,6 +21,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/effects/AutoTyper.hpp"
 #include "game/missions/GameManager.hpp"
 #include "game/missions/UIManager.hpp"
 #include "packages/minimap/MapIconGraphic.hpp"
@@ -64,8 +65,11 @@ public:
                 hint->text = want;
         }
         if (Text* body = landingBody.get()) {
+            // While the text is typed out it belongs to the typer (set for the device at the
+            // start); swapping it mid-way left the typer's next letter after the whole text.
             const char* want = touch_ ? kTouchHelp : kKeysHelp;
-            if (body->text != want)
+            const bool whole = body->text == kTouchHelp || body->text == kKeysHelp;
+            if (whole && body->text != want)
                 body->text = want;
         }
         // The mini-map is part of the HUD: it goes with it, and never shows over a panel's dimming.
@@ -159,8 +163,11 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
                 pointer->phoneHint = c->gameObject()->GetComponent<Text>();
     if (UIManager* ui = gm.uiManRef.get(); ui && ui->landingInstructionPanel)
         for (Text* t : ui->landingInstructionPanel->GetComponentsInChildren<Text>(true))
-            if (t->gameObject()->name == "Body")
+            if (t->gameObject()->name == "Body") {
                 pointer->landingBody = t;
+                if (auto* typer = t->gameObject()->GetComponent<AutoTyper>())
+                    typer->text = Input::touchFirst() ? PlayPointer::kTouchHelp : PlayPointer::kKeysHelp;
+            }
     if (gm.mainCanvas)
         for (Transform* c : gm.mainCanvas->transform()->children())
             if (c->gameObject()->name == "Clock")

@@ -2,6 +2,7 @@
 #include "content/missions/MissionGuidance.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "packages/minimap/MiniMapCanvas.hpp"
 #include "packages/minimap/MiniMapRoute.hpp"
 #include "tests/content/scenes/GamePlay3HazardsFixture.hpp"
@@ -89,6 +90,19 @@ TEST_F(GuidanceTest, ANewcomerFollowingTheHudReachesTheRescueOnFootInUnderThreeM
     ASSERT_TRUE(Shown(ui().landingInstructionPanel));
     EXPECT_FALSE(MapShown()) << "nothing of the HUD over the landing's dimming";
     EXPECT_FALSE(Input::cursorLocked()) << "the pointer is free over a panel";
+    // The landing text is typed out letter by letter and nothing else writes into it meanwhile.
+    Text* body = nullptr;
+    for (Text* t : ui().landingInstructionPanel->GetComponentsInChildren<Text>())
+        if (t->gameObject()->name == "Body") body = t;
+    ASSERT_NE(body, nullptr);
+    std::string before = body->text;
+    for (int f = 0; f < 90; ++f) {
+        StepFrames(1);
+        ASSERT_TRUE(body->text.starts_with(before)) << before << " | " << body->text;
+        ASSERT_TRUE(body->text.find("pay.") == std::string::npos || body->text.ends_with("pay.")) << body->text;
+        before = body->text;
+    }
+    EXPECT_TRUE(body->text.starts_with("Roam the streets.")) << body->text;
     TapKey(KeyCode::Return);
     StepFrames(2);
     ASSERT_FALSE(Shown(ui().landingInstructionPanel)) << "Enter presses the landing's PLAY";
