@@ -47,10 +47,11 @@ void BM_HitScanShots(benchmark::State& state) {
             pc->RaycastBullet();
         }
         state.PauseTiming();
-        // Each iteration is one such frame in a world at rest: this frame's effects go.
+        // Each iteration is one such frame in a world at rest: this frame's effects reach the end
+        // of their life (back to the game's pool, as in play once their time is up).
         int effects = 0;
         for (AutoDestroy* e : FindObjectsOfType<AutoDestroy>()) {
-            Destroy(e->gameObject());
+            e->Expire();
             ++effects;
         }
         state.counters["effects/frame"] = effects;

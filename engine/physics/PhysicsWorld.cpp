@@ -207,6 +207,8 @@ bool PhysicsWorldImpl::ShouldPair(const PhysObject* a, const PhysObject* b) {
     if (a->trigger || b->trigger) {
         if ((!a->trigger && !a->collidable) || (!b->trigger && !b->collidable)) return false;
         if ((a->triggerIgnoresStatic && !b->body) || (b->triggerIgnoresStatic && !a->body)) return false;
+        if ((a->trigger && !(b->layerBits & a->triggerLayers)) || (b->trigger && !(a->layerBits & b->triggerLayers)))
+            return false;
         pair = a->body || b->body;
     } else {
         if (!a->collidable || !b->collidable) return false;
@@ -257,6 +259,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 
 void PhysicsWorldImpl::RemoveObject(ColliderHandle* h) {
     if (h->rayGeom != RTC_INVALID_GEOMETRY_ID) rays.dirty = true;
+    if (h->object && !wakingStatics.empty()) std::erase(wakingStatics, h);
     if (h->inWorld) world.removeCollisionObject(h->object.get());
     h->inWorld = false;
     h->object.reset();
@@ -395,6 +398,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     h->obj.collider = h;
     h->obj.trigger = h->trigger;
     h->obj.triggerIgnoresStatic = h->trigger && c->triggerIgnoresStatic;
+    h->obj.triggerLayers = h->trigger ? uint32_t(c->triggerLayers) : ~0u;
     h->obj.layerBits = 1u << h->layer;
     h->obj.collideBits = CollideBits(h->obj.layerBits);
     h->object = std::make_unique<btCollisionObject>();
@@ -407,6 +411,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     SetUser(h->object.get(), &h->obj);
     world.addCollisionObject(h->object.get());
     h->inWorld = true;
+    if (!h->body) wakingStatics.push_back(h);
     if (RayScene::Eligible(h)) rays.dirty = true;
 }
 
@@ -639,6 +644,10 @@ void PhysicsWorldImpl::Sync() {
             }
             h->object->setWorldTransform(pose);
             if (h->inWorld) world.updateSingleAabb(h->object.get());
+            if (!h->body && h->inWorld && h->object->getActivationState() == ISLAND_SLEEPING) {
+                h->object->forceActivationState(ACTIVE_TAG);
+                wakingStatics.push_back(h);
+            }
         } else if (h->body && !h->trigger && h->shape && h->transform != h->body->transform) {
             // A solid child moved against its body: the compound must follow.
             BodyHandle* b = h->body;
@@ -770,6 +779,12 @@ void PhysicsWorldImpl::Step(float dt) {
     for (BodyHandle* b : bodies)
         if (b->kinematic && b->inWorld) b->preVelocity = Vector3{};
     world.stepSimulation(dt, 0, dt);
+    // Static colliders sleep, as Bullet files its own static bodies: the world then neither
+    // re-bounds them every step nor tests them against bodies asleep beside them. One that came
+    // or moved stays awake for the step that pairs it with what it now touches.
+    for (ColliderHandle* h : wakingStatics)
+        if (h->object && !h->body) h->object->forceActivationState(ISLAND_SLEEPING);
+    wakingStatics.clear();
     for (BodyHandle* b : bodies) WriteBack(b);
     CollectPairs();
     Deliver();
@@ -844,6 +859,13 @@ void PhysicsWorldImpl::Interpolate() {
 
 // ---- contacts --------------------------------------------------------------
 
+namespace {
+// `other` lies on a layer that the trigger `t` does not report.
+bool Unreported(const ColliderHandle* t, const ColliderHandle* other) {
+    return t->trigger && other->layer >= 0 && !((1u << other->layer) & t->obj.triggerLayers);
+}
+}  // namespace
+
 ColliderHandle* PhysicsWorldImpl::Resolve(const btCollisionObject* o, int index) const {
     PhysObject* p = UserOf(o);
     if (!p) return nullptr;
@@ -877,6 +899,8 @@ void PhysicsWorldImpl::CollectPairs() {
             ColliderHandle* a = Resolve(o0, pt.m_index0);
             ColliderHandle* b = Resolve(o1, pt.m_index1);
             if (!a || !b || a == b || (a == lastA && b == lastB)) continue;
+            // A trigger's layers hold per collider: a compound body pairs by any of its layers.
+            if (trig && (Unreported(a, b) || Unreported(b, a))) continue;
             lastA = a;
             lastB = b;
             ColliderHandle* lo = a->id < b->id ? a : b;
