@@ -20,7 +20,7 @@ namespace {
 // 200 hit-scan shots in one frame from the street into the full city, each along its own line
 // (yaw all round, pitch from slightly up to down at the road), with the damage dispatch by
 // layer. Argument 0: the shots alone (no surface effects wired); 1: as in the game, each
-// surface hit spawning its impact effect.
+// surface hit spawning its impact effect (goal: 0.3 ms for the frame's shots).
 void BM_HitScanShots(benchmark::State& state) {
     Engine engine;
     Random::InitState(5);
