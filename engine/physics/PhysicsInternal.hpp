@@ -239,8 +239,6 @@ struct PhysicsWorldImpl {
     int querySyncedFrame = -1;
     std::vector<Pair> pairs, current;
     std::vector<ColliderHandle*> triggersInStep;  // scratch of Interpolate
-    // Static colliders added or moved since the last step: awake for one step, then asleep.
-    std::vector<ColliderHandle*> wakingStatics;
     std::vector<Event> events;
     RayScene rays;
 

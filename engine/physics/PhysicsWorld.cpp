@@ -259,7 +259,6 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 
 void PhysicsWorldImpl::RemoveObject(ColliderHandle* h) {
     if (h->rayGeom != RTC_INVALID_GEOMETRY_ID) rays.dirty = true;
-    if (h->object && !wakingStatics.empty()) std::erase(wakingStatics, h);
     if (h->inWorld) world.removeCollisionObject(h->object.get());
     h->inWorld = false;
     h->object.reset();
@@ -411,7 +410,6 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     SetUser(h->object.get(), &h->obj);
     world.addCollisionObject(h->object.get());
     h->inWorld = true;
-    if (!h->body) wakingStatics.push_back(h);
     if (RayScene::Eligible(h)) rays.dirty = true;
 }
 
@@ -644,10 +642,6 @@ void PhysicsWorldImpl::Sync() {
             }
             h->object->setWorldTransform(pose);
             if (h->inWorld) world.updateSingleAabb(h->object.get());
-            if (!h->body && h->inWorld && h->object->getActivationState() == ISLAND_SLEEPING) {
-                h->object->forceActivationState(ACTIVE_TAG);
-                wakingStatics.push_back(h);
-            }
         } else if (h->body && !h->trigger && h->shape && h->transform != h->body->transform) {
             // A solid child moved against its body: the compound must follow.
             BodyHandle* b = h->body;
@@ -779,12 +773,6 @@ void PhysicsWorldImpl::Step(float dt) {
     for (BodyHandle* b : bodies)
         if (b->kinematic && b->inWorld) b->preVelocity = Vector3{};
     world.stepSimulation(dt, 0, dt);
-    // Static colliders sleep, as Bullet files its own static bodies: the world then neither
-    // re-bounds them every step nor tests them against bodies asleep beside them. One that came
-    // or moved stays awake for the step that pairs it with what it now touches.
-    for (ColliderHandle* h : wakingStatics)
-        if (h->object && !h->body) h->object->forceActivationState(ISLAND_SLEEPING);
-    wakingStatics.clear();
     for (BodyHandle* b : bodies) WriteBack(b);
     CollectPairs();
     Deliver();

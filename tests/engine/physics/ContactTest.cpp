@@ -219,8 +219,7 @@ TEST_F(ContactTest, ATriggerReportsOnlyTheLayersItListens) {
     EXPECT_EQ(cargoLog->events, (V{"enter:bullet", "exit:bullet"})) << "told through the cab alone";
 }
 
-// Static colliders rest between steps, but one placed or moved onto a body asleep beside it is
-// still heard.
+// A static trigger placed or moved onto a body asleep on the ground hears it.
 TEST_F(ContactTest, StaticTriggersPlacedOrMovedOntoARestingBodyReportIt) {
     Box("floor", {20, -0.5f, 0}, {6, 1, 6});
     Rigidbody* crate = Body("crate", {20, 0.5f, 0});
