@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <typeindex>
 #include <vector>
@@ -61,27 +62,48 @@ public:
     StepClock& clock;
 };
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 // One 50 Hz frame (one physics step) of the whole loop in the full city, headless on one core:
 // the arguments are the bullets and missiles kept in flight (their launches, trigger and contact
 // callbacks, impacts and replacements included). {0, 0} is the city alone; the projectiles' cost
-// per physics step is the difference from it; `physics_us` is the physics step alone.
+// per physics step is the difference from it: `projectiles_us`, the median frame with them less
+// the median frame of the same city just before they were fired (goal: 200 us for {100, 20}).
+// `physics_us` is the physics step alone.
 void BM_ProjectilesInFlight(benchmark::State& state) {
     Engine engine;
     Random::InitState(3);
     CityBuilder::Build(CityOptions{});
     GameObject* go = GameObject::Create("Barrage");
     auto* barrage = go->AddComponent<Barrage>();
-    barrage->bullets = int(state.range(0));
-    barrage->missiles = int(state.range(1));
     engine.System<PhysicsWorld>();
     StepClock clock;
     engine.AddSystem(std::make_unique<ClockStart>(clock), typeid(ClockStart));
     engine.AddSystem(std::make_unique<ClockStop>(clock), typeid(ClockStop));
+    // Wall and thread CPU time of each frame: on a shared machine the second is the steadier.
+    engine.measureCpuTime = true;
+    std::vector<double> cityAlone, withThem, cityAloneCpu, withThemCpu;
+    auto frame = [&engine](std::vector<double>& wall, std::vector<double>& cpu) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.Step(0.02f);
+        wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        const Engine::FrameTimes& t = engine.lastFrameTimes();
+        cpu.push_back((t.cpuSimulation + t.cpuRendering) * 1e6);
+    };
+    for (int i = 0; i < 300; ++i) frame(cityAlone, cityAloneCpu);
+    barrage->bullets = int(state.range(0));
+    barrage->missiles = int(state.range(1));
     for (int i = 0; i < 100; ++i) engine.Step(0.02f);  // everything in the air, a few replaced
     clock = {};
-    for (auto _ : state) engine.Step(0.02f);
+    for (auto _ : state) frame(withThem, withThemCpu);
     // The physics step alone (sync, simulation, trigger and contact callbacks), microseconds.
     state.counters["physics_us"] = clock.steps ? clock.seconds * 1e6 / clock.steps : 0;
+    state.counters["projectiles_us"] = Median(withThem) - Median(cityAlone);
+    state.counters["projectiles_cpu_us"] = Median(withThemCpu) - Median(cityAloneCpu);
     state.counters["bullets"] = double(barrage->bullets);
     state.counters["missiles"] = double(barrage->missiles);
 }

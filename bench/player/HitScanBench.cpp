@@ -20,7 +20,7 @@ namespace {
 // 200 hit-scan shots in one frame from the street into the full city, each along its own line
 // (yaw all round, pitch from slightly up to down at the road), with the damage dispatch by
 // layer. Argument 0: the shots alone (no surface effects wired); 1: as in the game, each
-// surface hit spawning its impact effect.
+// surface hit spawning its impact effect (goal: 0.3 ms for the frame's shots).
 void BM_HitScanShots(benchmark::State& state) {
     Engine engine;
     Random::InitState(5);
@@ -47,10 +47,11 @@ void BM_HitScanShots(benchmark::State& state) {
             pc->RaycastBullet();
         }
         state.PauseTiming();
-        // Each iteration is one such frame in a world at rest: this frame's effects go.
+        // Each iteration is one such frame in a world at rest: this frame's effects reach the end
+        // of their life (back to the game's pool, as in play once their time is up).
         int effects = 0;
         for (AutoDestroy* e : FindObjectsOfType<AutoDestroy>()) {
-            Destroy(e->gameObject());
+            e->Expire();
             ++effects;
         }
         state.counters["effects/frame"] = effects;

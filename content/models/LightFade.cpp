@@ -9,6 +9,13 @@ namespace nh {
 
 void LightFade::Start() {
     if (Light* l = GetComponent<Light>()) startIntensity_ = l->intensity;
+    started_ = true;
+}
+
+void LightFade::OnReuse() {
+    age = 0;
+    if (!started_) return;
+    if (Light* l = GetComponent<Light>()) l->intensity = startIntensity_;
 }
 
 void LightFade::Update() {

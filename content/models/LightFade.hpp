@@ -12,9 +12,12 @@ public:
 
     void Start() override;
     void Update() override;
+    // A pooled flash lights up again from full.
+    void OnReuse() override;
 
 private:
     float startIntensity_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace nh

@@ -329,6 +329,8 @@ void WeaponModels::BuildBullet(GameObject& root) {
     static const auto mesh = Mesh::Capsule(0.022f, 0.7f, 8);
     // A long trigger so a fast bullet still enters what lies between two physics steps.
     Projectile(root, 0.12f, 1.6f, true);
+    // It reports only what it can hurt: never paired with the streets and walls it flies through.
+    root.GetComponent<CapsuleCollider>()->triggerLayers = BulletScript::kHitLayers;
     ModelKit::MeshChild(root, "Tracer", mesh, ModelKit::Glow({1, 0.9f, 0.45f, 1}), {}, {90, 0, 0});
     root.AddComponent<BulletScript>();
 }

@@ -42,6 +42,8 @@ public:
     virtual void OnCollisionEnter(const Collision& collision) {}
     // A colliding particle system's particle met this object, or this object's particles met `other`.
     virtual void OnParticleCollision(GameObject* other) {}
+    // A copy taken back into play from a TemplatePool: start over as a fresh copy would.
+    virtual void OnReuse() {}
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
 

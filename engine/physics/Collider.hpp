@@ -25,6 +25,10 @@ public:
     // A trigger that notices only colliders with a rigid body, never static geometry: a wide
     // sensor then costs nothing against the city. Read when the collider enters the world.
     bool triggerIgnoresStatic = false;
+    // Layers whose colliders a trigger reports (a bit per layer, within the collision matrix): a
+    // fast bullet that cares for a few layers is then never paired with the city it flies
+    // through. Read when the collider enters the world.
+    int triggerLayers = ~0;
 
     // The enabled body this collider belongs to, or null for a static collider.
     Rigidbody* attachedRigidbody() const;

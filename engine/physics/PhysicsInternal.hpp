@@ -45,6 +45,7 @@ struct PhysObject {
     uint32_t collideBits = 0;            // layers they collide with
     bool trigger = false;
     bool triggerIgnoresStatic = false;
+    uint32_t triggerLayers = ~0u;  // for a trigger: the layers it reports
     bool dynamic = false;     // a body that is simulated (not kinematic)
     bool collidable = true;   // false for a body with no solid collider
     bool inRayScene = false;  // rays reach it through the Embree scene, so Bullet's ray tests skip it
@@ -178,12 +179,24 @@ private:
 
 // Bullet's tree broadphase, except that a body with no solid collider (a bullet flying on its
 // trigger alone) is not re-filed as it moves: it pairs with nothing, and re-filing a fast body
-// walks the city's tree every step. Its triggers are objects of their own and are filed as usual.
+// walks the city's tree every step. Its triggers are objects of their own and are filed as usual,
+// save that a moving trigger reporting only some layers files a box reaching ahead along its
+// path: re-filed every few steps instead of every one, and what it finds early on other layers
+// is turned away by the pair filter at no cost.
 struct Broadphase : btDbvtBroadphase {
+    // Lookahead of such a trigger's box, in its own half sizes toward where it is heading.
+    static constexpr btScalar kMaskedTriggerLookahead = 2;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override {
         const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (p && p->body && !p->trigger && !p->collidable) return;
+        if (p && p->body && p->trigger && p->triggerLayers != ~0u) {
+            const btScalar keep = m_prediction;
+            m_prediction = kMaskedTriggerLookahead;
+            btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+            m_prediction = keep;
+            return;
+        }
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     }
 };

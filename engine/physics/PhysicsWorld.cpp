@@ -205,6 +205,8 @@ bool PhysicsWorldImpl::ShouldPair(const PhysObject* a, const PhysObject* b) {
     if (a->trigger || b->trigger) {
         if ((!a->trigger && !a->collidable) || (!b->trigger && !b->collidable)) return false;
         if ((a->triggerIgnoresStatic && !b->body) || (b->triggerIgnoresStatic && !a->body)) return false;
+        if ((a->trigger && !(b->layerBits & a->triggerLayers)) || (b->trigger && !(a->layerBits & b->triggerLayers)))
+            return false;
         pair = a->body || b->body;
     } else {
         if (!a->collidable || !b->collidable) return false;
@@ -393,6 +395,7 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     h->obj.collider = h;
     h->obj.trigger = h->trigger;
     h->obj.triggerIgnoresStatic = h->trigger && c->triggerIgnoresStatic;
+    h->obj.triggerLayers = h->trigger ? uint32_t(c->triggerLayers) : ~0u;
     h->obj.layerBits = 1u << h->layer;
     h->obj.collideBits = CollideBits(h->obj.layerBits);
     h->object = std::make_unique<btCollisionObject>();
@@ -842,6 +845,13 @@ void PhysicsWorldImpl::Interpolate() {
 
 // ---- contacts --------------------------------------------------------------
 
+namespace {
+// `other` lies on a layer that the trigger `t` does not report.
+bool Unreported(const ColliderHandle* t, const ColliderHandle* other) {
+    return t->trigger && other->layer >= 0 && !((1u << other->layer) & t->obj.triggerLayers);
+}
+}  // namespace
+
 ColliderHandle* PhysicsWorldImpl::Resolve(const btCollisionObject* o, int index) const {
     PhysObject* p = UserOf(o);
     if (!p) return nullptr;
@@ -875,6 +885,8 @@ void PhysicsWorldImpl::CollectPairs() {
             ColliderHandle* a = Resolve(o0, pt.m_index0);
             ColliderHandle* b = Resolve(o1, pt.m_index1);
             if (!a || !b || a == b || (a == lastA && b == lastB)) continue;
+            // A trigger's layers hold per collider: a compound body pairs by any of its layers.
+            if (trig && (Unreported(a, b) || Unreported(b, a))) continue;
             lastA = a;
             lastB = b;
             ColliderHandle* lo = a->id < b->id ? a : b;

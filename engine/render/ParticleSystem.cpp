@@ -38,6 +38,11 @@ void ParticleSystem::OnDisable() {
     if (auto* rs = Engine::Get().FindSystem<RenderSystem>()) rs->Unregister(this);
 }
 
+void ParticleSystem::OnReuse() {
+    Stop(true);
+    if (playOnAwake) Play();
+}
+
 void ParticleSystem::Play() {
     if (playing_ && emitting_) return;
     playing_ = emitting_ = true;
@@ -92,8 +97,10 @@ void ParticleSystem::Simulate(float dt) {
     Vector3 g = Vector3{0, -9.81f, 0} * gravityModifier;
     float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1;
     size_t w = 0;
+    Particle* all = particles_.data();
     for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
+        // Worked on in place: a copy of the whole particle through the stack stalls on each one.
+        Particle& p = all[i];
         p.age += dt;
         if (p.age >= p.lifetime) continue;
         p.velocity = (p.velocity + g * dt) * keep;
@@ -103,7 +110,8 @@ void ParticleSystem::Simulate(float dt) {
             Collide(p, from);
             if (p.age >= p.lifetime) continue;
         }
-        particles_[w++] = p;
+        if (w != i) all[w] = p;
+        ++w;
     }
     particles_.resize(w);
 

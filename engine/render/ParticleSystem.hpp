@@ -76,8 +76,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // A pooled copy back in play: what it had in the air is gone and it plays as on its first frame.
+    void OnReuse() override;
 
 private:
+    friend class RenderSystem;
     void EmitOne();
     void Collide(Particle& p, const Vector3& from);
     std::vector<Particle> particles_;
@@ -85,6 +88,7 @@ private:
     float time_ = 0, emitDebt_ = 0;
     bool seeded_ = false, burstPending_ = false;
     RandomSource random_;
+    int registryIndex_ = -1;  // slot in the render system's list
 };
 
 }  // namespace nh

@@ -170,10 +170,20 @@ void RenderSystem::Register(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
 void RenderSystem::Unregister(Camera* c) { EraseValue(cameras_, c); }
+// By slot, as renderers are: pooled effects come and go by the hundred in a burst of fire.
 void RenderSystem::Register(ParticleSystem* p) {
-    if (std::find(particles_.begin(), particles_.end(), p) == particles_.end()) particles_.push_back(p);
+    if (p->registryIndex_ >= 0) return;
+    p->registryIndex_ = int(particles_.size());
+    particles_.push_back(p);
 }
-void RenderSystem::Unregister(ParticleSystem* p) { EraseValue(particles_, p); }
+void RenderSystem::Unregister(ParticleSystem* p) {
+    int i = p->registryIndex_;
+    if (i < 0 || i >= int(particles_.size()) || particles_[size_t(i)] != p) return;
+    particles_[size_t(i)] = particles_.back();
+    particles_[size_t(i)]->registryIndex_ = i;
+    particles_.pop_back();
+    p->registryIndex_ = -1;
+}
 
 void RenderSystem::OnAnimate(float dt) {
     for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Simulate(dt);

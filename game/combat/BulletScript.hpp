@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
+#include "game/GameLayers.hpp"
 
 namespace nh {
 
@@ -18,6 +19,9 @@ public:
     static constexpr float kCivilianDamage = 20;
     static constexpr float kVehicleDamage = 20;
     static constexpr float kPoliceCarDamage = 10;
+    // The layers it hurts on: the only ones its trigger needs to report.
+    static constexpr int kHitLayers = (1 << GameLayers::Enemies) | (1 << GameLayers::Civilians) |
+                                      (1 << GameLayers::Vehicles) | (1 << GameLayers::PoliceCars);
 
     // Schedules the bullet's removal after `lifeCycle`.
     void DestroyGameObject();

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/TemplatePool.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/VirtualInput.hpp"
@@ -403,7 +404,8 @@ void PlayerController::SpawnImpact(const Ref<ParticleSystem>& effect, const Vect
             source = t->gameObject();
             break;
         }
-    Instantiate(source, point, source->transform()->rotation());
+    // Pooled: a burst of fire leaves hundreds of these a second.
+    TemplatePool::Get().Spawn(source, point, source->transform()->rotation());
 }
 
 bool PlayerController::CastShot(RaycastHit& hit) {

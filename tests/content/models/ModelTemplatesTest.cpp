@@ -16,6 +16,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/core/TemplatePool.hpp"
+#include "engine/render/Light.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/combat/TNT.hpp"
 #include "game/menus/VehicleStats.hpp"
@@ -390,6 +392,33 @@ TEST_F(ModelTemplatesTest, EffectsPlayThenRemoveThemselves) {
         AdvanceSeconds(c.life * 0.5f + 0.1f);
         EXPECT_FALSE(fx);
     }
+}
+
+// A pooled impact rests once its life is over and, taken back, bursts and flashes again.
+TEST_F(ModelTemplatesTest, APooledImpactPlaysAgainEachTimeItIsTakenBack) {
+    auto live = [](GameObject* fx) {
+        int n = 0;
+        for (ParticleSystem* ps : fx->GetComponentsInChildren<ParticleSystem>()) n += ps->particleCount();
+        return n;
+    };
+    Ref<GameObject> fx = TemplatePool::Get().Spawn(ModelLibrary::ImpactMetal(), {0, 1, 0}, {});
+    Light* flash = fx->GetComponentInChildren<Light>();
+    ASSERT_NE(flash, nullptr);
+    StepFrames(2);
+    const int first = live(fx.get());
+    const float bright = flash->intensity;
+    EXPECT_GT(first, 0);
+    AdvanceSeconds(EffectModels::kImpactLife + 0.1f);
+    ASSERT_TRUE(fx) << "kept, not destroyed";
+    EXPECT_FALSE(fx->activeSelf());
+    EXPECT_EQ(TemplatePool::Get().Spawn(ModelLibrary::ImpactMetal(), {5, 1, 0}, {}), fx.get());
+    StepFrames(2);
+    EXPECT_EQ(live(fx.get()), first) << "a full burst again, none left from before";
+    EXPECT_FLOAT_EQ(flash->intensity, bright);
+    AdvanceSeconds(EffectModels::kImpactLife * 0.5f);
+    EXPECT_TRUE(fx->activeSelf()) << "its life counts from the reuse";
+    AdvanceSeconds(EffectModels::kImpactLife * 0.5f + 0.1f);
+    EXPECT_FALSE(fx->activeSelf());
 }
 
 TEST_F(ModelTemplatesTest, EveryTemplateBuildsAndCopiesUnderItsOwnName) {

@@ -196,5 +196,49 @@ TEST_F(ContactTest, ASensorIgnoringStaticGeometryHearsOnlyBodies) {
     EXPECT_EQ(log->events, (V{"enter:walker", "exit:walker"}));
 }
 
+// A bullet that reports some layers: what lies on the others it flies through unheard, static or
+// not; a body of several layers is heard through its child on a reported one only.
+TEST_F(ContactTest, ATriggerReportsOnlyTheLayersItListens) {
+    Box("wall", {0, 5, 4}, {1, 1, 1}, 15);
+    Box("target", {0, 5, 8}, {1, 1, 1}, 16);
+    Body("car", {0, 5, 12})->isKinematic = true;  // on layer 0
+    Rigidbody* truck = Body("truck", {0, 5, 16});
+    truck->isKinematic = true;
+    GameObject* cab = Box("cab", {0, 5, 17}, {1, 1, 1}, 16);
+    cab->transform()->SetParent(truck->transform());
+    auto* cargoLog = truck->gameObject()->AddComponent<ContactLog>();
+    Rigidbody* bullet = Body("bullet", {0, 5, 0}, 0.1f, {0.2f, 0.2f, 1.6f});
+    auto* box = bullet->GetComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->triggerLayers = 1 << 16;
+    bullet->useGravity = false;
+    auto* log = bullet->gameObject()->AddComponent<ContactLog>();
+    bullet->SetVelocity({0, 0, 80});
+    StepFrames(20);
+    EXPECT_EQ(log->events, (V{"enter:target", "exit:target", "enter:cab", "exit:cab"}));
+    EXPECT_EQ(cargoLog->events, (V{"enter:bullet", "exit:bullet"})) << "told through the cab alone";
+}
+
+// A static trigger placed or moved onto a body asleep on the ground hears it.
+TEST_F(ContactTest, StaticTriggersPlacedOrMovedOntoARestingBodyReportIt) {
+    Box("floor", {20, -0.5f, 0}, {6, 1, 6});
+    Rigidbody* crate = Body("crate", {20, 0.5f, 0});
+    StepFrames(150);
+    ASSERT_TRUE(crate->IsSleeping());
+    GameObject* zone = Box("dropped", {20, 0.5f, 0}, {3, 3, 3});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* log = zone->AddComponent<ContactLog>();
+    StepFrames(2);
+    EXPECT_EQ(log->events, (V{"enter:crate"})) << "placed round it";
+    zone->transform()->SetPosition({40, 0.5f, 0});
+    StepFrames(2);
+    EXPECT_EQ(log->events, (V{"enter:crate", "exit:crate"}));
+    zone->transform()->SetPosition({20, 0.5f, 0});
+    StepFrames(2);
+    EXPECT_EQ(log->events, (V{"enter:crate", "exit:crate", "enter:crate"})) << "moved back onto it";
+    StepFrames(20);
+    EXPECT_EQ(log->events.size(), 3u) << "and no more while both rest";
+}
+
 }  // namespace
 }  // namespace nh
