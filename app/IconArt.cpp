@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Hash.hpp"
+
 namespace nh {
 
 namespace {
@@ -14,16 +16,6 @@ struct Rgba {
 Rgba Mix(Rgba x, Rgba y, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-
-// Stable per-window hash, so every build draws the same lit windows.
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
 }
 
 constexpr float kHorizon = 0.64f;  // where the quay meets the water, as a fraction of the height
@@ -63,7 +55,7 @@ Rgba Scene(float x, float y) {
             const bool inPane = cx - float(ix) > 0.3f && cx - float(ix) < 0.75f && cy - float(iy) > 0.35f &&
                                 cy - float(iy) < 0.8f && iy > 0 && ix < 4;
             if (inPane) {
-                const uint32_t h = Hash(uint32_t(ix) * 73856093U ^ uint32_t(iy) * 19349663U ^
+                const uint32_t h = HashMix32(uint32_t(ix) * 73856093U ^ uint32_t(iy) * 19349663U ^
                                         uint32_t(t->left * 1000.0f) * 83492791U);
                 if (h % 5 < 2) return h % 7 == 0 ? warm : window;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Hash.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/math/Matrix4x4.hpp"
 #include "engine/math/Quaternion.hpp"
@@ -26,16 +27,8 @@ const Color kSignColors[8] = {{0.85f, 0.2f, 0.22f, 1}, {0.2f, 0.62f, 0.85f, 1}, 
                               {0.3f, 0.8f, 0.42f, 1},  {0.9f, 0.45f, 0.15f, 1}, {0.68f, 0.3f, 0.85f, 1},
                               {0.92f, 0.9f, 0.85f, 1}, {0.9f, 0.3f, 0.62f, 1}};
 
-uint32_t Mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
 uint32_t HashAt(float x, float z, uint32_t salt) {
-    return Mix(uint32_t(int32_t(std::lround(x * 4))) * 73856093u ^ uint32_t(int32_t(std::lround(z * 4))) * 19349663u ^
+    return HashMix32(uint32_t(int32_t(std::lround(x * 4))) * 73856093u ^ uint32_t(int32_t(std::lround(z * 4))) * 19349663u ^
                salt * 83492791u);
 }
 float Unit(uint32_t h) { return float(h & 0xffff) / 65535.0f; }
@@ -98,7 +91,7 @@ void CityDressing::ShopFront(Vector2 a, Vector2 b, Vector2 out, float base, uint
     float bw = len / float(bays);
     Vector3 o3 = V3(out, 0), up{0, 1, 0};
     for (int k = 0; k < bays; ++k) {
-        uint32_t h = Mix(seed + uint32_t(k) * 2654435761u);
+        uint32_t h = HashMix32(seed + uint32_t(k) * 2654435761u);
         Vector2 p = a + along * (bw * float(k) + 0.7f), q = a + along * (bw * float(k + 1) - 0.7f);
         if (Unit(h) < 0.72f) {
             const float yTop = base + 3.55f, yLow = base + 2.8f, depth = 1.6f;
@@ -165,7 +158,7 @@ void CityDressing::Balconies(Vector2 a, Vector2 b, Vector2 out, float base, floa
     const Color slab = kConcreteSlab * tint;
     for (int k = 0; k < bays; ++k) {
         // Whole columns of balconies, as built.
-        uint32_t h = Mix(seed ^ (uint32_t(k) * 0x9e3779b9u));
+        uint32_t h = HashMix32(seed ^ (uint32_t(k) * 0x9e3779b9u));
         if (Unit(h) > 0.55f) continue;
         Vector2 m = a + along * (bw * (float(k) + 0.5f));
         Vector2 s0 = m - along * 1.7f, s1 = m + along * 1.7f, f0 = s0 + out * 1.15f, f1 = s1 + out * 1.15f;
@@ -218,11 +211,12 @@ void CityDressing::StreetFurniture() {
             float a0 = alongX ? k.minX : k.minZ, a1 = alongX ? k.maxX : k.maxZ;
             float len = a1 - a0;
             // The lamps' spacing: the furniture stands half way between two of them.
-            int n = std::max(1, int(std::floor((len - 20) / 32)) + 1);
+            const KerbLamps lamps = LampsAlong(len);
+            const int n = lamps.count;
             if (n < 2) continue;
-            float step = (len - 20) / float(n - 1);
+            const float step = lamps.step;
             float yaw = side == North ? 0.0f : side == East ? 90.0f : side == South ? 180.0f : 270.0f;
-            int busAt = (kinds & 4) && n >= 3 && (Mix(uint32_t(b.col * 31 + b.row * 7 + side)) % 3u) == 0 ? (n - 1) / 2 : -1;
+            int busAt = (kinds & 4) && n >= 3 && (HashMix32(uint32_t(b.col * 31 + b.row * 7 + side)) % 3u) == 0 ? (n - 1) / 2 : -1;
             for (int i = 0; i + 1 < n; ++i) {
                 float a = a0 + 10 + step * (float(i) + 0.5f);
                 float inset = kFurnitureInset;

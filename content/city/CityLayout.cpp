@@ -94,6 +94,11 @@ constexpr float kSidewalk = CityLayout::kSidewalk;
 
 }  // namespace
 
+KerbLamps LampsAlong(float len) {
+    const int n = std::max(1, int(std::floor((len - 20) / 32)) + 1);
+    return {n, n > 1 ? (len - 20) / float(n - 1) : 0.0f};
+}
+
 CityGenerator::CityGenerator(uint64_t seed, CityLayout& out) : rng(seed), L(out) {}
 
 float CityGenerator::R(float a, float b) { return rng.Range(a, b); }
@@ -307,8 +312,9 @@ void CityGenerator::StreetLamps(const CityBlock& b) {
         bool alongX = side == North || side == South;
         float a0 = alongX ? k.minX : k.minZ, a1 = alongX ? k.maxX : k.maxZ;
         float len = a1 - a0;
-        int n = std::max(1, int(std::floor((len - 20) / 32)) + 1);
-        float step = n > 1 ? (len - 20) / float(n - 1) : 0;
+        const KerbLamps lamps = LampsAlong(len);
+        const int n = lamps.count;
+        const float step = lamps.step;
         for (int i = 0; i < n; ++i) {
             float a = n > 1 ? a0 + 10 + step * float(i) : (a0 + a1) * 0.5f;
             if (river && alongX && a > kRiverMinX - 3 && a < kRiverMaxX + 3) continue;

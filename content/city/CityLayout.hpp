@@ -31,6 +31,14 @@ const char* DistrictName(District d);
 // Arms of a junction, clockwise from north (+z).
 enum Arm : int { North = 0, East = 1, South = 2, West = 3 };
 
+// The street lamps along a kerb `len` long: how many, and the step between them from 10 m in
+// at one end (the furniture stands half way between two).
+struct KerbLamps {
+    int count;
+    float step;
+};
+KerbLamps LampsAlong(float len);
+
 struct RoadSegment {
     int from = -1, to = -1;  // junction indices; `from` is the west or south end
     bool alongX = true;      // runs east-west
