@@ -72,13 +72,7 @@ void BuildItemStore(Scene&) {
     MakeButton("Buy", browse->transform(), {0.5f, 0}, {0, 60}, {300, 72}, "BUY", kNeon,
                [shop] { shop->BuyVehicleViaPoints(); });
 
-    Button* next = MakeButton("Continue", root, {1, 0}, {-210, 62}, {380, 72}, "CONTINUE", kNeon,
-                              [shop] { shop->next(); });
-    shop->btn_next = next->gameObject();
-    MakeButton("Back", root, {0, 0}, {150, 62}, {260, 66}, "BACK", kSecondary,
-               [shop] { shop->backButton(); });
-    canvas->gameObject()->AddComponent<NavigationCancel>()->onCancel.AddListener(
-        [shop] { shop->backButton(); });
+    shop->btn_next = ShopStage::ContinueAndBack(root, canvas, [shop] { shop->next(); }, [shop] { shop->backButton(); });
 
     shop->purchaseScuessfullTxt = ShopStage::Message(root, "Purchased", "PURCHASED!", kGreen);
     shop->notEnoughPointsTxt = ShopStage::Message(root, "NotEnoughCash", "NOT ENOUGH CASH", kNeon);

@@ -13,6 +13,9 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/UINavigation.hpp"
 
 namespace nh {
 
@@ -93,6 +96,13 @@ GameObject* Message(Transform* root, const std::string& name, const std::string&
     Label("Text", card->transform(), {0.5f, 0.5f}, {}, {540, 90}, text, 34, TextAnchor::MiddleCenter, colour);
     card->SetActive(false);
     return card;
+}
+
+GameObject* ContinueAndBack(Transform* root, Canvas* canvas, std::function<void()> next, std::function<void()> back) {
+    Button* cont = MakeButton("Continue", root, {1, 0}, {-210, 62}, {380, 72}, "CONTINUE", kNeon, std::move(next));
+    MakeButton("Back", root, {0, 0}, {150, 62}, {260, 66}, "BACK", kSecondary, back);
+    canvas->gameObject()->AddComponent<NavigationCancel>()->onCancel.AddListener(std::move(back));
+    return cont->gameObject();
 }
 
 PlayerParts* DressedModel() {

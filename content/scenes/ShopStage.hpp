@@ -9,6 +9,7 @@
 namespace nh {
 
 class Button;
+class Canvas;
 class Transform;
 class PlayerParts;
 
@@ -41,6 +42,9 @@ PlayerParts* DressedModel();
 using MenuKit::MakeButton;
 // A message card over the screen, hidden until shown.
 GameObject* Message(Transform* root, const std::string& name, const std::string& text, const Color& colour);
+// CONTINUE at the bottom right and BACK at the bottom left, with Esc and the pad's B backing out
+// too; returns the CONTINUE button.
+GameObject* ContinueAndBack(Transform* root, Canvas* canvas, std::function<void()> next, std::function<void()> back);
 // The cash balance box at the top right; returns its label.
 Text* Balance(Transform* root);
 

@@ -33,6 +33,23 @@ protected:
         Vector3 f = t->forward();
         return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
     }
+    // Walks on the movement keys, steered against the camera, until a vehicle's entry trigger
+    // takes the player (or 20 s go by), then lets go of the keys.
+    void WalkIntoTheEntryOf(Transform* door, Transform* cam) {
+        for (int frame = 0; frame < 30 * 20 && !Driver()->nearVehicle(); ++frame) {
+            Vector3 d = door->position() - Character()->transform()->position();
+            Vector3 f = cam->forward(), r = cam->right();
+            f.y = r.y = 0;
+            const float ahead = Vector3::Dot(d, f.normalized()), across = Vector3::Dot(d, r.normalized());
+            Key(KeyCode::W, ahead > 0.3f);
+            Key(KeyCode::S, ahead < -0.3f);
+            Key(KeyCode::D, across > 0.3f);
+            Key(KeyCode::A, across < -0.3f);
+            StepFrames(1);
+        }
+        for (KeyCode k : {KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D}) Key(k, false);
+        StepFrames(2);
+    }
     // Drives the tank by its on-screen buttons through `points` (x, z), slowing for the turns.
     void DriveThrough(TankController* tank, std::initializer_list<Vector2> points) {
         Transform* t = tank->transform();
@@ -83,19 +100,7 @@ TEST_F(GamePlay3TankTest, BoardTheTankDriveOutOfTheBaseWreckAPoliceCarAndGetOut)
     Physics::SyncTransforms();
     StepFrames(10);
     Transform* cam = rig->transform();
-    for (int frame = 0; frame < 30 * 20 && !Driver()->nearVehicle(); ++frame) {
-        Vector3 d = tank->door->position() - Character()->transform()->position();
-        Vector3 f = cam->forward(), r = cam->right();
-        f.y = r.y = 0;
-        const float ahead = Vector3::Dot(d, f.normalized()), across = Vector3::Dot(d, r.normalized());
-        Key(KeyCode::W, ahead > 0.3f);
-        Key(KeyCode::S, ahead < -0.3f);
-        Key(KeyCode::D, across > 0.3f);
-        Key(KeyCode::A, across < -0.3f);
-        StepFrames(1);
-    }
-    for (KeyCode k : {KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D}) Key(k, false);
-    StepFrames(2);
+    WalkIntoTheEntryOf(tank->door.get(), cam);
     ASSERT_EQ(Driver()->nearVehicle(), tank) << "walked into the tank's entry trigger";
     Tap("GetInVehicle");
     StepFrames(3);
@@ -201,19 +206,7 @@ TEST_F(GamePlay3TankTest, TheCarsDrivingCameraChasesAndCyclesItsViewsByTheKeys) 
     auto* views = rig->GetComponent<VehicleCamera>();
     auto* walk = rig->GetComponent<PlayerCamera>();
     Transform* cam = rig->transform();
-    for (int frame = 0; frame < 30 * 20 && !Driver()->nearVehicle(); ++frame) {
-        Vector3 d = car->door->position() - Character()->transform()->position();
-        Vector3 f = cam->forward(), r = cam->right();
-        f.y = r.y = 0;
-        const float ahead = Vector3::Dot(d, f.normalized()), across = Vector3::Dot(d, r.normalized());
-        Key(KeyCode::W, ahead > 0.3f);
-        Key(KeyCode::S, ahead < -0.3f);
-        Key(KeyCode::D, across > 0.3f);
-        Key(KeyCode::A, across < -0.3f);
-        StepFrames(1);
-    }
-    for (KeyCode k : {KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D}) Key(k, false);
-    StepFrames(2);
+    WalkIntoTheEntryOf(car->door.get(), cam);
     ASSERT_EQ(Driver()->nearVehicle(), car);
     TapKey(KeyCode::G, 2);
     StepFrames(2);
