@@ -12,9 +12,7 @@
 #include "engine/prefs/DataFolder.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "game/missions/UIManager.hpp"
-#include "game/missions/timer.hpp"
 #include "game/progress/ProgressKeys.hpp"
-#include "packages/driving/DrivingInput.hpp"
 #include "tests/engine/prefs/TempFolder.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -28,9 +26,6 @@ protected:
         // The city's caches are shared with the other scene tests; the progress starts empty.
         DataFolder::Override(std::filesystem::current_path() / "test-cache" / "gameplay3");
         PlayerPrefs::Open(folder_.path());
-        UIManager::Settime = false;
-        timer::tmer = 0;
-        DrivingInput::Reset();
         SceneManager::SetBuildList(RegisteredScenes());
     }
     void TearDown() override {

@@ -16,8 +16,6 @@
 #include "engine/ui/UISystem.hpp"
 #include "game/menus/GameSettings.hpp"
 #include "game/missions/UIManager.hpp"
-#include "game/missions/timer.hpp"
-#include "packages/driving/DrivingInput.hpp"
 #include "tests/engine/prefs/TempFolder.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -35,9 +33,6 @@ protected:
         engine().System<AudioSystem>();
         ui = &engine().System<UISystem>();
         ui->SetScreenSize(1280, 720);
-        UIManager::Settime = false;
-        timer::tmer = 0;
-        DrivingInput::Reset();
         SceneManager::SetBuildList(RegisteredScenes());
     }
     void TearDown() override {
