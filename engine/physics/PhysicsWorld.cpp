@@ -1037,6 +1037,7 @@ PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().System<PhysicsWorld>();
 
 void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
 void PhysicsWorld::OnAnimate(float) { impl_->Interpolate(); }
+void PhysicsWorld::OnSceneLoaded() { impl_->PrepareQuery(); }
 
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }
