@@ -391,17 +391,18 @@ Routine Autoplay::OpenWorld() {
         co_await NextFrame();
         co_return;
     }
-    if (Shown(ui.landingInstructionPanel)) {
-        if (auto* play = ui.landingInstructionPanel->GetComponentInChildren<Button>()) co_await TapOn(play->gameObject());
-        co_await Frames(2);
-        co_return;
-    }
-    // After the last mission: keep the progress and roam on, so the rest can still be played;
-    // or, every mission won, start them again.
+    // After the last mission (and over the landing panel when the city is loaded again): keep
+    // the progress and roam on, so the rest can still be played; or, every mission won, start
+    // them again.
     if (Shown(ui.resetGameDataDialog)) {
         const bool again = startAgain_;
         co_await TapOn(Child(ui.resetGameDataDialog.get(), again ? "Yes" : "No"));
         if (again && !Shown(ui.resetGameDataDialog)) startAgain_ = false;
+        co_return;
+    }
+    if (Shown(ui.landingInstructionPanel)) {
+        if (auto* play = ui.landingInstructionPanel->GetComponentInChildren<Button>()) co_await TapOn(play->gameObject());
+        co_await Frames(2);
         co_return;
     }
     if (Shown(ui.gameWinScreen)) {
