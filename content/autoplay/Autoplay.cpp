@@ -307,14 +307,15 @@ Routine Autoplay::Run() {
         while (next <= lastMission && Won(next)) ++next;
         int tries = 0;
         for (const Result& r : results_) tries += r.mission == next && r.round == round_;
-        if (next > lastMission && playAgain && !outOfTime) {
+        const bool roundWon = next > lastMission;
+        if (roundWon && playAgain && !outOfTime && !startAgain_) {
             Log::Info("autoplay: round ", round_, " won every mission in ", int(Time::unscaledTime),
                       " s of play; starting the game again");
             ++round_;
             startAgain_ = true;
             continue;
         }
-        if (next > lastMission || tries >= maxAttempts || outOfTime) {
+        if (outOfTime || (!startAgain_ && (roundWon || tries >= maxAttempts))) {
             finished_ = true;
             break;
         }
@@ -429,7 +430,13 @@ Routine Autoplay::OpenWorld() {
         co_await PlayMission(gm.levelNum);
         co_return;
     }
-    // Roaming with every mission won: the pause screen's restart loads the city, which asks.
+    // Roaming with every mission won: the pause screen's restart loads the city, which asks;
+    // progress already fresh asks nothing, and the next round's calls come as they are.
+    if (startAgain_ && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0) {
+        startAgain_ = false;
+        co_await NextFrame();
+        co_return;
+    }
     if (startAgain_) {
         LetGo();
         if (!Shown(ui.pauseScreen)) co_await TapKey(KeyCode::Escape);
