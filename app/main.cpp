@@ -15,13 +15,15 @@ int main(int argc, char** argv) {
                                .version = NH_VERSION " (commit " NH_COMMIT ")"};
     nh::AddGameStateToHash();
     nh::AppHooks hooks;
-    hooks.startAutoplay = [](bool quitWhenDone) { nh::Autoplay::Begin(quitWhenDone); };
+    // A driver that does not quit when done runs under a soak: it plays the game again and on.
+    hooks.startAutoplay = [](bool quitWhenDone) { nh::Autoplay::Begin(quitWhenDone)->playAgain = !quitWhenDone; };
     // 3: a mission was not won (1 and 2 already mean an output or the command line failed).
     hooks.autoplayStatus = [] {
         nh::Autoplay* a = nh::Autoplay::instance;
-        // Cut short (--frames, a signal): say how far it got.
+        // Cut short (--frames, a signal, the soak's end): say how far it got.
         if (a && !a->finished()) std::fputs(a->Report().c_str(), stdout);
-        return a && a->finished() && a->allWon() ? 0 : 3;
+        // Playing on, it is still winning until it gives a mission up.
+        return a && (a->finished() ? a->allWon() : a->playAgain) ? 0 : 3;
     };
     return nh::RunApp(argc, argv, nh::RegisteredScenes(), game, hooks);
 }

@@ -49,6 +49,14 @@ std::filesystem::path DataDir() {
     return std::filesystem::temp_directory_path() / ("nh-bench-gameplay-" + std::to_string(::getpid()));
 }
 
+// The data folder is the run's own: removed when the benchmarks are done.
+const struct RemoveDataDir {
+    ~RemoveDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(DataDir(), ec);
+    }
+} kRemoveDataDir;
+
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];

@@ -102,7 +102,7 @@ void Autoplay::OnDestroy() {
 
 bool Autoplay::Won(int mission) const {
     for (auto it = results_.rbegin(); it != results_.rend(); ++it)
-        if (it->mission == mission) return it->won;
+        if (it->mission == mission && it->round == round_) return it->won;
     return false;
 }
 
@@ -118,13 +118,20 @@ std::string Autoplay::Report() const {
     int won = 0;
     for (int n = firstMission; n <= lastMission; ++n) won += Won(n);
     for (const Result& r : results_) {
-        std::snprintf(line, sizeof line, "autoplay: mission %d %s in %.1f s (try %d), cash $%d\n", r.mission,
-                      r.won ? "won" : "lost", r.seconds, r.attempt, r.cash);
+        std::snprintf(line, sizeof line, "autoplay: mission %d %s in %.1f s (try %d%s), cash $%d\n", r.mission,
+                      r.won ? "won" : "lost", r.seconds, r.attempt,
+                      r.round > 1 ? (", round " + std::to_string(r.round)).c_str() : "", r.cash);
         s += line;
     }
     std::snprintf(line, sizeof line, "autoplay: %d of %d missions won in %.0f s of play\n", won, lastMission - firstMission + 1,
                   double(Time::unscaledTime));
-    return s + line;
+    s += line;
+    if (round_ > 1) {
+        std::snprintf(line, sizeof line, "autoplay: in round %d, after %d rounds with every mission won\n", round_,
+                      round_ - 1);
+        s += line;
+    }
+    return s;
 }
 
 // ---- the hands ----
@@ -299,8 +306,16 @@ Routine Autoplay::Run() {
         int next = firstMission;
         while (next <= lastMission && Won(next)) ++next;
         int tries = 0;
-        for (const Result& r : results_) tries += r.mission == next;
-        if (next > lastMission || tries >= maxAttempts || outOfTime) {
+        for (const Result& r : results_) tries += r.mission == next && r.round == round_;
+        const bool roundWon = next > lastMission;
+        if (roundWon && playAgain && !outOfTime && !startAgain_) {
+            Log::Info("autoplay: round ", round_, " won every mission in ", int(Time::unscaledTime),
+                      " s of play; starting the game again");
+            ++round_;
+            startAgain_ = true;
+            continue;
+        }
+        if (outOfTime || (!startAgain_ && (roundWon || tries >= maxAttempts))) {
             finished_ = true;
             break;
         }
@@ -377,21 +392,27 @@ Routine Autoplay::OpenWorld() {
         co_await NextFrame();
         co_return;
     }
+    // After the last mission (and over the landing panel when the city is loaded again): keep
+    // the progress and roam on, so the rest can still be played; or, every mission won, start
+    // them again.
+    if (Shown(ui.resetGameDataDialog)) {
+        const bool again = startAgain_;
+        co_await TapOn(Child(ui.resetGameDataDialog.get(), again ? "Yes" : "No"));
+        if (again && !Shown(ui.resetGameDataDialog)) startAgain_ = false;
+        co_return;
+    }
     if (Shown(ui.landingInstructionPanel)) {
         if (auto* play = ui.landingInstructionPanel->GetComponentInChildren<Button>()) co_await TapOn(play->gameObject());
         co_await Frames(2);
-        co_return;
-    }
-    // After the last mission: keep the progress and roam on, so the rest can still be played.
-    if (Shown(ui.resetGameDataDialog)) {
-        co_await TapOn(Child(ui.resetGameDataDialog.get(), "No"));
         co_return;
     }
     if (Shown(ui.gameWinScreen)) {
         // Cash for a better gun, or badly hurt (the city loaded again starts the player at full
         // health): through the wardrobe and the weapon shop, and back to play. Not once the last
         // mission is won: the city loaded again would offer no more calls.
-        const bool shop = (GunToBuy() > 0 || gm.playerHealth < 80) && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0;
+        // To start again, the question comes with the city loaded after the shops.
+        const bool shop =
+            startAgain_ || ((GunToBuy() > 0 || gm.playerHealth < 80) && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0);
         co_await TapOn(Child(ui.gameWinScreen.get(), shop ? "Store" : "Continue"));
         co_return;
     }
@@ -407,6 +428,20 @@ Routine Autoplay::OpenWorld() {
     }
     if (gm.missionRunning()) {
         co_await PlayMission(gm.levelNum);
+        co_return;
+    }
+    // Roaming with every mission won: the pause screen's restart loads the city, which asks;
+    // progress already fresh asks nothing, and the next round's calls come as they are.
+    if (startAgain_ && PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0) {
+        startAgain_ = false;
+        co_await NextFrame();
+        co_return;
+    }
+    if (startAgain_) {
+        LetGo();
+        if (!Shown(ui.pauseScreen)) co_await TapKey(KeyCode::Escape);
+        co_await TapOn(Child(ui.pauseScreen.get(), "Restart"));
+        co_await Frames(5);
         co_return;
     }
     // Calls come every 40 s; none for much longer means none will (a scene loaded after the last
@@ -425,7 +460,7 @@ Routine Autoplay::PlayMission(int n) {
     GameManager* gm = GameManager::instance;
     const double start = Time::timeAsDouble;
     int tries = 1;
-    for (const Result& r : results_) tries += r.mission == n;
+    for (const Result& r : results_) tries += r.mission == n && r.round == round_;
     attempt_ = tries;
     GameObject* level = gm->MissionObject(n);
     auto* stats = level ? level->GetComponent<LevelStats>() : nullptr;
@@ -558,6 +593,7 @@ Routine Autoplay::PlayMission(int n) {
     r.seconds = Time::timeAsDouble - start;
     r.cash = PlayerPrefs::GetInt(ProgressKeys::CashReward);
     r.attempt = tries;
+    r.round = round_;
     results_.push_back(r);
     Log::Info("autoplay: mission ", n, r.won ? " won" : " lost", " in ", r.seconds, " s, cash ", r.cash);
 }

@@ -31,6 +31,7 @@ public:
         double seconds = 0;  // game time from the mission's start to its result
         int cash = 0;        // the stored balance once the result was in
         int attempt = 1;
+        int round = 1;       // which play-through of the missions
     };
 
     // The running driver, if any.
@@ -46,12 +47,18 @@ public:
     // Game seconds the whole run may take before it gives up.
     double maxSeconds = 3 * 3600;
     bool quitWhenDone = false;
+    // Once every mission is won, the game is started again from the first call (START AGAIN on
+    // the question after the last job, reached through the wardrobe and the weapon shop) and
+    // played on, round after round: a soak is play to its end.
+    bool playAgain = false;
 
     const std::vector<Result>& results() const { return results_; }
     bool finished() const { return finished_; }
-    // Whether mission n's last try was won.
+    // Whether mission n's last try in this round was won.
     bool Won(int mission) const;
     bool allWon() const;
+    // The play-through under way (1 until every mission has been won once with playAgain).
+    int round() const { return round_; }
     // Nothing to press for a while (roaming until the phone rings, the call's lines): a test may
     // pass the time in long frames.
     bool idle() const { return idle_; }
@@ -126,6 +133,9 @@ private:
     bool finished_ = false;
     bool idle_ = false;
     int attempt_ = 1;
+    int round_ = 1;
+    // Every mission won and playAgain: on to the START AGAIN question.
+    bool startAgain_ = false;
     double idleSince_ = 0;
     float pixelsPerDegree_ = 4;
 };

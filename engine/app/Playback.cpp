@@ -86,6 +86,13 @@ std::string StatsJson(const FrameTimeStats& s) {
     return buf;
 }
 
+// The longest of the first ten frames after the load: one-off work left in them shows here.
+float First10(const std::vector<float>& ms) {
+    float worst = 0;
+    for (size_t i = 0; i < std::min<size_t>(10, ms.size()); ++i) worst = std::max(worst, ms[i]);
+    return worst;
+}
+
 }  // namespace
 
 FrameTimeStats FrameTimeStats::Of(const std::vector<float>& ms) {
@@ -104,6 +111,7 @@ FrameTimeStats FrameTimeStats::Of(const std::vector<float>& ms) {
 Playback::Playback(const AppOptions& options) : options_(options) {
     replayFile_ = !options.timedemo.empty() ? options.timedemo : options.replay;
     timedemo_ = !options.timedemo.empty();
+    frameLog_ = !timedemo_ && options.frames > 0 && options.soakMinutes == 0;
 }
 
 Playback::~Playback() {
@@ -157,7 +165,7 @@ void Playback::OpenStore(Engine& engine, const std::string& scene, int width, in
 
 void Playback::Begin(Engine& engine) {
     wallStart_ = WallSeconds();
-    engine.measureCpuTime = timedemo_;
+    engine.measureCpuTime = timedemo_ || frameLog_;
     if (options_.soakMinutes > 0) {
         rss_.emplace_back(0, ResidentMegabytes());
         heap_.emplace_back(0, HeapInUseMegabytes());
@@ -234,7 +242,7 @@ void Playback::AfterFrame(Engine& engine, double presentSeconds) {
     const auto& t = engine.lastFrameTimes();
     const double sim = t.simulation * 1e3, render = (t.rendering + presentSeconds) * 1e3;
     const auto total = float(sim + render);
-    if (timedemo_) {
+    if (timedemo_ || frameLog_) {
         frameMs_.push_back(total);
         simMs_.push_back(float(sim));
         renderMs_.push_back(float(render));
@@ -307,13 +315,7 @@ int Playback::End(Engine& engine) {
     }
     if (timedemo_) {
         const FrameTimeStats all = FrameTimeStats::Of(frameMs_), cpu = FrameTimeStats::Of(cpuMs_);
-        // The first frames after the load: one-off work left in them shows here.
-        auto first10 = [](const std::vector<float>& ms) {
-            float worst = 0;
-            for (size_t i = 0; i < std::min<size_t>(10, ms.size()); ++i) worst = std::max(worst, ms[i]);
-            return worst;
-        };
-        const float f10 = first10(frameMs_), cpuF10 = first10(cpuMs_);
+        const float f10 = First10(frameMs_), cpuF10 = First10(cpuMs_);
         std::printf(
             "{\"timedemo\": %s, \"frames\": %zu, \"frame_ms\": %s, \"simulation_ms\": %s, \"rendering_ms\": "
             "%s, "
@@ -330,6 +332,18 @@ int Playback::End(Engine& engine) {
             cpu.median > 0 ? cpu.max / cpu.median : 0, f10, all.median > 0 ? f10 / all.median : 0, cpuF10,
             cpu.median > 0 ? cpuF10 / cpu.median : 0);
         std::fflush(stdout);
+    }
+    if (frameLog_ && !frameMs_.empty()) {
+        const FrameTimeStats all = FrameTimeStats::Of(frameMs_), cpu = FrameTimeStats::Of(cpuMs_);
+        const float f10 = First10(frameMs_), cpuF10 = First10(cpuMs_);
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "frames: %zu, median %.3f ms, p99 %.3f ms, max %.3f ms (frame %zu); first10 max %.3f ms = %.2f x "
+                      "median; cpu median %.3f ms, cpu first10 max %.3f ms = %.2f x median",
+                      frameMs_.size(), all.median, all.p99, all.max, all.maxFrame, double(f10),
+                      all.median > 0 ? f10 / all.median : 0, cpu.median, double(cpuF10),
+                      cpu.median > 0 ? cpuF10 / cpu.median : 0);
+        Log::Info(line);
     }
     if (options_.soakMinutes > 0) {
         // Memory is judged after the first ten minutes, once caches have filled.

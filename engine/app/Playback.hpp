@@ -66,6 +66,8 @@ private:
     AppOptions options_;
     bool replaying_ = false;
     bool timedemo_ = false;
+    // A plain run of --frames N: its frame times are logged at the end.
+    bool frameLog_ = false;
     Replay replay_;
     std::string replayFile_;
     std::filesystem::path storeFolder_;

@@ -1037,6 +1037,12 @@ PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().System<PhysicsWorld>();
 
 void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
 void PhysicsWorld::OnAnimate(float) { impl_->Interpolate(); }
+void PhysicsWorld::OnSceneLoaded() {
+    impl_->PrepareQuery();
+    // The pairs in contact and their contact algorithms, found once here: the first step would
+    // otherwise make every one of them.
+    impl_->world.performDiscreteCollisionDetection();
+}
 
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return int(impl_->colliders.size()); }

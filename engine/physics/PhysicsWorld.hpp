@@ -24,6 +24,9 @@ public:
     int Order() const override { return -100; }
     void OnFixedStep(float dt) override;
     void OnAnimate(float dt) override;
+    // The first query's and the first step's one-off work (the bodies synced, the ray scene
+    // built, the pairs in contact found) is done with the load, behind its panel.
+    void OnSceneLoaded() override;
 
     // Bodies that leave this box (world metres) are taken out of the simulation.
     Vector3 boundsMin{-50000, -5000, -50000};

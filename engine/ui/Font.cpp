@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+// Before stb_truetype, so its rectangles are the packer the library was built with.
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
 #include "engine/core/Log.hpp"
@@ -21,7 +23,9 @@ constexpr uint32_t kReplacement = 0xFFFD;
 struct Range {
     uint32_t first, count;
 };
-constexpr Range kRanges[] = {{32, 95}, {160, 224}, {0x2010, 0x18}, {0x20AC, 1}, {0x2190, 4}, {kReplacement, 1}};
+constexpr Range kRanges[] = {{32, 95}, {0x2010, 0x18}, {0x20AC, 1}, {0x2190, 4}, {kReplacement, 1}};
+// Baked only into an extended atlas.
+constexpr Range kExtended = {160, 224};
 }  // namespace
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
@@ -105,24 +109,36 @@ std::shared_ptr<Font> Font::Default() {
     return f;
 }
 
-const FontAtlas* Font::Atlas(int pixelSize) {
-    int size = std::clamp(pixelSize, kMinBake, kMaxBake);
-    auto it = atlases_.find(size);
-    if (it != atlases_.end()) return it->second.get();
-    if (int(atlases_.size()) >= kMaxAtlases) {
-        // Enough sizes baked (a window dragged through many sizes): use the nearest one.
-        auto best = atlases_.begin();
-        for (auto i = atlases_.begin(); i != atlases_.end(); ++i)
-            if (std::abs(i->first - size) < std::abs(best->first - size)) best = i;
-        return best->second.get();
-    }
-    auto atlas = Bake(size);
-    return (atlases_[size] = std::move(atlas)).get();
+bool Font::NeedsExtended(const std::vector<uint32_t>& codePoints) {
+    return std::any_of(codePoints.begin(), codePoints.end(),
+                       [](uint32_t cp) { return cp >= kExtended.first && cp < kExtended.first + kExtended.count; });
 }
 
-std::unique_ptr<FontAtlas> Font::Bake(int size) const {
+const FontAtlas* Font::Atlas(int pixelSize, bool extended) {
+    int size = std::clamp(pixelSize, kMinBake, kMaxBake);
+    auto it = atlases_.find(size);
+    if (it == atlases_.end() && int(atlases_.size()) >= kMaxAtlases) {
+        // Enough sizes baked (a window dragged through many sizes): use the nearest one.
+        it = atlases_.begin();
+        for (auto i = atlases_.begin(); i != atlases_.end(); ++i)
+            if (std::abs(i->first - size) < std::abs(it->first - size)) it = i;
+    }
+    if (it == atlases_.end()) return (atlases_[size] = Bake(size, extended)).get();
+    FontAtlas& atlas = *it->second;
+    if (extended && !atlas.extended) {
+        // Grown in place: texts hold the atlas and the texture their mesh was built on.
+        std::unique_ptr<FontAtlas> fuller = Bake(atlas.pixelSize, true);
+        fuller->retired = std::move(atlas.retired);
+        if (atlas.texture) fuller->retired.push_back(std::move(atlas.texture));
+        atlas = std::move(*fuller);
+    }
+    return &atlas;
+}
+
+std::unique_ptr<FontAtlas> Font::Bake(int size, bool extended) const {
     auto atlas = std::make_unique<FontAtlas>();
     atlas->pixelSize = size;
+    atlas->extended = extended;
     if (!valid()) {
         atlas->ascent = float(size) * 0.8f;
         atlas->descent = -float(size) * 0.2f;
@@ -137,53 +153,73 @@ std::unique_ptr<FontAtlas> Font::Bake(int size) const {
     atlas->descent = float(desc) * s;
     atlas->lineGap = float(gap) * s;
 
-    constexpr size_t kRangeCount = std::size(kRanges);
+    std::vector<Range> wanted(std::begin(kRanges), std::end(kRanges));
+    if (extended) wanted.insert(wanted.begin() + 1, kExtended);
+    const size_t kRangeCount = wanted.size();
     std::vector<std::vector<stbtt_packedchar>> chars(kRangeCount);
     std::vector<stbtt_pack_range> ranges(kRangeCount);
+    size_t glyphCount = 0;
     for (size_t r = 0; r < kRangeCount; ++r) {
-        chars[r].resize(kRanges[r].count);
+        chars[r].resize(wanted[r].count);
         ranges[r] = {};
         ranges[r].font_size = float(size);
-        ranges[r].first_unicode_codepoint_in_range = int(kRanges[r].first);
-        ranges[r].num_chars = int(kRanges[r].count);
+        ranges[r].first_unicode_codepoint_in_range = int(wanted[r].first);
+        ranges[r].num_chars = int(wanted[r].count);
         ranges[r].chardata_for_range = chars[r].data();
+        glyphCount += wanted[r].count;
     }
-    // Grow the atlas until every glyph fits.
+    // The glyphs' boxes are measured once and packed into ever larger atlases until they all
+    // fit; only then is anything rasterised, once.
+    std::vector<stbrp_rect> rects(glyphCount);
     int w = 128, h = 128;
     std::vector<unsigned char> pixels;
-    for (;;) {
-        pixels.assign(size_t(w) * size_t(h), 0);
-        stbtt_pack_context pc;
-        bool ok = stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 1, nullptr) != 0;
-        if (ok) {
-            stbtt_PackSetOversampling(&pc, 1, 1);
-            ok = stbtt_PackFontRanges(&pc, data_.data(), 0, ranges.data(), int(kRangeCount)) != 0;
-            stbtt_PackEnd(&pc);
+    stbtt_pack_context pc;
+    bool begun = false;
+    int rectCount = 0;
+    for (bool measured = false;;) {
+        begun = stbtt_PackBegin(&pc, nullptr, w, h, 0, 1, nullptr) != 0;
+        if (!begun) break;
+        stbtt_PackSetOversampling(&pc, 1, 1);
+        if (!measured) {
+            rectCount = stbtt_PackFontRangesGatherRects(&pc, &info, ranges.data(), int(kRangeCount), rects.data());
+            measured = true;
         }
-        if (ok || w >= 4096) break;
+        stbtt_PackFontRangesPackRects(&pc, rects.data(), rectCount);
+        const bool packed =
+            std::all_of(rects.begin(), rects.begin() + rectCount, [](const stbrp_rect& r) { return r.was_packed != 0; });
+        if (packed || w >= 4096) break;
+        stbtt_PackEnd(&pc);
+        begun = false;
         if (w == h)
             w *= 2;
         else
             h *= 2;
     }
+    pixels.assign(size_t(w) * size_t(h), 0);
+    if (begun) {
+        // Rendered into the context the rectangles were packed in, now given its pixels.
+        pc.pixels = pixels.data();
+        if (rectCount > 0) stbtt_PackFontRangesRenderIntoRects(&pc, &info, ranges.data(), int(kRangeCount), rects.data());
+        stbtt_PackEnd(&pc);
+    }
     atlas->texture = Texture::FromAlpha(w, h, pixels.data());
     atlas->texture->filterMode = FilterMode::Bilinear;
     atlas->texture->wrapMode = TextureWrapMode::Clamp;
     for (size_t r = 0; r < kRangeCount; ++r)
-        for (uint32_t i = 0; i < kRanges[r].count; ++i) {
-            const stbtt_packedchar& pc = chars[r][i];
-            if (stbtt_FindGlyphIndex(&info, int(kRanges[r].first + i)) == 0 && kRanges[r].first + i != ' ') continue;
+        for (uint32_t i = 0; i < wanted[r].count; ++i) {
+            const stbtt_packedchar& ch = chars[r][i];
+            if (stbtt_FindGlyphIndex(&info, int(wanted[r].first + i)) == 0 && wanted[r].first + i != ' ') continue;
             FontGlyph g;
-            g.x0 = pc.xoff;
-            g.y0 = pc.yoff;
-            g.x1 = pc.xoff2;
-            g.y1 = pc.yoff2;
-            g.u0 = float(pc.x0) / float(w);
-            g.v0 = float(pc.y0) / float(h);
-            g.u1 = float(pc.x1) / float(w);
-            g.v1 = float(pc.y1) / float(h);
-            g.advance = pc.xadvance;
-            atlas->glyphs[kRanges[r].first + i] = g;
+            g.x0 = ch.xoff;
+            g.y0 = ch.yoff;
+            g.x1 = ch.xoff2;
+            g.y1 = ch.yoff2;
+            g.u0 = float(ch.x0) / float(w);
+            g.v0 = float(ch.y0) / float(h);
+            g.u1 = float(ch.x1) / float(w);
+            g.v1 = float(ch.y1) / float(h);
+            g.advance = ch.xadvance;
+            atlas->glyphs[wanted[r].first + i] = g;
         }
     return atlas;
 }

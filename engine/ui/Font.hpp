@@ -21,16 +21,21 @@ struct FontGlyph {
 // The glyphs of one font at one pixel size, in an R8 atlas texture.
 struct FontAtlas {
     int pixelSize = 0;
+    // The Latin-1 and Latin Extended-A glyphs are baked too (else ASCII and the symbols only).
+    bool extended = false;
     float ascent = 0, descent = 0, lineGap = 0;  // pixels; descent is negative
     std::shared_ptr<Texture> texture;
     std::unordered_map<uint32_t, FontGlyph> glyphs;
+    // Textures of earlier, smaller bakes of this size: meshes built on them stay drawable.
+    std::vector<std::shared_ptr<Texture>> retired;
     // The glyph for a code point, or the replacement glyph (null when the font has none).
     const FontGlyph* Find(uint32_t codePoint) const;
     float lineHeight() const { return ascent - descent + lineGap; }
 };
 
-// A TrueType font rasterised with stb_truetype, baked lazily per pixel size: Latin
-// (Basic, Latin-1, Extended-A), general punctuation, the euro sign and arrows.
+// A TrueType font rasterised with stb_truetype, baked lazily per pixel size: ASCII, general
+// punctuation, the euro sign and arrows first; Latin-1 and Extended-A only once a text of that
+// size needs them (most texts never do, and they are two thirds of the glyphs).
 class Font {
 public:
     // DejaVu Sans, loaded once. When the file is missing this logs once and gives a font
@@ -40,14 +45,17 @@ public:
     static std::shared_ptr<Font> Load(const std::string& path);
 
     bool valid() const { return !data_.empty(); }
-    // The atlas nearest `pixelSize` (4 to 160 pixels are baked exactly).
-    const FontAtlas* Atlas(int pixelSize);
+    // The atlas nearest `pixelSize` (4 to 160 pixels are baked exactly), with the Latin-1 and
+    // Extended-A glyphs when `extended`. The atlas stays where it is when it grows.
+    const FontAtlas* Atlas(int pixelSize, bool extended = false);
+    // Whether any of these code points is only in an extended atlas.
+    static bool NeedsExtended(const std::vector<uint32_t>& codePoints);
 
     Font() = default;
     ~Font();
 
 private:
-    std::unique_ptr<FontAtlas> Bake(int pixelSize) const;
+    std::unique_ptr<FontAtlas> Bake(int pixelSize, bool extended) const;
     std::vector<unsigned char> data_;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;
 };

@@ -76,7 +76,7 @@ std::vector<Text::Line> Text::Break(const std::vector<uint32_t>& cps, const Font
 bool Text::Fits(const std::vector<uint32_t>& cps, int size, const Rect& pixels, float scale) {
     // Glyph metrics scale linearly (no hinting), so one baked size measures them all.
     float px = float(size) * scale;
-    const FontAtlas* atlas = ResolvedFont().Atlas(kMeasureSize);
+    const FontAtlas* atlas = ResolvedFont().Atlas(kMeasureSize, Font::NeedsExtended(cps));
     float gs = px / float(atlas->pixelSize);
     auto lines = Break(cps, *atlas, gs, pixels.width);
     float h = atlas->lineHeight() * gs * lineSpacing * float(lines.size());
@@ -100,10 +100,11 @@ int Text::FitSize(const std::vector<uint32_t>& cps, const Rect& pixels, float sc
 }
 
 float Text::preferredWidth() {
-    const FontAtlas* atlas = ResolvedFont().Atlas(kMeasureSize);
+    const auto cps = DecodeUtf8(text);
+    const FontAtlas* atlas = ResolvedFont().Atlas(kMeasureSize, Font::NeedsExtended(cps));
     float gs = float(fontSize) / float(atlas->pixelSize);
     float best = 0;
-    for (const Line& l : Break(DecodeUtf8(text), *atlas, gs, 0)) best = std::max(best, l.width);
+    for (const Line& l : Break(cps, *atlas, gs, 0)) best = std::max(best, l.width);
     return best;
 }
 
@@ -114,7 +115,7 @@ std::vector<std::string> Text::Lines() {
     Rect r = rt->screenRect();
     auto cps = DecodeUtf8(text);
     float px = float(FitSize(cps, r, scale)) * scale;
-    const FontAtlas* atlas = ResolvedFont().Atlas(int(std::lround(px)));
+    const FontAtlas* atlas = ResolvedFont().Atlas(int(std::lround(px)), Font::NeedsExtended(cps));
     std::vector<std::string> out;
     for (const Line& l : Break(cps, *atlas, px / float(atlas->pixelSize), r.width)) {
         std::string s;
@@ -144,9 +145,10 @@ std::vector<std::string> Text::Lines() {
 void Text::PrepareFont() {
     Canvas* c = canvas();
     const float scale = c ? c->scaleFactor() : 1;
-    const int size = resizeTextForBestFit ? FitSize(DecodeUtf8(text), rectTransform()->screenRect(), scale) : fontSize;
+    const auto cps = DecodeUtf8(text);
+    const int size = resizeTextForBestFit ? FitSize(cps, rectTransform()->screenRect(), scale) : fontSize;
     const float px = float(size) * scale;
-    if (px >= 1) ResolvedFont().Atlas(int(std::lround(px)));
+    if (px >= 1) ResolvedFont().Atlas(int(std::lround(px)), Font::NeedsExtended(cps));
 }
 
 void Text::PopulateMesh(UIMesh& mesh, const Rect& r, float scale) {
@@ -157,7 +159,7 @@ void Text::PopulateMesh(UIMesh& mesh, const Rect& r, float scale) {
     usedSize_ = size;
     float px = float(size) * scale;
     if (px < 1) return;
-    const FontAtlas* atlas = ResolvedFont().Atlas(int(std::lround(px)));
+    const FontAtlas* atlas = ResolvedFont().Atlas(int(std::lround(px)), Font::NeedsExtended(cps));
     const float gs = px / float(atlas->pixelSize);
     atlasTexture_ = atlas->texture.get();
     auto lines = Break(cps, *atlas, gs, r.width);

@@ -188,6 +188,55 @@ TEST_F(Graphics, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_EQ(text->fontSizeUsed(), 8);
 }
 
+TEST_F(Graphics, AtlasesBakeAccentedLettersOnlyForTextsThatUseThem) {
+    // A font of this test's own, so no other test has baked its sizes.
+    std::shared_ptr<Font> font = Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(font);
+    // Every glyph's box in the atlas is its quad's size and holds ink: the boxes were packed and
+    // rasterised where the glyphs say.
+    auto inked = [](const FontAtlas& atlas, uint32_t cp) {
+        const FontGlyph* g = atlas.Find(cp);
+        const int w = atlas.texture->width(), h = atlas.texture->height();
+        if (!g || std::fabs((g->u1 - g->u0) * float(w) - (g->x1 - g->x0)) > 0.5f ||
+            std::fabs((g->v1 - g->v0) * float(h) - (g->y1 - g->y0)) > 0.5f)
+            return false;
+        int ink = 0;
+        for (int y = int(g->v0 * float(h)); y < int(g->v1 * float(h)); ++y)
+            for (int x = int(g->u0 * float(w)); x < int(g->u1 * float(w)); ++x)
+                ink += atlas.texture->pixels()[size_t(y) * size_t(w) + size_t(x)] > 128;
+        return ink > 10;
+    };
+    const FontAtlas* plain = font->Atlas(40);
+    EXPECT_FALSE(plain->extended);
+    for (uint32_t cp : {uint32_t('A'), uint32_t('g'), uint32_t('@'), 0x20ACu}) EXPECT_TRUE(inked(*plain, cp)) << cp;
+    EXPECT_EQ(plain->Find(0xE9), plain->Find(0xFFFD));
+    const float advanceA = plain->Find('A')->advance;
+    const Texture* before = plain->texture.get();
+
+    // A text with an accent grows its size's atlas in place; the old texture stays alive for
+    // meshes already built on it.
+    GameObject* go = Make("Label", canvas->transform());
+    RectTransform::Of(go)->SetAnchor({0.5f, 0.5f}, {}, {400, 100});
+    auto* text = go->AddComponent<Text>();
+    text->font = font;
+    text->fontSize = 40;
+    text->text = "Caf\xC3\xA9";
+    UIMesh m;
+    text->PopulateMesh(m, {0, 0, 400, 100}, 1);
+    EXPECT_EQ(m.quadCount(), 4);
+    const FontAtlas* grown = font->Atlas(40);
+    EXPECT_EQ(grown, plain);
+    EXPECT_TRUE(grown->extended);
+    EXPECT_TRUE(inked(*grown, 0xE9));
+    EXPECT_TRUE(inked(*grown, 'A'));
+    EXPECT_EQ(grown->Find('A')->advance, advanceA);
+    EXPECT_EQ(text->mainTexture(), grown->texture.get());
+    ASSERT_EQ(grown->retired.size(), 1u);
+    EXPECT_EQ(grown->retired[0].get(), before);
+    // Asked again for less, it keeps what it has.
+    EXPECT_TRUE(font->Atlas(40, false)->extended);
+}
+
 TEST_F(Graphics, CanvasDrawsVisibleGraphicsOnly) {
     GameObject* a = MakeImage("A", canvas->transform(), {0.5f, 0.5f}, {}, {10, 10});
     GameObject* b = MakeImage("B", canvas->transform(), {0.5f, 0.5f}, {}, {10, 10});
