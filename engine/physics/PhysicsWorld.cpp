@@ -136,7 +136,7 @@ void CallObject(GameObject* go, F&& fn) {
         if (!ref) return;
         Component* c = go->components()[i].get();
         if (c->destroyed()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) fn(b);
+        if (auto* b = c->AsBehaviour()) fn(b);
     }
 }
 
@@ -759,6 +759,9 @@ void PhysicsWorldImpl::Step(float dt) {
     Sync();
     // Queries later in this frame use this sync; moves made after it count from the next one.
     querySyncedFrame = Time::frameCount;
+    // The ray scene follows the step: the first ray after a load, or after a moved mesh settles,
+    // does not pay for Embree's rebuild in the middle of play.
+    rays.Update(colliders, Time::frameCount);
     for (BodyHandle* b : bodies) {
         if (b->kinematic && b->rb->hasPending_) b->rb->ClearPending();
         if (!b->inWorld || b->kinematic) continue;
