@@ -154,6 +154,14 @@ void CallReceivers(Collider* self, F&& fn) {
 
 // ---- world -----------------------------------------------------------------
 
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && (m_forceUpdateAllAabbs || o->isActive()))
+            updateSingleAabb(o);
+    }
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o)
     : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), wheels(*this) {
     for (uint32_t& m : matrix) m = 0xffffffffu;
