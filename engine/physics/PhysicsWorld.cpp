@@ -762,6 +762,22 @@ void PhysicsWorldImpl::ApplyPending(BodyHandle* b, float dt) {
     body->setAngularVelocity(w);
 }
 
+namespace {
+// Bullet's implicit gyroscopic term solves a 3x3 system per body per step; with no spin, and no
+// torque to start one this step (a wheel's load), it comes to exactly zero, so a body that does
+// not turn (a bullet, a missile in flight) goes without it. The flag is Bullet's default, set
+// again as soon as the body spins.
+void SkipIdleGyroscopic(btRigidBody* body) {
+    const btVector3& w = body->getAngularVelocity();
+    const btVector3& t = body->getTotalTorque();
+    const bool spins = w.x() != 0 || w.y() != 0 || w.z() != 0 || t.x() != 0 || t.y() != 0 || t.z() != 0;
+    const int flags = body->getFlags();
+    const int want = spins ? flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                           : flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (want != flags) body->setFlags(want);
+}
+}  // namespace
+
 void PhysicsWorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
     Sync();
@@ -775,6 +791,7 @@ void PhysicsWorldImpl::Step(float dt) {
         if (!b->inWorld || b->kinematic) continue;
         ApplyPending(b, dt);
         if (!b->wheels.empty()) wheels.Simulate(b, dt);
+        SkipIdleGyroscopic(b->body.get());
         b->preVelocity = FromBt(b->body->getLinearVelocity());
         b->prevPos = b->curPos;
         b->prevRot = b->curRot;

@@ -222,7 +222,8 @@ TEST_F(ContactTest, ATriggerReportsOnlyTheLayersItListens) {
 // Such a bullet's broadphase box reaches several steps ahead, so it is seldom re-filed; what that
 // box finds early is not heard until the bullet itself reaches it, however far along its path.
 TEST_F(ContactTest, AFastMaskedTriggerEntersOnTheStepItReachesTheBody) {
-    // The bullet's front passes 1.3 m short of each target's centre between steps k and k + 1.
+    // Contacts come from the pose a step starts at: the bullet's front passes 1.3 m short of each
+    // target's centre in step k + 1, so the enter is told in step k + 2.
     for (int k : {0, 1, 3, 5, 8}) {
         SCOPED_TRACE(k);
         const float x = 30.0f + 5.0f * float(k);
@@ -242,7 +243,7 @@ TEST_F(ContactTest, AFastMaskedTriggerEntersOnTheStepItReachesTheBody) {
             StepFrames(1);
             if (!log->events.empty()) entered = step;
         }
-        EXPECT_EQ(entered, k + 1);
+        EXPECT_EQ(entered, k + 2);
         EXPECT_EQ(log->events, (V{"enter:target"}));
         Destroy(bullet->gameObject());
         Destroy(target->gameObject());
