@@ -154,6 +154,19 @@ void CallReceivers(Collider* self, F&& fn) {
 
 // ---- world -----------------------------------------------------------------
 
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    bool continuous = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !continuous; ++i)
+        continuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (continuous && getDispatchInfo().m_useContinuous) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
+    // What Bullet's pass leaves behind when no body is swept.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
 void DynamicsWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
