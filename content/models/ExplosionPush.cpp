@@ -30,6 +30,9 @@ void ExplosionPush::Start() {
 }
 
 void ExplosionPush::ShakePlayerCamera(const Vector3& centre) const {
+    // No camera can shake: spare the search of every object, which a barrage pays per blast.
+    if (ShakeObject::awakeCount <= 0)
+        return;
     GameObject* cam = GameObject::FindWithTag("MainCamera");
     ShakeObject* shake = cam ? cam->GetComponent<ShakeObject>() : nullptr;
     if (!shake || shakeReach <= 0)

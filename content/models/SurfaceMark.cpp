@@ -36,7 +36,22 @@ std::shared_ptr<Mesh> MarkQuad() {
 
 }  // namespace
 
-void SurfaceMark::Start() {
+void SurfaceMark::Start() { Place(); }
+
+void SurfaceMark::OnReuse() {
+    // Start ran in the copy's first life only.
+    pending_ = true;
+    Invoke(&SurfaceMark::PlaceIfPending, 0);
+}
+
+void SurfaceMark::PlaceIfPending() {
+    // Taken back into the pool before its time came, or reused twice over: one mark, where it is.
+    if (!pending_ || !isActiveAndEnabled()) return;
+    pending_ = false;
+    Place();
+}
+
+void SurfaceMark::Place() {
     const Vector3 at = transform()->position();
     RaycastHit hit;
     bool found = false;
@@ -58,8 +73,14 @@ void SurfaceMark::Start() {
 
     Transform* holder = nullptr;
     if (alongView) {
-        GameObject* h = GameObject::Find(kHolderName);
-        if (!h) h = GameObject::Create(kHolderName);
+        // Kept between marks: finding it by name walks every object, once per shot that lands.
+        static Ref<GameObject> kept;
+        GameObject* h = kept.get();
+        if (!h || h->destroyed() || !h->activeInHierarchy() || h->name != kHolderName) {
+            h = GameObject::Find(kHolderName);
+            if (!h) h = GameObject::Create(kHolderName);
+            kept = h;
+        }
         holder = h->transform();
         // The oldest goes once there are enough (removal waits for the frame's end, so skip those going).
         std::vector<MarkFade*> live;

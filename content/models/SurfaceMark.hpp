@@ -25,11 +25,18 @@ public:
     float reach = 4;
 
     void Start() override;
+    // A pooled copy back in play marks where it now is, as a fresh one would on its first frame.
+    void OnReuse() override;
 
     // Bullet marks alive at once; the oldest goes first.
     static constexpr int kMaxMarks = 40;
     // The scene's object that holds the bullet marks, oldest first.
     static constexpr const char* kHolderName = "BulletMarks";
+
+private:
+    void Place();
+    void PlaceIfPending();
+    bool pending_ = false;
 };
 
 // Fades a mark's colour to nothing over the last `fadeTime` of `lifetime` seconds, then removes it.

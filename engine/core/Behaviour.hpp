@@ -20,6 +20,7 @@ struct Collision;
 // Overrides of the callbacks must be public so the engine can tell which ones a class has.
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(true) {}
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
@@ -117,5 +118,7 @@ private:
     int32_t startIndex_ = -1;
     std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messageHandlers_;
 };
+
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
 }  // namespace nh

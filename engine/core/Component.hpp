@@ -5,6 +5,7 @@
 
 namespace nh {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -28,11 +29,21 @@ public:
 
     bool destroyed() const { return destroyed_; }
 
+    // This component as a Behaviour, or null: the engine asks on every activation, and a
+    // dynamic_cast down a deep hierarchy costs more than the rest of the step.
+    inline Behaviour* AsBehaviour();
+
+    Component() = default;
+
+protected:
+    explicit Component(bool behaviour) : isBehaviour_(behaviour) {}
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
     bool destroyed_ = false;  // Destroy was called; removed at the end of the frame
+    bool isBehaviour_ = false;
 };
 
 }  // namespace nh

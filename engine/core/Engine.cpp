@@ -85,7 +85,7 @@ GameObject* Engine::NewObject() {
 }
 
 void Engine::RegisterComponent(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = c->AsBehaviour();
     if (!b) return;
     for (int k = 0; k < kListCount; ++k) {
         if (b->callbackMask_ & (1 << k)) {
@@ -96,7 +96,7 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::ActivateComponent(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = c->AsBehaviour();
     if (!b || b->destroyed()) return;
     if (building()) {
         deferredActivation_.push_back(b);
@@ -142,7 +142,7 @@ void Engine::OnHierarchyActivation(GameObject* go, bool nowActive) {
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->destroyed()) continue;
-        auto* b = dynamic_cast<Behaviour*>(c);
+        auto* b = c->AsBehaviour();
         if (!b) continue;
         if (nowActive) {
             ActivateComponent(b);
@@ -181,7 +181,7 @@ void Engine::Destroy(Component* c, float delay) {
 
 void Engine::DestroyComponentNow(Component* c) {
     GameObject* go = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
         StopRoutinesOf(b->id());
         if (b->enabledCalled_) DisableBehaviour(b);
         if (b->awoken_) b->OnDestroy();
@@ -208,7 +208,7 @@ void Engine::DestroyNow(GameObject* go) {
     }
     for (GameObject* g : subtree) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = g->components_[i]->AsBehaviour();
             if (!b) continue;
             StopRoutinesOf(b->id());
             if (b->enabledCalled_) DisableBehaviour(b);
@@ -216,7 +216,7 @@ void Engine::DestroyNow(GameObject* go) {
     }
     for (GameObject* g : subtree) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = g->components_[i]->AsBehaviour();
             if (b && b->awoken_) {
                 b->awoken_ = false;
                 b->OnDestroy();
@@ -573,7 +573,7 @@ void Engine::SendApplicationPause(bool paused) {
     for (auto& o : objects_) {
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->isActiveAndEnabled())
+            if (auto* b = o->components_[i]->AsBehaviour(); b && b->isActiveAndEnabled())
                 b->OnApplicationPause(paused);
     }
 }
@@ -586,7 +586,7 @@ void Engine::SendApplicationQuit() {
     for (auto& o : objects_) {
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->isActiveAndEnabled())
+            if (auto* b = o->components_[i]->AsBehaviour(); b && b->isActiveAndEnabled())
                 b->OnApplicationQuit();
     }
     for (EngineSystem* s : SystemSnapshot()) s->OnApplicationQuit();

@@ -68,7 +68,7 @@ bool GameObject::SendMessage(std::string_view message, const MessageArg& arg, bo
     if (!activeInHierarchy_ || destroyed_) return false;
     bool handled = false;
     for (size_t i = 0; i < components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        auto* b = components_[i]->AsBehaviour();
         if (b && !b->destroyed() && b->ReceiveMessage(message, arg)) handled = true;
     }
     if (!handled && requireReceiver)

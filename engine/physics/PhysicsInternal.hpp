@@ -184,8 +184,10 @@ private:
 // path: re-filed every few steps instead of every one, and what it finds early on other layers
 // is turned away by the pair filter at no cost.
 struct Broadphase : btDbvtBroadphase {
-    // Lookahead of such a trigger's box, in its own half sizes toward where it is heading.
-    static constexpr btScalar kMaskedTriggerLookahead = 2;
+    // Lookahead of such a trigger's box, in its own half sizes toward where it is heading: a
+    // bullet's (80 m/s, 1.6 m long) is re-filed every sixth step. A longer box only finds its
+    // pairs sooner; contacts, and so the trigger's reports, come from the shapes themselves.
+    static constexpr btScalar kMaskedTriggerLookahead = 10;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override {
         const PhysObject* p = UserOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -199,6 +201,19 @@ struct Broadphase : btDbvtBroadphase {
         }
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     }
+};
+
+// Bullet's world, except that the step refreshes the bounds of rigid bodies alone. Static
+// colliders and the triggers riding on bodies are plain collision objects that only this module
+// moves, and it refreshes their bounds itself each time (Sync, WriteBack); Bullet would redo all
+// of them every step (a static object counts as active), and the re-filing would keep the city in
+// the broadphase's moving set.
+// Nor does it predict every body's next pose for continuous collision when no body asks for it
+// (none sets a motion threshold): Bullet would work the pose out and throw it away.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    void createPredictiveContacts(btScalar timeStep) override;
 };
 
 struct PhysicsWorldImpl {
@@ -227,7 +242,7 @@ struct PhysicsWorldImpl {
     btCollisionDispatcher dispatcher;
     Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
     PairFilter filter;
 
     std::vector<ColliderHandle*> colliders;

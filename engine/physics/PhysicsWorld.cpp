@@ -136,7 +136,7 @@ void CallObject(GameObject* go, F&& fn) {
         if (!ref) return;
         Component* c = go->components()[i].get();
         if (c->destroyed()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) fn(b);
+        if (auto* b = c->AsBehaviour()) fn(b);
     }
 }
 
@@ -153,6 +153,27 @@ void CallReceivers(Collider* self, F&& fn) {
 }  // namespace
 
 // ---- world -----------------------------------------------------------------
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    bool continuous = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !continuous; ++i)
+        continuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (continuous && getDispatchInfo().m_useContinuous) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
+    // What Bullet's pass leaves behind when no body is swept.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && (m_forceUpdateAllAabbs || o->isActive()))
+            updateSingleAabb(o);
+    }
+}
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o)
     : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), wheels(*this) {
@@ -754,16 +775,36 @@ void PhysicsWorldImpl::ApplyPending(BodyHandle* b, float dt) {
     body->setAngularVelocity(w);
 }
 
+namespace {
+// Bullet's implicit gyroscopic term solves a 3x3 system per body per step; with no spin, and no
+// torque to start one this step (a wheel's load), it comes to exactly zero, so a body that does
+// not turn (a bullet, a missile in flight) goes without it. The flag is Bullet's default, set
+// again as soon as the body spins.
+void SkipIdleGyroscopic(btRigidBody* body) {
+    const btVector3& w = body->getAngularVelocity();
+    const btVector3& t = body->getTotalTorque();
+    const bool spins = w.x() != 0 || w.y() != 0 || w.z() != 0 || t.x() != 0 || t.y() != 0 || t.z() != 0;
+    const int flags = body->getFlags();
+    const int want = spins ? flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                           : flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (want != flags) body->setFlags(want);
+}
+}  // namespace
+
 void PhysicsWorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
     Sync();
     // Queries later in this frame use this sync; moves made after it count from the next one.
     querySyncedFrame = Time::frameCount;
+    // The ray scene follows the step: the first ray after a load, or after a moved mesh settles,
+    // does not pay for Embree's rebuild in the middle of play.
+    rays.Update(colliders, Time::frameCount);
     for (BodyHandle* b : bodies) {
         if (b->kinematic && b->rb->hasPending_) b->rb->ClearPending();
         if (!b->inWorld || b->kinematic) continue;
         ApplyPending(b, dt);
         if (!b->wheels.empty()) wheels.Simulate(b, dt);
+        SkipIdleGyroscopic(b->body.get());
         b->preVelocity = FromBt(b->body->getLinearVelocity());
         b->prevPos = b->curPos;
         b->prevRot = b->curRot;

@@ -58,17 +58,19 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && int(particles_.size()) < std::max(0, maxParticles); ++i) EmitOne();
+    if (count <= 0 || int(particles_.size()) >= std::max(0, maxParticles)) return;
+    Transform* t = transform();
+    const Vector3 at = t->position();
+    const Quaternion rot = t->rotation();
+    for (int i = 0; i < count && int(particles_.size()) < std::max(0, maxParticles); ++i) EmitOne(at, rot);
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleSystem::EmitOne(const Vector3& at, const Quaternion& rot) {
     if (!seeded_) {
         // Each system its own stream, so effects do not disturb the game's random sequence.
         random_.Seed(Engine::Get().config().seed * 2654435761u + GetInstanceID());
         seeded_ = true;
     }
-    Transform* t = transform();
-    Quaternion rot = t->rotation();
     Vector3 dir, offset;
     if (shape == ParticleShape::Sphere) {
         dir = random_.OnUnitSphere();
@@ -85,7 +87,7 @@ void ParticleSystem::EmitOne() {
     }
     float v = Mathf::Clamp01(variation);
     Particle p;
-    p.position = t->position() + offset;
+    p.position = at + offset;
     p.velocity = dir * (startSpeed * (1 - v * random_.Value()));
     p.lifetime = std::max(0.01f, startLifetime * (1 - v * random_.Value()));
     p.size = startSize * (1 - v * 0.5f * random_.Value());
@@ -98,20 +100,35 @@ void ParticleSystem::Simulate(float dt) {
     float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1;
     size_t w = 0;
     Particle* all = particles_.data();
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        // Worked on in place: a copy of the whole particle through the stack stalls on each one.
-        Particle& p = all[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity = (p.velocity + g * dt) * keep;
-        const Vector3 from = p.position;
-        p.position += p.velocity * dt;
-        if (collision && SegmentQuery::linecast) {
+    if (!collision || !SegmentQuery::linecast) {
+        // Most systems never collide: a loop with nothing opaque in it, so the count and the
+        // step's terms stay in registers (a fight's explosions and smoke trails run through
+        // thousands of particles a frame). Worked on in place: a copy of the whole particle
+        // through the stack stalls on each one.
+        const Vector3 gdt = g * dt;
+        const size_t n = particles_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Particle& p = all[i];
+            p.age += dt;
+            if (p.age >= p.lifetime) continue;
+            p.velocity = (p.velocity + gdt) * keep;
+            p.position += p.velocity * dt;
+            if (w != i) all[w] = p;
+            ++w;
+        }
+    } else {
+        for (size_t i = 0; i < particles_.size(); ++i) {
+            Particle& p = all[i];
+            p.age += dt;
+            if (p.age >= p.lifetime) continue;
+            p.velocity = (p.velocity + g * dt) * keep;
+            const Vector3 from = p.position;
+            p.position += p.velocity * dt;
             Collide(p, from);
             if (p.age >= p.lifetime) continue;
+            if (w != i) all[w] = p;
+            ++w;
         }
-        if (w != i) all[w] = p;
-        ++w;
     }
     particles_.resize(w);
 

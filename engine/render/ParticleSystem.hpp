@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/math/Quaternion.hpp"
 #include "engine/math/Random.hpp"
 #include "engine/render/Color.hpp"
 #include "engine/render/Texture.hpp"
@@ -81,7 +82,9 @@ public:
 
 private:
     friend class RenderSystem;
-    void EmitOne();
+    // One particle from the emitter's world pose (read once per batch: a child's world rotation
+    // is worked out anew at each ask).
+    void EmitOne(const Vector3& at, const Quaternion& rot);
     void Collide(Particle& p, const Vector3& from);
     std::vector<Particle> particles_;
     bool playing_ = false, emitting_ = false;

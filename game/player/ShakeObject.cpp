@@ -6,6 +6,10 @@
 
 namespace nh {
 
+void ShakeObject::Awake() { ++awakeCount; }
+
+void ShakeObject::OnDestroy() { --awakeCount; }
+
 void ShakeObject::ShakeCamera(float shakePower, float shakeDuration) {
     shakeTimer = shakeDuration;
     shakeAmount = shakePower;

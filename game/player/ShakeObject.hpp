@@ -14,6 +14,12 @@ public:
 
     void ShakeCamera(float shakePower, float shakeDuration);
 
+    // ShakeObjects awake now: with none, a blast knows there is no camera to shake without
+    // searching every object for one.
+    static inline int awakeCount = 0;
+    void Awake() override;
+    void OnDestroy() override;
+
     // Runs after the camera's own placement, so the offset shows.
     void LateUpdate() override;
 };

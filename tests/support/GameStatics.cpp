@@ -10,6 +10,7 @@
 #include "game/player/GameControl.hpp"
 #include "game/player/Gun.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/ShakeObject.hpp"
 #include "tests/support/StaticReset.hpp"
 
 namespace nh::testing {
@@ -34,6 +35,7 @@ const StaticReset kPlayer([] {
     PlayerController::instance = nullptr;
     GameControl::manager = nullptr;
     Gun::isFire = false;
+    ShakeObject::awakeCount = 0;
 });
 const StaticReset kCombat([] {
     GangsterInOpenWorld::instance = nullptr;

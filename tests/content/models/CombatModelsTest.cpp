@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "content/models/AutoDestroy.hpp"
 #include "content/models/EffectModels.hpp"
 #include "content/models/ExplosionPush.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/SurfaceMark.hpp"
+#include "engine/core/TemplatePool.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -146,6 +148,21 @@ TEST_F(CombatModelsTest, BlastsAndShotsLeaveMarksThatFade) {
     ASSERT_NE(marks, nullptr);
     ASSERT_EQ(marks->transform()->childCount(), SurfaceMark::kMaxMarks);
     EXPECT_NEAR(marks->transform()->GetChild(0)->position().x, 5 * 0.5f - 10, 0.01f) << "the first five went";
+
+    // A pooled impact marks the ground again each time it is taken back into play, once.
+    const Template& impact = ModelLibrary::ImpactConcrete();
+    GameObject* pooled = TemplatePool::Get().Spawn(impact, {30, 0, 20}, {});
+    StepFrames(2);
+    auto lastMark = [&] { return marks->transform()->GetChild(marks->transform()->childCount() - 1)->position(); };
+    EXPECT_NEAR(lastMark().x, 30, 0.01f);
+    pooled->GetComponent<AutoDestroy>()->Expire();
+    ASSERT_EQ(TemplatePool::Get().Spawn(impact, {34, 0, 20}, {}), pooled) << "the same copy, reused";
+    pooled->GetComponent<AutoDestroy>()->Expire();
+    ASSERT_EQ(TemplatePool::Get().Spawn(impact, {36, 0, 20}, {}), pooled);
+    StepFrames(2);
+    EXPECT_NEAR(lastMark().x, 36, 0.01f) << "where it is now";
+    EXPECT_NEAR(marks->transform()->GetChild(marks->transform()->childCount() - 2)->position().x, 30, 0.01f)
+        << "and the reuse cut short left none";
 }
 
 }  // namespace

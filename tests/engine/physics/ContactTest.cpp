@@ -219,6 +219,38 @@ TEST_F(ContactTest, ATriggerReportsOnlyTheLayersItListens) {
     EXPECT_EQ(cargoLog->events, (V{"enter:bullet", "exit:bullet"})) << "told through the cab alone";
 }
 
+// Such a bullet's broadphase box reaches several steps ahead, so it is seldom re-filed; what that
+// box finds early is not heard until the bullet itself reaches it, however far along its path.
+TEST_F(ContactTest, AFastMaskedTriggerEntersOnTheStepItReachesTheBody) {
+    // Contacts come from the pose a step starts at: the bullet's front passes 1.3 m short of each
+    // target's centre in step k + 1, so the enter is told in step k + 2.
+    for (int k : {0, 1, 3, 5, 8}) {
+        SCOPED_TRACE(k);
+        const float x = 30.0f + 5.0f * float(k);
+        const float d = 2.1f + 1.6f * float(k);
+        Rigidbody* target = Body("target", {x, 5, d});
+        target->isKinematic = true;
+        target->gameObject()->layer = 16;
+        Rigidbody* bullet = Body("bullet", {x, 5, 0}, 0.1f, {0.2f, 0.2f, 1.6f});
+        auto* box = bullet->GetComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->triggerLayers = 1 << 16;
+        bullet->useGravity = false;
+        auto* log = bullet->gameObject()->AddComponent<ContactLog>();
+        bullet->SetVelocity({0, 0, 80});
+        int entered = -1;
+        for (int step = 1; step <= 12 && entered < 0; ++step) {
+            StepFrames(1);
+            if (!log->events.empty()) entered = step;
+        }
+        EXPECT_EQ(entered, k + 2);
+        EXPECT_EQ(log->events, (V{"enter:target"}));
+        Destroy(bullet->gameObject());
+        Destroy(target->gameObject());
+        StepFrames(1);
+    }
+}
+
 // A static trigger placed or moved onto a body asleep on the ground hears it.
 TEST_F(ContactTest, StaticTriggersPlacedOrMovedOntoARestingBodyReportIt) {
     Box("floor", {20, -0.5f, 0}, {6, 1, 6});
