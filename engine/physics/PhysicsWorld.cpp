@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCapsuleAlgorithm.hpp"
 #include "engine/physics/WheelCollider.hpp"
 
 namespace nh {
@@ -114,6 +115,13 @@ void BuildShape(const Collider::Shape& d, const Vector3& scaleIn, std::unique_pt
     volume = std::max(volume, 1e-9f);
 }
 
+SphereCapsuleAlgorithm::CreateFunc sphereCapsule;
+SphereCapsuleAlgorithm::CreateFunc capsuleSphere = [] {
+    SphereCapsuleAlgorithm::CreateFunc f;
+    f.m_swapped = true;
+    return f;
+}();
+
 void SetUser(btCollisionObject* o, PhysObject* p) { o->setUserPointer(p); }
 
 // A wheel is never a trigger, whatever its isTrigger says.
@@ -159,6 +167,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o)
     for (uint32_t& m : matrix) m = 0xffffffffu;
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
     // Static colliders refresh their bounds themselves when they move.
     world.setForceUpdateAllAabbs(false);
 }
