@@ -633,7 +633,25 @@ void PhysicsWorldImpl::Sync() {
         structureDirty = true;
     }
     Collider::Shape desc;
-    for (ColliderHandle* h : colliders) {
+    // Every collider is looked at, and each lies apart from its object and transform on the
+    // heap: fetch a few ahead (handle, then collider and transform, then object) so the misses
+    // overlap instead of coming one after another.
+    const size_t count = colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 12 < count) {
+            const ColliderHandle* ahead = colliders[i + 12];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->desc);
+            __builtin_prefetch(&ahead->version);
+        }
+        if (i + 6 < count) {
+            const ColliderHandle* ahead = colliders[i + 6];
+            __builtin_prefetch(ahead->collider);
+            __builtin_prefetch(&ahead->collider->isTrigger);
+            __builtin_prefetch(&ahead->transform->localRotation());  // beside its parent and version
+        }
+        if (i + 3 < count) __builtin_prefetch(colliders[i + 3]->collider->gameObject());
+        ColliderHandle* h = colliders[i];
         Collider* c = h->collider;
         Transform* t = h->transform;
         if (t->parent() != h->parent) {
