@@ -85,7 +85,6 @@ struct ColliderHandle {
     bool shapeDirty = true;
     bool poseDirty = true;
     bool isWheel = false;
-    bool awake = false;  // a static object kept awake for the coming step (listed in wokenStatics)
     // Pose relative to the body's object, for solid children of a body.
     Vector3 relPos;
     Quaternion relRot;
@@ -241,10 +240,6 @@ struct PhysicsWorldImpl {
     int querySyncedFrame = -1;
     std::vector<Pair> pairs, current;
     std::vector<ColliderHandle*> triggersInStep;  // scratch of Interpolate
-    // Static objects sleep: Bullet then skips their bounds every step, files them in the
-    // broadphase's fixed tree and pairs them with nothing asleep. One that was just added or
-    // moved stays awake for the next step, so a sleeping body it now reaches still meets it.
-    std::vector<ColliderHandle*> wokenStatics;
     std::vector<Event> events;
     RayScene rays;
     WheelSolver wheels;
@@ -268,8 +263,6 @@ struct PhysicsWorldImpl {
     BodyHandle* FindOwner(Collider* c) const;
     void Detach(ColliderHandle* h);
     void RemoveObject(ColliderHandle* h);
-    void WakeStatic(ColliderHandle* h);
-    void SleepStatics();
     void RemoveBodyFromWorld(BodyHandle* b);
     void RebuildCollider(ColliderHandle* h);
     void RebuildBody(BodyHandle* b);

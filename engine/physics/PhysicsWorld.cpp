@@ -267,30 +267,9 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 
 void PhysicsWorldImpl::RemoveObject(ColliderHandle* h) {
     if (h->rayGeom != RTC_INVALID_GEOMETRY_ID) rays.dirty = true;
-    if (h->awake) {
-        h->awake = false;
-        std::erase(wokenStatics, h);
-    }
     if (h->inWorld) world.removeCollisionObject(h->object.get());
     h->inWorld = false;
     h->object.reset();
-}
-
-void PhysicsWorldImpl::WakeStatic(ColliderHandle* h) {
-    if (h->body || !h->object) return;
-    h->object->forceActivationState(ACTIVE_TAG);
-    if (!h->awake) {
-        h->awake = true;
-        wokenStatics.push_back(h);
-    }
-}
-
-void PhysicsWorldImpl::SleepStatics() {
-    for (ColliderHandle* h : wokenStatics) {
-        h->awake = false;
-        if (h->object) h->object->forceActivationState(ISLAND_SLEEPING);
-    }
-    wokenStatics.clear();
 }
 
 void PhysicsWorldImpl::RemoveBodyFromWorld(BodyHandle* b) {
@@ -439,7 +418,6 @@ void PhysicsWorldImpl::RebuildCollider(ColliderHandle* h) {
     SetUser(h->object.get(), &h->obj);
     world.addCollisionObject(h->object.get());
     h->inWorld = true;
-    WakeStatic(h);
     if (RayScene::Eligible(h)) rays.dirty = true;
 }
 
@@ -689,10 +667,7 @@ void PhysicsWorldImpl::Sync() {
                 rays.dirty = true;
             }
             h->object->setWorldTransform(pose);
-            if (h->inWorld) {
-                world.updateSingleAabb(h->object.get());
-                WakeStatic(h);
-            }
+            if (h->inWorld) world.updateSingleAabb(h->object.get());
         } else if (h->body && !h->trigger && h->shape && h->transform != h->body->transform) {
             // A solid child moved against its body: the compound must follow.
             BodyHandle* b = h->body;
@@ -824,7 +799,6 @@ void PhysicsWorldImpl::Step(float dt) {
     for (BodyHandle* b : bodies)
         if (b->kinematic && b->inWorld) b->preVelocity = Vector3{};
     world.stepSimulation(dt, 0, dt);
-    SleepStatics();
     for (BodyHandle* b : bodies) WriteBack(b);
     CollectPairs();
     Deliver();
