@@ -588,6 +588,13 @@ void Animator::Tick(float dt) {
         Rebind();
     const float step = std::isfinite(dt) && dt > 0 ? dt * std::max(0.0f, speed) : 0.0f;
 
+    // The bones are scattered over the heap and the write-back below stalls on each in turn:
+    // ask for them now, so they arrive while the states are advanced and blended.
+    const auto& bones = skeleton_.bones();
+    for (size_t b = 0; b < bones.size(); ++b)
+        if (channels_[b])
+            if (const Transform* t = bones[b].transform.get()) __builtin_prefetch(&t->localRotation());
+
     for (int i = 0; i < layerCount(); ++i) {
         LayerRuntime& l = layers_[size_t(i)];
         if (l.state < 0)
@@ -615,7 +622,6 @@ void Animator::Tick(float dt) {
     }
 
     // Bones start from the rest pose each frame, so a state that leaves a bone alone lets it settle back.
-    const auto& bones = skeleton_.bones();
     for (size_t b = 0; b < bones.size(); ++b)
         pose_[b] = {bones[b].restRotation, bones[b].restPosition, bones[b].restScale};
     for (int i = 0; i < layerCount(); ++i) BlendLayer(i);

@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/SphereCapsuleAlgorithm.hpp"
 #include "engine/physics/WheelCollider.hpp"
 
 namespace nh {
@@ -114,6 +115,13 @@ void BuildShape(const Collider::Shape& d, const Vector3& scaleIn, std::unique_pt
     volume = std::max(volume, 1e-9f);
 }
 
+SphereCapsuleAlgorithm::CreateFunc sphereCapsule;
+SphereCapsuleAlgorithm::CreateFunc capsuleSphere = [] {
+    SphereCapsuleAlgorithm::CreateFunc f;
+    f.m_swapped = true;
+    return f;
+}();
+
 void SetUser(btCollisionObject* o, PhysObject* p) { o->setUserPointer(p); }
 
 // A wheel is never a trigger, whatever its isTrigger says.
@@ -180,6 +188,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld* o)
     for (uint32_t& m : matrix) m = 0xffffffffu;
     world.setGravity(ToBt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &sphereCapsule);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &capsuleSphere);
     // Static colliders refresh their bounds themselves when they move.
     world.setForceUpdateAllAabbs(false);
 }
@@ -622,7 +632,25 @@ void PhysicsWorldImpl::Sync() {
         structureDirty = true;
     }
     Collider::Shape desc;
-    for (ColliderHandle* h : colliders) {
+    // Every collider is looked at, and each lies apart from its object and transform on the
+    // heap: fetch a few ahead (handle, then collider and transform, then object) so the misses
+    // overlap instead of coming one after another.
+    const size_t count = colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 12 < count) {
+            const ColliderHandle* ahead = colliders[i + 12];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->desc);
+            __builtin_prefetch(&ahead->version);
+        }
+        if (i + 6 < count) {
+            const ColliderHandle* ahead = colliders[i + 6];
+            __builtin_prefetch(ahead->collider);
+            __builtin_prefetch(&ahead->collider->isTrigger);
+            __builtin_prefetch(&ahead->transform->localRotation());  // beside its parent and version
+        }
+        if (i + 3 < count) __builtin_prefetch(colliders[i + 3]->collider->gameObject());
+        ColliderHandle* h = colliders[i];
         Collider* c = h->collider;
         Transform* t = h->transform;
         if (t->parent() != h->parent) {

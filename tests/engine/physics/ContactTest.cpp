@@ -274,3 +274,86 @@ TEST_F(ContactTest, StaticTriggersPlacedOrMovedOntoARestingBodyReportIt) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+using testing::ContactLog;
+using testing::PhysicsFixture;
+
+class SphereCapsuleTest : public PhysicsFixture {
+protected:
+    // A capsule of radius 0.5 and length 2 (its core runs 0.5 either side of its centre).
+    GameObject* Capsule(const std::string& name, const Vector3& at, int direction) {
+        GameObject* go = Make(name);
+        go->transform()->SetPosition(at);
+        auto* c = go->AddComponent<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 2;
+        c->direction = direction;
+        return go;
+    }
+    GameObject* Sphere(const std::string& name, const Vector3& at, float radius) {
+        GameObject* go = Make(name);
+        go->transform()->SetPosition(at);
+        go->AddComponent<SphereCollider>()->radius = radius;
+        return go;
+    }
+};
+
+// A sensor sphere meets a character's capsule where their shapes meet, not their boxes; either
+// way round, whichever was made first.
+TEST_F(SphereCapsuleTest, TriggerSphereMeetsACapsuleWhereTheShapesOverlap) {
+    struct Case {
+        Vector3 offset;
+        int direction;
+        bool meets;
+    } cases[] = {
+        {{0.9f, 0, 0}, 1, true},      // beside the shaft
+        {{1.1f, 0, 0}, 1, false},
+        {{0, 1.4f, 0}, 1, true},      // over the cap
+        {{0, 1.6f, 0}, 1, false},
+        {{0.6f, 1.1f, 0}, 1, true},   // off the rim of the cap
+        {{0.75f, 1.25f, 0}, 1, false},  // inside both boxes, clear of the cap
+        {{1.4f, 0, 0}, 0, true},      // a capsule lying along x
+        {{0, 1.4f, 0}, 0, false},
+        {{0, 0, 1.4f}, 2, true},      // and along z
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (bool sphereFirst : {true, false})
+            for (bool sphereIsSensor : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "case " << n << " sphere first " << sphereFirst
+                                                  << " sensor sphere " << sphereIsSensor);
+                const Vector3 at{0, 0, 100.0f * float(n++)};
+                GameObject *sphere = nullptr, *capsule = nullptr;
+                if (sphereFirst) sphere = Sphere("sphere", at + c.offset, 0.5f);
+                capsule = Capsule("capsule", at, c.direction);
+                if (!sphereFirst) sphere = Sphere("sphere", at + c.offset, 0.5f);
+                GameObject* sensor = sphereIsSensor ? sphere : capsule;
+                GameObject* visitor = sphereIsSensor ? capsule : sphere;
+                sensor->GetComponent<Collider>()->isTrigger = true;
+                visitor->AddComponent<Rigidbody>()->useGravity = false;
+                auto* log = sensor->AddComponent<ContactLog>();
+                StepFrames(2);
+                EXPECT_EQ(!log->events.empty(), c.meets);
+            }
+}
+
+// A ball dropped on a capsule lying across its path comes to rest on top of it, either way round.
+TEST_F(SphereCapsuleTest, BallDroppedOnALyingCapsuleRestsOnTop) {
+    for (bool ballFirst : {true, false}) {
+        SCOPED_TRACE(ballFirst ? "ball made first" : "capsule made first");
+        const Vector3 at{ballFirst ? 0.0f : 50.0f, 0, 0};
+        GameObject* ball = ballFirst ? Sphere("ball", at + Vector3{0.1f, 2, 0}, 0.3f) : nullptr;
+        Capsule("bar", at, 2);
+        if (!ballFirst) ball = Sphere("ball", at + Vector3{0.1f, 2, 0}, 0.3f);
+        auto* rb = ball->AddComponent<Rigidbody>();
+        rb->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ;
+        StepFrames(120);
+        EXPECT_NEAR(ball->transform()->position().y, 0.8f, 0.05f) << "radius of the bar and of the ball";
+    }
+}
+
+}  // namespace
+}  // namespace nh
