@@ -14,6 +14,9 @@ namespace nh {
 
 void CarParts::Start() {
     car_ = GetComponent<VehicleController>();
+    if (brakeLights.empty())
+        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+            if (r->gameObject()->name == "BrakeLamps") brakeLights.emplace_back(r);
     if (brakeLights.empty() && makeBrakeLights) MakeBrakeLights();
     if (headLights.empty())
         for (Light* l : gameObject()->GetComponentsInChildren<Light>(true))
