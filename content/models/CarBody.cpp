@@ -1,6 +1,7 @@
 #include "content/models/CarBody.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -48,12 +49,15 @@ void Quad(Mesh& m, const Vector3 (&v)[4], const Vector3 (&n)[4], const Color& c)
         m.normals.push_back(n[i]);
         m.colors.push_back(c);
     }
-    Vector3 cr = Vector3::Cross(v[1] - v[0], v[2] - v[0]);
-    Vector3 avg = n[0] + n[1] + n[2] + n[3];
-    if (Vector3::Dot(cr, avg) >= 0)
-        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    else
-        m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    // Each half on its own: where the glasshouse grows out of the deck a quad can fold, and a
+    // folded half must still face the way its normals light it.
+    for (const auto& t : {std::array<uint32_t, 3>{0, 1, 2}, std::array<uint32_t, 3>{0, 2, 3}}) {
+        Vector3 cr = Vector3::Cross(v[t[1]] - v[t[0]], v[t[2]] - v[t[0]]);
+        if (Vector3::Dot(cr, n[t[0]] + n[t[1]] + n[t[2]]) >= 0)
+            m.indices.insert(m.indices.end(), {base + t[0], base + t[1], base + t[2]});
+        else
+            m.indices.insert(m.indices.end(), {base + t[0], base + t[2], base + t[1]});
+    }
 }
 
 // Smooth normals of a grid of points (rows along z, columns across), pointing away from `inside`.
@@ -131,7 +135,8 @@ float CarBody::SillAt(float z) const {
         float dz = z - wz;
         if (std::abs(dz) < r) y = std::max(y, s_.wheelY + std::sqrt(r * r - dz * dz));
     }
-    return std::min(y, BeltAt(z) - s_.shoulder - 0.1f);
+    // A low bonnet leaves a thin skin over a tall wheel rather than none.
+    return std::min(y, BeltAt(z) - s_.shoulder - 0.03f);
 }
 
 CarBody::Ring CarBody::Section(float z) const {
@@ -184,37 +189,45 @@ Color CarBody::BandColor(Band band, float z) const {
 }
 
 std::vector<float> CarBody::Stations() const {
-    std::vector<float> z;
-    const float len = frontZ_ - rearZ_;
-    const int n = std::max(2, int(std::ceil(len / 0.22f)));
-    for (int i = 0; i <= n; ++i) z.push_back(rearZ_ + len * float(i) / float(n));
-    for (float d : {0.02f, 0.06f, 0.12f, 0.2f, 0.3f}) {
-        z.push_back(rearZ_ + d);
-        z.push_back(frontZ_ - d);
-    }
+    // Stations that shape something (arch, window and seam edges, roof corners, the ends) are kept
+    // where they are; the even spacing between them only fills the gaps.
+    std::vector<float> keys{rearZ_, frontZ_};
     const float r = s_.wheelRadius + s_.archGap;
     for (float wz : s_.wheelZ) {
         float dy = s_.wheelY - s_.sill;
         float reach = std::sqrt(std::max(0.0f, r * r - dy * dy));
-        z.push_back(wz - reach);
-        z.push_back(wz + reach);
-        for (int k = 1; k < 8; ++k) z.push_back(wz + r * std::cos(Mathf::PI * float(k) / 8));
+        keys.push_back(wz - reach);
+        keys.push_back(wz + reach);
+        for (int k = 1; k < 6; ++k) keys.push_back(wz + r * std::cos(Mathf::PI * float(k) / 6));
     }
     for (const auto* ranges : {&s_.sideGlass, &s_.topGlass})
         for (const auto& [a, b] : *ranges) {
-            z.push_back(a);
-            z.push_back(b);
+            keys.push_back(a);
+            keys.push_back(b);
         }
     for (float seam : s_.doorSeams) {
-        z.push_back(seam - 0.011f);
-        z.push_back(seam + 0.011f);
+        keys.push_back(seam - 0.011f);
+        keys.push_back(seam + 0.011f);
     }
-    for (const Vector2& p : s_.roof) z.push_back(p.x);
-    for (float& v : z) v = std::clamp(v, rearZ_, frontZ_);
+    for (const Vector2& p : s_.roof) keys.push_back(p.x);
+    for (float d : {0.04f, 0.12f}) {
+        keys.push_back(rearZ_ + d);
+        keys.push_back(frontZ_ - d);
+    }
+    for (float& v : keys) v = std::clamp(v, rearZ_, frontZ_);
+    std::vector<float> z = keys;
+    const float len = frontZ_ - rearZ_;
+    const int n = std::max(2, int(std::ceil(len / 0.3f)));
+    for (int i = 1; i < n; ++i) {
+        float f = rearZ_ + len * float(i) / float(n);
+        bool near = false;
+        for (float k : keys) near = near || std::abs(k - f) < 0.06f;
+        if (!near) z.push_back(f);
+    }
     std::sort(z.begin(), z.end());
     std::vector<float> out;
     for (float v : z)
-        if (out.empty() || v - out.back() > 0.008f) out.push_back(v);
+        if (out.empty() || v - out.back() > 0.005f) out.push_back(v);
     // The ends are kept exact: the caps close them.
     if (out.back() < frontZ_) out.back() = frontZ_;
     return out;
@@ -290,11 +303,12 @@ std::shared_ptr<Mesh> CarBody::Build() const {
             for (int i = 0; i <= segs; ++i) {
                 float a = -a0 + (Mathf::PI + 2 * a0) * float(i) / float(segs);
                 float c = std::cos(a), s = std::sin(a);
-                float z = wz + c * r, y = s_.wheelY + s * r;
+                // Where a low bonnet caps the arch, the lip follows the cut under it.
+                float z = wz + c * r, y = std::min(s_.wheelY + s * r, SillAt(z) + 0.002f);
                 float x = SideAt(std::max(y, s_.sill + 0.07f), z);
                 const float rows[3][2] = {{-0.05f, 0.0f}, {0.018f, 0.012f}, {0.006f, 0.065f}};  // (x out, radius out)
                 for (const auto& row : rows) {
-                    m->vertices.push_back({float(side) * (x + row[0]), s_.wheelY + s * (r + row[1]), wz + c * (r + row[1])});
+                    m->vertices.push_back({float(side) * (x + row[0]), y + s * row[1], z + c * row[1]});
                     m->colors.push_back(lip);
                 }
             }
@@ -316,7 +330,9 @@ std::shared_ptr<Mesh> CarBody::Build() const {
         m->RecalculateNormals();
         m->MarkModified();
         b.Add(m, {});
-        const float linerTop = s_.wheelY + r;
+        float linerTop = s_.wheelY + r;
+        for (float dz : {-r, -r * 0.5f, 0.0f, r * 0.5f, r}) linerTop = std::min(linerTop, SillAt(wz + dz) + 0.01f);
+        linerTop = std::max(linerTop, s_.sill + 0.05f);
         b.Box({0, (s_.sill + linerTop) * 0.5f, wz}, {s_.trackWidth - s_.wheelWidth - 0.06f, linerTop - s_.sill, r * 1.9f},
               Trim(s_.trim * 0.6f));
     }
@@ -369,15 +385,28 @@ std::shared_ptr<Mesh> Strip(const std::vector<std::vector<Vector3>>& g, const Ve
 }
 }  // namespace
 
-std::shared_ptr<Mesh> CarBody::SideDecal(int side, float z0, float z1, float y0, float y1, const Color& color) const {
-    const int n = std::max(1, int(std::ceil((z1 - z0) / 0.15f)));
+std::vector<float> CarBody::DecalStations(float z0, float z1) const {
+    // The shell's own stations inside the strip, so the strip never dips under its chords.
+    std::vector<float> z{z0, z1};
+    const int n = std::max(1, int(std::ceil((z1 - z0) / 0.1f)));
+    for (int i = 1; i < n; ++i) z.push_back(z0 + (z1 - z0) * float(i) / float(n));
+    for (float v : Stations())
+        if (v > z0 && v < z1) z.push_back(v);
+    std::sort(z.begin(), z.end());
+    std::vector<float> out;
+    for (float v : z)
+        if (out.empty() || v - out.back() > 0.004f) out.push_back(v);
+    return out;
+}
+
+std::shared_ptr<Mesh> CarBody::SideDecal(int side, float z0, float z1, float y0, float y1, const Color& color,
+                                         float lift) const {
     std::vector<std::vector<Vector3>> g;
-    for (int i = 0; i <= n; ++i) {
-        float z = z0 + (z1 - z0) * float(i) / float(n);
+    for (float z : DecalStations(z0, z1)) {
         std::vector<Vector3> row;
-        for (int k = 0; k <= 2; ++k) {
-            float y = y0 + (y1 - y0) * float(k) * 0.5f;
-            row.push_back({float(side) * (SideAt(y, z) + 0.006f), y, z});
+        for (int k = 0; k <= 4; ++k) {
+            float y = y0 + (y1 - y0) * float(k) * 0.25f;
+            row.push_back({float(side) * (SideAt(y, z) + lift), y, z});
         }
         g.push_back(std::move(row));
     }
@@ -385,14 +414,12 @@ std::shared_ptr<Mesh> CarBody::SideDecal(int side, float z0, float z1, float y0,
 }
 
 std::shared_ptr<Mesh> CarBody::TopDecal(float z0, float z1, float x0, float x1, const Color& color) const {
-    const int n = std::max(1, int(std::ceil((z1 - z0) / 0.15f)));
     std::vector<std::vector<Vector3>> g;
-    for (int i = 0; i <= n; ++i) {
-        float z = z0 + (z1 - z0) * float(i) / float(n);
+    for (float z : DecalStations(z0, z1)) {
         std::vector<Vector3> row;
-        for (int k = 0; k <= 2; ++k) {
-            float x = x0 + (x1 - x0) * float(k) * 0.5f;
-            row.push_back({x, TopAt(x, z) + 0.006f, z});
+        for (int k = 0; k <= 6; ++k) {
+            float x = x0 + (x1 - x0) * float(k) / 6;
+            row.push_back({x, TopAt(x, z) + 0.008f, z});
         }
         g.push_back(std::move(row));
     }

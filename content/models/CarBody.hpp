@@ -61,8 +61,10 @@ public:
     std::shared_ptr<Mesh> Build() const;
 
     // A thin painted strip lying on the side (x > 0 on `side` 1, x < 0 on -1) between heights y0
-    // and y1 and along z0..z1 (liveries, stripes), or on the top between x0 and x1.
-    std::shared_ptr<Mesh> SideDecal(int side, float z0, float z1, float y0, float y1, const Color& color) const;
+    // and y1 and along z0..z1 (liveries, stripes), `lift` metres off the paint (a strip on a strip
+    // stands further out), or on the top between x0 and x1.
+    std::shared_ptr<Mesh> SideDecal(int side, float z0, float z1, float y0, float y1, const Color& color,
+                                    float lift = 0.008f) const;
     std::shared_ptr<Mesh> TopDecal(float z0, float z1, float x0, float x1, const Color& color) const;
 
     // The surface height of the top at (x, z), the side's x at (y, z), and the ends of the body.
@@ -90,6 +92,7 @@ private:
     Ring Section(float z) const;
     Color BandColor(Band band, float z) const;
     std::vector<float> Stations() const;
+    std::vector<float> DecalStations(float z0, float z1) const;
 
     CarBodyShape s_;
     float rearZ_ = 0, frontZ_ = 0;

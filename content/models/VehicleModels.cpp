@@ -82,6 +82,7 @@ struct CarStyle {
     // The shell's rounding (see CarBodyShape).
     float tumblehome = 0.14f, shoulder = 0.08f, cornerPlan = 0.36f, bulge = 0.03f, crown = 0.03f, endRound = 0.18f;
     bool trimArches = false;
+    float archGap = 0.07f;  // between tyre and arch
     // Left empty, these follow from the cabin.
     std::vector<Vector2> roof;
     std::vector<std::pair<float, float>> sideGlass, topGlass;
@@ -109,6 +110,7 @@ CarBody Shell(const CarTuning& t, const CarStyle& s) {
     b.wheelY = b.wheelRadius = t.wheelRadius;
     b.trackWidth = t.trackWidth;
     b.trimArches = s.trimArches;
+    b.archGap = s.archGap;
     b.paint = s.paint;
     b.glass = kGlass;
     b.trim = kDark;
@@ -134,23 +136,23 @@ void Fittings(ShapeBuilder& b, const CarBody& body, const CarTuning& t, const Ca
     const float w = t.bodySize.x, sill = t.wheelRadius * 0.9f;
     const Color bumper = s.paintedBumpers ? CarBody::Paint(s.paint * 0.94f) : kTrim;
     for (int front = 0; front < 2; ++front) {
-        const float z = body.EndAt(0, front) + (front ? -0.03f : 0.03f);
-        const float len = w - 2 * s.cornerPlan * 0.55f;
-        b.Capsule({0, sill + 0.13f, z}, 0.085f, len, bumper, {0, 0, 90}, 10);
-        // The plate stands on the bumper.
-        b.Box({0, sill + 0.3f, body.EndAt(0, front) + (front ? 0.012f : -0.012f)}, {0.44f, 0.11f, 0.012f},
+        const float z = body.EndAt(0, front) + (front ? -0.045f : 0.045f);
+        const float len = w - 2 * s.cornerPlan * 0.7f;
+        b.Capsule({0, sill + 0.13f, z}, 0.075f, len, bumper, {0, 0, 90}, 8);
+        // The plate stands on the bumper, ahead of the grille.
+        b.Box({0, sill + 0.2f, body.EndAt(0, front) + (front ? 0.03f : -0.03f)}, {0.44f, 0.11f, 0.012f},
               CarBody::Trim(Color::FromBytes(236, 236, 226)));
     }
     // Grille between the head lamps, with a bright bar.
-    const float nose = body.EndAt(0, true);
-    b.Box({0, s.lampY - 0.02f, nose + 0.004f}, {w * 0.36f, 0.13f, 0.03f}, kTrim);
-    b.Box({0, s.lampY + 0.04f, nose + 0.012f}, {w * 0.34f, 0.018f, 0.02f}, CarBody::Paint(kChrome));
+    const float nose = body.EndAt(0, true), grilleY = std::min(s.lampY - 0.02f, body.BeltAt(nose) - 0.07f);
+    b.Box({0, grilleY, nose + 0.004f}, {w * 0.36f, 0.09f, 0.03f}, kTrim);
+    b.Box({0, grilleY + 0.035f, nose + 0.012f}, {w * 0.34f, 0.016f, 0.02f}, CarBody::Paint(kChrome));
     // Mirrors on short stalks at the foot of the windscreen pillars.
     const float mz = s.cabin.frontBase.x - 0.12f, my = body.BeltAt(mz) + 0.09f;
     for (int side = -1; side <= 1; side += 2) {
         const float x = body.HalfWidthAt(mz);
         b.Box({side * (x + 0.03f), my - 0.03f, mz}, {0.08f, 0.03f, 0.05f}, kTrim);
-        b.Sphere({side * (x + 0.1f), my, mz}, 0.5f, CarBody::Paint(s.paint), {0.11f, 0.09f, 0.15f}, {0, side * 10.0f, 0}, 10);
+        b.Sphere({side * (x + 0.1f), my, mz}, 0.5f, CarBody::Paint(s.paint), {0.11f, 0.09f, 0.15f}, {0, side * 10.0f, 0}, 8);
         // Door handles.
         for (float seam : {s.cabin.frontBase.x - 0.3f, s.sidePanes > 1 ? (s.cabin.frontBase.x + s.cabin.rearBase.x) * 0.5f - 0.2f : 1e9f}) {
             if (seam > 1e8f) continue;
@@ -169,12 +171,12 @@ std::shared_ptr<Mesh> LampMesh(const CarBody& body, const CarTuning& t, const Ca
         const float hx = side * (w * 0.5f - 0.25f);
         const float grow = brake ? 1.08f : 1.0f;
         if (!brake) {
-            head.Sphere({hx, s.lampY, body.EndAt(hx, true) - 0.035f}, 0.5f, kHeadLamp, {0.32f, 0.12f, 0.14f}, {}, 12);
+            head.Sphere({hx, s.lampY, body.EndAt(hx, true) - 0.03f}, 0.5f, kHeadLamp, {0.36f, 0.11f, 0.09f}, {}, 8);
             const float ix = side * (w * 0.5f - 0.08f);
-            amber.Sphere({ix, s.lampY, body.EndAt(ix, true) - 0.02f}, 0.5f, kIndicator, {0.09f, 0.07f, 0.1f}, {}, 8);
+            amber.Sphere({ix, s.lampY, body.EndAt(ix, true) - 0.025f}, 0.5f, kIndicator, {0.08f, 0.06f, 0.07f}, {}, 6);
         }
-        tail.Sphere({hx, s.tailY, body.EndAt(hx, false) + 0.035f}, 0.5f, kTailLamp,
-                    Vector3{0.34f, 0.11f, 0.14f} * grow, {}, 12);
+        tail.Sphere({hx, s.tailY, body.EndAt(hx, false) + 0.03f}, 0.5f, kTailLamp,
+                    Vector3{0.38f, 0.1f, 0.09f} * grow, {}, 8);
     }
     ShapeBuilder all;
     float u = 0.125f;
@@ -220,6 +222,15 @@ CarMeshSet CarMeshes(const CarTuning& t, const CarStyle& s, const Extras& extras
     Fittings(b, shell, t, s);
     if (extras) extras(b, shell);
     return {b.Build(), LampMesh(shell, t, s, false), LampMesh(shell, t, s, true)};
+}
+
+// Painted metal under a clear coat, tinted glass and matte trim in one draw, told apart by the
+// vertex alpha.
+void PaintWithGlass(GameObject& go, float smoothness) {
+    if (auto* mr = go.GetComponent<MeshRenderer>(); mr && !mr->materials.empty() && mr->materials[0]) {
+        mr->materials[0]->surface = SurfaceKind::Paint;
+        mr->materials[0]->smoothness = smoothness;
+    }
 }
 
 VehicleParts* Parts(GameObject& root) {
@@ -282,11 +293,7 @@ void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s, const Ext
     if (it == made.end()) it = made.emplace(key, CarMeshes(t, s, extras)).first;
     const CarMeshSet& meshes = it->second;
     GameObject* bodyObj = ModelKit::MeshChild(root, "Body", meshes.body);
-    // Painted metal under a clear coat, tinted glass and matte trim, told apart by the vertex alpha.
-    if (auto* mr = bodyObj->GetComponent<MeshRenderer>(); mr && !mr->materials.empty() && mr->materials[0]) {
-        mr->materials[0]->surface = SurfaceKind::Paint;
-        mr->materials[0]->smoothness = 0.8f;
-    }
+    PaintWithGlass(*bodyObj, 0.8f);
     ModelKit::MeshChild(*bodyObj, "Lamps", meshes.lamps, LampMaterial())->GetComponent<MeshRenderer>()->castShadows = false;
     // The tail lamps lit up, shown by the car's parts while it brakes.
     auto brake = ModelKit::Glow(Color::white());
@@ -341,14 +348,16 @@ void VehicleModels::BuildSportsCar(GameObject& root) {
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
     s.paint = Color::FromBytes(214, 28, 44);
-    s.top = {{-hz, b}, {-hz, 0.76f}, {-hz + 0.3f, 0.84f}, {-hz + 0.9f, 0.86f}, {hz - 1.25f, 0.8f}, {hz - 0.3f, 0.6f},
-             {hz, 0.5f}, {hz, b}};
-    s.cabin = {{-hz + 0.8f, 0.85f}, {-hz + 1.75f, 1.17f}, {hz - 2.1f, 1.18f}, {hz - 1.25f, 0.8f}};
+    // The bonnet swells over the front wheels and drops to a low nose.
+    s.top = {{-hz, b}, {-hz, 0.76f}, {-hz + 0.3f, 0.84f}, {-hz + 0.9f, 0.86f}, {hz - 1.25f, 0.84f}, {hz - 0.55f, 0.8f},
+             {hz - 0.15f, 0.62f}, {hz, 0.52f}, {hz, b}};
+    s.cabin = {{-hz + 0.8f, 0.86f}, {-hz + 1.75f, 1.17f}, {hz - 2.1f, 1.18f}, {hz - 1.25f, 0.84f}};
     s.sidePanes = 1;
     s.lampY = 0.52f;
     s.tailY = 0.7f;
     s.tumblehome = 0.22f;
-    s.shoulder = 0.1f;
+    s.shoulder = 0.07f;
+    s.archGap = 0.04f;
     s.cornerPlan = 0.45f;
     s.bulge = 0.05f;
     s.endRound = 0.22f;
@@ -390,14 +399,13 @@ void VehicleModels::BuildVan(GameObject& root) {
     s.lampY = 0.95f;
     s.tailY = 1.1f;
     s.trimArches = true;
-    CarModel(root, t, s, [&t, hz](ShapeBuilder& e, const CarBody& body) {
+    CarModel(root, t, s, [](ShapeBuilder& e, const CarBody& body) {
         // Delivery livery: a stripe and a badge on each side, the rear doors' seam.
         for (int side = -1; side <= 1; side += 2) {
             e.Add(body.SideDecal(side, -2.1f, 0.9f, 1.34f, 1.56f, CarBody::Paint(Color::FromBytes(255, 120, 20))), {});
-            e.Add(body.SideDecal(side, -1.05f, -0.75f, 1.65f, 1.95f, CarBody::Paint(Color::FromBytes(30, 150, 220))), {});
+            e.Add(body.SideDecal(side, -1.05f, -0.75f, 1.65f, 1.95f, CarBody::Paint(Color::FromBytes(30, 150, 220)), 0.016f), {});
         }
         e.Box({0, 1.4f, body.EndAt(0, false) - 0.004f}, {0.02f, 1.4f, 0.01f}, CarBody::Trim(kDark));
-        (void)t;
     });
     RigCar(root, t, kRim);
 }
@@ -419,14 +427,14 @@ void VehicleModels::BuildHumvee(GameObject& root) {
     s.trimArches = true;
     s.lampY = 1.0f;
     s.tailY = 1.05f;
-    CarModel(root, t, s, [&t, hz, &s](ShapeBuilder& e, const CarBody& body) {
+    CarModel(root, t, s, [&t, &s](ShapeBuilder& e, const CarBody& body) {
         const Color dark = CarBody::Trim(kDark);
         const float nose = body.EndAt(0, true);
-        e.Box({0, 1.0f, nose + 0.06f}, {t.bodySize.x - 0.3f, 0.35f, 0.06f}, dark);  // grille guard
-        for (int i = -3; i <= 3; ++i) e.Box({i * 0.22f, 1.0f, nose + 0.1f}, {0.05f, 0.33f, 0.03f}, CarBody::Trim(kDark * 0.7f));
+        // Grille guard between the head lamps.
+        e.Box({0, 1.0f, nose + 0.06f}, {t.bodySize.x - 0.95f, 0.35f, 0.06f}, dark);
+        for (int i = -2; i <= 2; ++i) e.Box({i * 0.24f, 1.0f, nose + 0.1f}, {0.05f, 0.33f, 0.03f}, CarBody::Trim(kDark * 0.7f));
         e.Box({0, 1.96f, -0.6f}, {1.0f, 0.06f, 1.2f}, CarBody::Paint(s.paint * 0.8f));  // roof hatch
         e.Tube({0.8f, 1.1f, body.EndAt(0.8f, false) - 0.1f}, 0.3f, 0.22f, CarBody::Trim(kTyre), 14);  // spare wheel
-        (void)hz;
     });
     RigCar(root, t, Color::FromBytes(80, 78, 60));
 }
@@ -436,19 +444,22 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
     CarTuning t = VehicleTunings::PoliceCar();
     const Color black = Color::FromBytes(22, 24, 30);
     CarStyle s = SaloonStyle(t, black);
-    const float w = t.bodySize.x, roofY = s.cabin.rearTop.y;
+    const float roofY = s.cabin.rearTop.y;
     const float roofZ = (s.cabin.rearTop.x + s.cabin.frontTop.x) * 0.5f;
     CarModel(root, t, s, [&](ShapeBuilder& e, const CarBody& body) {
         const Color white = CarBody::Paint(Color::FromBytes(240, 242, 246));
         for (int side = -1; side <= 1; side += 2) {
             // White doors with a blue stripe.
-            e.Add(body.SideDecal(side, -1.0f, 1.1f, 0.45f, 0.86f, white), {});
-            e.Add(body.SideDecal(side, -1.0f, 1.1f, 0.58f, 0.66f, CarBody::Paint(Color::FromBytes(30, 80, 200))), {});
+            e.Add(body.SideDecal(side, -0.92f, 0.94f, 0.45f, 0.84f, white), {});
+            e.Add(body.SideDecal(side, -0.92f, 0.94f, 0.58f, 0.66f, CarBody::Paint(Color::FromBytes(30, 80, 200)), 0.016f), {});
         }
         e.Add(body.TopDecal(1.1f, body.frontZ() - 0.12f, -0.6f, 0.6f, white), {});                    // bonnet
         e.Box({0, body.RoofAt(roofZ) + 0.06f, roofZ}, {1.3f, 0.08f, 0.3f}, CarBody::Trim(kDark));      // light bar base
-        e.Box({0, 0.5f, body.EndAt(0, true) + 0.14f}, {1.2f, 0.3f, 0.06f}, CarBody::Trim(kDark));      // push bar
-        (void)w;
+        // Push bar: two posts and a rail ahead of the bumper.
+        const float bar = body.EndAt(0, true) + 0.12f;
+        for (int side = -1; side <= 1; side += 2) e.Box({side * 0.42f, 0.52f, bar - 0.04f}, {0.06f, 0.34f, 0.1f}, CarBody::Trim(kDark));
+        e.Box({0, 0.6f, bar}, {1.1f, 0.07f, 0.05f}, CarBody::Trim(kDark));
+        e.Box({0, 0.44f, bar}, {1.1f, 0.07f, 0.05f}, CarBody::Trim(kDark));
     });
 
     ShapeBuilder bar;
@@ -485,17 +496,17 @@ void VehicleModels::BuildBike(GameObject& root) {
         const Color paint = Color::FromBytes(20, 190, 170);
         ShapeBuilder b;
         b.Sphere({0, 0.86f, 0.2f}, 0.2f, paint, {1.0f, 0.75f, 1.7f});                 // tank
-        b.Box({0, 0.82f, -0.28f}, {0.24f, 0.08f, 0.5f}, kDark);                        // seat
+        b.Box({0, 0.82f, -0.28f}, {0.24f, 0.08f, 0.5f}, kTrim);                        // seat
         b.Profile({{-0.55f, 0.78f}, {-0.75f, 0.86f}, {-0.45f, 0.88f}, {-0.3f, 0.74f}}, 0.2f, paint);  // tail
         b.Box({0, 0.5f, 0.05f}, {0.28f, 0.3f, 0.42f}, Color::FromBytes(70, 72, 78));  // engine
         for (int i = 0; i < 3; ++i) b.Box({0, 0.56f + i * 0.07f, 0.05f}, {0.3f, 0.02f, 0.38f}, kChrome * 0.8f);
         b.Capsule({0.17f, 0.38f, -0.35f}, 0.05f, 0.7f, kChrome, {-80, 0, 0});          // exhaust
-        b.Capsule({0, 0.62f, -0.36f}, 0.035f, 0.75f, kDark, {-70, 0, 0});              // swing arm
+        b.Capsule({0, 0.62f, -0.36f}, 0.035f, 0.75f, kTrim, {-70, 0, 0});              // swing arm
         for (int side = -1; side <= 1; side += 2)
             b.Capsule({side * 0.08f, 0.66f, 0.62f}, 0.03f, 0.7f, kChrome, {-25, 0, 0});  // forks
-        b.Capsule({0, 1.02f, 0.48f}, 0.022f, 0.72f, kDark, {0, 0, 90});                // handlebar
+        b.Capsule({0, 1.02f, 0.48f}, 0.022f, 0.72f, kTrim, {0, 0, 90});                // handlebar
         b.Sphere({0, 0.95f, 0.6f}, 0.1f, paint, {1.1f, 1, 0.9f});                     // fairing
-        b.Box({0, 1.1f, 0.58f}, {0.26f, 0.16f, 0.02f}, kGlass, {-20, 0, 0});           // screen
+        b.Box({0, 1.1f, 0.58f}, {0.26f, 0.16f, 0.02f}, CarBody::Glass(kGlass), {-20, 0, 0});  // screen
         return b.Build();
     }();
     static const auto lamps = [] {
@@ -511,6 +522,7 @@ void VehicleModels::BuildBike(GameObject& root) {
     bike->frontVisual = front;
     bike->rearVisual = rear;
     GameObject* model = ModelKit::MeshChild(bike->leanPivot.get(), "Body", frame);
+    PaintWithGlass(*model, 0.75f);
     ModelKit::MeshChild(*model, "Lamps", lamps, ModelKit::Glow(Color::white()));
     auto* parts = Parts(root);
     parts->wheels = {bike->frontWheel, bike->rearWheel};
@@ -614,27 +626,27 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
     static const auto bodyMesh = [paint, accent] {
         ShapeBuilder b;
         b.Sphere({0, 1.55f, 0.2f}, 1.0f, paint, {1.5f, 1.4f, 3.2f}, {}, 20);          // fuselage
-        b.Sphere({0, 1.62f, 1.1f}, 0.82f, kGlass, {1.45f, 1.3f, 1.6f}, {}, 18);        // canopy
+        b.Sphere({0, 1.62f, 1.1f}, 0.82f, CarBody::Glass(kGlass), {1.45f, 1.3f, 1.6f}, {}, 18);  // canopy
         b.Box({0, 2.25f, -0.2f}, {0.9f, 0.35f, 1.6f}, paint * 0.85f);                  // engine deck
-        b.Tube({0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kDark);                            // exhausts
-        b.Tube({-0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kDark);
+        b.Tube({0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kTrim);                            // exhausts
+        b.Tube({-0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kTrim);
         b.Cylinder({0, 1.75f, -3.0f}, 0.2f, 3.8f, paint, {-87, 0, 0});                // tail boom
         b.Box({0, 2.35f, -5.0f}, {0.08f, 1.25f, 0.8f}, paint, {-18, 0, 0});           // fin
         b.Box({0, 1.85f, -4.4f}, {1.6f, 0.06f, 0.45f}, paint);                         // stabiliser
         b.Box({0, 1.86f, -4.4f}, {1.62f, 0.02f, 0.12f}, accent);
         b.Box({0, 1.2f, 0.2f}, {1.55f, 0.05f, 0.35f}, accent);                        // belly stripe
         for (int side = -1; side <= 1; side += 2) {
-            b.Tube({side * 0.8f, 0.03f, 0.2f}, 0.05f, 3.0f, kDark, 8);                // skids
-            b.Sphere({side * 0.8f, 0.05f, 1.7f}, 0.05f, kDark);
-            b.Box({side * 0.7f, 0.45f, 0.9f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
-            b.Box({side * 0.7f, 0.45f, -0.5f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
+            b.Tube({side * 0.8f, 0.03f, 0.2f}, 0.05f, 3.0f, kTrim, 8);                // skids
+            b.Sphere({side * 0.8f, 0.05f, 1.7f}, 0.05f, kTrim);
+            b.Box({side * 0.7f, 0.45f, 0.9f}, {0.05f, 0.8f, 0.07f}, kTrim, {0, 0, side * -15.0f});
+            b.Box({side * 0.7f, 0.45f, -0.5f}, {0.05f, 0.8f, 0.07f}, kTrim, {0, 0, side * -15.0f});
             b.Box({side * 1.05f, 1.3f, 0.3f}, {0.9f, 0.07f, 0.55f}, paint);           // stub wings
             b.Tube({side * 1.35f, 1.15f, 0.45f}, 0.17f, 1.1f, Color::FromBytes(70, 78, 60), 10);  // rocket pods
-            b.Cylinder({side * 1.35f, 1.15f, 1.0f}, 0.15f, 0.02f, kDark, {90, 0, 0}, 10);
+            b.Cylinder({side * 1.35f, 1.15f, 1.0f}, 0.15f, 0.02f, kTrim, {90, 0, 0}, 10);
         }
-        b.Sphere({0, 0.85f, 1.75f}, 0.16f, kDark);                                    // chin turret
-        b.Tube({0, 0.82f, 2.15f}, 0.035f, 0.7f, kDark);
-        b.Cylinder({0, 2.5f, 0.0f}, 0.12f, 0.4f, kDark);                              // mast
+        b.Sphere({0, 0.85f, 1.75f}, 0.16f, kTrim);                                    // chin turret
+        b.Tube({0, 0.82f, 2.15f}, 0.035f, 0.7f, kTrim);
+        b.Cylinder({0, 2.5f, 0.0f}, 0.12f, 0.4f, kTrim);                              // mast
         return b.Build();
     }();
     static const auto mainBlades = [] {
@@ -665,6 +677,7 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
 
     GameObject* pivot = ModelKit::Child(root, "HeliPivot");
     GameObject* body = ModelKit::MeshChild(root, "Body", bodyMesh);
+    PaintWithGlass(*body, 0.55f);
     ModelKit::MeshChild(*body, "NavLights", lights, ModelKit::Glow(Color::white()));
     GameObject* mainRotor = ModelKit::Child(*body, "MainRotor", {0, 2.72f, 0});
     ModelKit::MeshChild(*mainRotor, "Blades", mainBlades);
