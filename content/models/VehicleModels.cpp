@@ -153,11 +153,12 @@ void Fittings(ShapeBuilder& b, const CarBody& body, const CarTuning& t, const Ca
         const float x = body.HalfWidthAt(mz);
         b.Box({side * (x + 0.03f), my - 0.03f, mz}, {0.08f, 0.03f, 0.05f}, kTrim);
         b.Sphere({side * (x + 0.1f), my, mz}, 0.5f, CarBody::Paint(s.paint), {0.11f, 0.09f, 0.15f}, {0, side * 10.0f, 0}, 8);
-        // Door handles.
-        for (float seam : {s.cabin.frontBase.x - 0.3f, s.sidePanes > 1 ? (s.cabin.frontBase.x + s.cabin.rearBase.x) * 0.5f - 0.2f : 1e9f}) {
-            if (seam > 1e8f) continue;
-            const float hy = body.BeltAt(seam) - 0.12f;
-            b.Box({side * (body.SideAt(hy, seam) + 0.004f), hy, seam}, {0.02f, 0.03f, 0.14f}, kTrim);
+        // Door handles, one a door.
+        std::vector<float> handles{s.cabin.frontBase.x - 0.3f};
+        if (s.sidePanes > 1) handles.push_back((s.cabin.frontBase.x + s.cabin.rearBase.x) * 0.5f - 0.2f);
+        for (float hz : handles) {
+            const float hy = body.BeltAt(hz) - 0.12f;
+            b.Box({side * (body.SideAt(hy, hz) + 0.004f), hy, hz}, {0.02f, 0.03f, 0.14f}, kTrim);
         }
     }
 }

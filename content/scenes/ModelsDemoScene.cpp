@@ -218,8 +218,9 @@ void BuildVehicles(Scene&) {
 // The cars up close in two rows, three-quarter views of noses and tails; at dusk with their
 // lamps lit and the head lamps on.
 void BuildCars(bool dusk) {
-    WorldLabels* labels = Stage({-1, 4.2f, -13.5f}, {0, 0.8f, 1}, 44, 140);
+    WorldLabels* labels = Stage({-1, 4.6f, -15.5f}, {0, 0.8f, 1.5f}, 46, 140);
     if (dusk) {
+        if (GameObject* cam = GameObject::Find("Main Camera")) cam->GetComponent<Camera>()->backgroundColor = {0.5f, 0.3f, 0.25f, 1};
         RenderSettings::skyTopColor = {0.12f, 0.16f, 0.34f, 1};
         RenderSettings::skyHorizonColor = {0.95f, 0.5f, 0.28f, 1};
         RenderSettings::ambientIntensity = 0.35f;
