@@ -22,11 +22,12 @@ void BM_VehicleModel(benchmark::State& state) {
     }
     state.SetLabel(kVehicles[state.range(0)]);
     GameObject* first = Instantiate(*t, {}, Quaternion());
-    int triangles = 0, renderers = 0, shown = 0;
+    int triangles = 0, renderers = 0, shown = 0, body = 0;
     for (MeshRenderer* r : first->GetComponentsInChildren<MeshRenderer>(true)) {
         if (!r->mesh) continue;
         ++renderers;
         triangles += r->mesh->triangleCount();
+        if (r->gameObject()->name == "Body") body = r->mesh->triangleCount();
         // Brake lamps and muzzle flashes start hidden.
         if (r->isActiveAndEnabled()) ++shown;
     }
@@ -37,6 +38,7 @@ void BM_VehicleModel(benchmark::State& state) {
         engine.Step(1.0f / 60);
     }
     state.counters["triangles"] = triangles;
+    state.counters["body_triangles"] = body;
     state.counters["renderers"] = renderers;
     state.counters["renderers_shown"] = shown;
 }

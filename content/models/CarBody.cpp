@@ -386,10 +386,9 @@ std::shared_ptr<Mesh> Strip(const std::vector<std::vector<Vector3>>& g, const Ve
 }  // namespace
 
 std::vector<float> CarBody::DecalStations(float z0, float z1) const {
-    // The shell's own stations inside the strip, so the strip never dips under its chords.
+    // The shell's own stations inside the strip: it bends where the shell does, so it never dips
+    // under the shell's facets.
     std::vector<float> z{z0, z1};
-    const int n = std::max(1, int(std::ceil((z1 - z0) / 0.1f)));
-    for (int i = 1; i < n; ++i) z.push_back(z0 + (z1 - z0) * float(i) / float(n));
     for (float v : Stations())
         if (v > z0 && v < z1) z.push_back(v);
     std::sort(z.begin(), z.end());
@@ -417,8 +416,8 @@ std::shared_ptr<Mesh> CarBody::TopDecal(float z0, float z1, float x0, float x1, 
     std::vector<std::vector<Vector3>> g;
     for (float z : DecalStations(z0, z1)) {
         std::vector<Vector3> row;
-        for (int k = 0; k <= 6; ++k) {
-            float x = x0 + (x1 - x0) * float(k) / 6;
+        for (int k = 0; k <= 4; ++k) {
+            float x = x0 + (x1 - x0) * float(k) / 4;
             row.push_back({x, TopAt(x, z) + 0.008f, z});
         }
         g.push_back(std::move(row));
