@@ -11,7 +11,8 @@
 namespace nh {
 namespace {
 
-const char* kVehicles[] = {"Saloon", "SportsCar", "Van", "Humvee", "PoliceCar", "GunTruck", "Bike", "Helicopter", "Tank"};
+const char* kVehicles[] = {"Saloon",   "SportsCar", "Van",        "Humvee", "PoliceCar",
+                           "GunTruck", "Bike",      "Helicopter", "Tank"};
 
 void BM_VehicleModel(benchmark::State& state) {
     Engine engine(EngineConfig{1, true});
@@ -24,12 +25,15 @@ void BM_VehicleModel(benchmark::State& state) {
     GameObject* first = Instantiate(*t, {}, Quaternion());
     int triangles = 0, renderers = 0, shown = 0, body = 0;
     for (MeshRenderer* r : first->GetComponentsInChildren<MeshRenderer>(true)) {
-        if (!r->mesh) continue;
+        if (!r->mesh)
+            continue;
         ++renderers;
         triangles += r->mesh->triangleCount();
-        if (r->gameObject()->name == "Body") body = r->mesh->triangleCount();
+        if (r->gameObject()->name == "Body")
+            body = r->mesh->triangleCount();
         // Brake lamps and muzzle flashes start hidden.
-        if (r->isActiveAndEnabled()) ++shown;
+        if (r->isActiveAndEnabled())
+            ++shown;
     }
     for (auto _ : state) {
         GameObject* go = Instantiate(*t, {0, 0, 20}, Quaternion());

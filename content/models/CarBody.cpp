@@ -16,11 +16,14 @@ constexpr float kNone = -std::numeric_limits<float>::infinity();
 
 // The polyline through (z, y) points at z, held flat past its ends.
 float Lin(const std::vector<Vector2>& pts, float z) {
-    if (pts.empty()) return 0;
-    if (z <= pts.front().x) return pts.front().y;
+    if (pts.empty())
+        return 0;
+    if (z <= pts.front().x)
+        return pts.front().y;
     for (size_t i = 1; i < pts.size(); ++i) {
         const Vector2 &a = pts[i - 1], &b = pts[i];
-        if (z <= b.x) return b.x - a.x < 1e-5f ? b.y : a.y + (b.y - a.y) * (z - a.x) / (b.x - a.x);
+        if (z <= b.x)
+            return b.x - a.x < 1e-5f ? b.y : a.y + (b.y - a.y) * (z - a.x) / (b.x - a.x);
     }
     return pts.back().y;
 }
@@ -32,7 +35,8 @@ float Smooth(const std::vector<Vector2>& pts, float z, float r) {
 
 bool InRanges(const std::vector<std::pair<float, float>>& ranges, float z) {
     for (const auto& [a, b] : ranges)
-        if (z > a && z < b) return true;
+        if (z > a && z < b)
+            return true;
     return false;
 }
 
@@ -72,12 +76,15 @@ std::vector<std::vector<Vector3>> GridNormals(const std::vector<std::vector<Vect
             Vector3 across;
             for (size_t reach = 1; reach < cols; ++reach) {
                 across = g[i][std::min(cols - 1, k + reach)] - g[i][k >= reach ? k - reach : 0];
-                if (across.sqrMagnitude() > 1e-6f) break;
+                if (across.sqrMagnitude() > 1e-6f)
+                    break;
             }
             Vector3 c = Vector3::Cross(along, across);
-            if (c.sqrMagnitude() < 1e-12f) c = g[i][k] - inside[i];
+            if (c.sqrMagnitude() < 1e-12f)
+                c = g[i][k] - inside[i];
             c = c.normalized();
-            if (Vector3::Dot(c, g[i][k] - inside[i]) < 0) c = c * -1.0f;
+            if (Vector3::Dot(c, g[i][k] - inside[i]) < 0)
+                c = c * -1.0f;
             n[i][k] = c;
         }
     return n;
@@ -117,9 +124,11 @@ float CarBody::BeltAt(float z) const {
 
 float CarBody::RoofAt(float z) const {
     float belt = BeltAt(z);
-    if (s_.roof.size() < 2 || z < s_.roof.front().x || z > s_.roof.back().x) return belt;
+    if (s_.roof.size() < 2 || z < s_.roof.front().x || z > s_.roof.back().x)
+        return belt;
     const float r = 0.12f;
-    float y = (z - r >= s_.roof.front().x && z + r <= s_.roof.back().x) ? Smooth(s_.roof, z, r) : Lin(s_.roof, z);
+    float y =
+        (z - r >= s_.roof.front().x && z + r <= s_.roof.back().x) ? Smooth(s_.roof, z, r) : Lin(s_.roof, z);
     return std::max(belt, y);
 }
 
@@ -133,7 +142,8 @@ float CarBody::SillAt(float z) const {
     const float r = s_.wheelRadius + s_.archGap;
     for (float wz : s_.wheelZ) {
         float dz = z - wz;
-        if (std::abs(dz) < r) y = std::max(y, s_.wheelY + std::sqrt(r * r - dz * dz));
+        if (std::abs(dz) < r)
+            y = std::max(y, s_.wheelY + std::sqrt(r * r - dz * dz));
     }
     // A low bonnet leaves a thin skin over a tall wheel rather than none.
     return std::min(y, BeltAt(z) - s_.shoulder - 0.03f);
@@ -173,17 +183,23 @@ Color CarBody::BandColor(Band band, float z) const {
     const Color paint = Paint(s_.paint), glass = Glass(s_.glass), trim = Trim(s_.trim);
     switch (band) {
         case Under:
-        case Sill: return trim;
+        case Sill:
+            return trim;
         case Side:
             for (float seam : s_.doorSeams)
-                if (std::abs(z - seam) < 0.011f) return trim;
+                if (std::abs(z - seam) < 0.011f)
+                    return trim;
             return paint;
-        case BeltTrim: return InRanges(s_.sideGlass, z) ? trim : paint;
-        case Window: return InRanges(s_.sideGlass, z) ? glass : paint;
+        case BeltTrim:
+            return InRanges(s_.sideGlass, z) ? trim : paint;
+        case Window:
+            return InRanges(s_.sideGlass, z) ? glass : paint;
         case RoofEdge:
-        case Roof: return InRanges(s_.topGlass, z) ? glass : paint;
+        case Roof:
+            return InRanges(s_.topGlass, z) ? glass : paint;
         case Shoulder:
-        case Rail: return paint;
+        case Rail:
+            return paint;
     }
     return paint;
 }
@@ -222,20 +238,23 @@ std::vector<float> CarBody::Stations() const {
         float f = rearZ_ + len * float(i) / float(n);
         bool near = false;
         for (float k : keys) near = near || std::abs(k - f) < 0.06f;
-        if (!near) z.push_back(f);
+        if (!near)
+            z.push_back(f);
     }
     std::sort(z.begin(), z.end());
     std::vector<float> out;
     for (float v : z)
-        if (out.empty() || v - out.back() > 0.005f) out.push_back(v);
+        if (out.empty() || v - out.back() > 0.005f)
+            out.push_back(v);
     // The ends are kept exact: the caps close them.
-    if (out.back() < frontZ_) out.back() = frontZ_;
+    if (out.back() < frontZ_)
+        out.back() = frontZ_;
     return out;
 }
 
 std::shared_ptr<Mesh> CarBody::Build() const {
-    static constexpr Band kBands[kPoints - 1] = {Under,    Sill,     Sill,   Side,     Side, Side,     Shoulder,
-                                                Shoulder, BeltTrim, Window, Rail, RoofEdge, Roof, Roof};
+    static constexpr Band kBands[kPoints - 1] = {Under,    Sill,     Sill,   Side, Side,     Side, Shoulder,
+                                                 Shoulder, BeltTrim, Window, Rail, RoofEdge, Roof, Roof};
     const std::vector<float> zs = Stations();
     std::vector<Ring> rings;
     for (float z : zs) rings.push_back(Section(z));
@@ -260,7 +279,8 @@ std::shared_ptr<Mesh> CarBody::Build() const {
             for (int k = 0; k < kPoints - 1; ++k) {
                 const size_t a = size_t(k) + 1, b = a + 1;
                 const Vector3 v[4] = {grid[i][a], grid[i][b], grid[i + 1][b], grid[i + 1][a]};
-                if ((v[1] - v[0]).sqrMagnitude() < 1e-8f && (v[2] - v[3]).sqrMagnitude() < 1e-8f) continue;
+                if ((v[1] - v[0]).sqrMagnitude() < 1e-8f && (v[2] - v[3]).sqrMagnitude() < 1e-8f)
+                    continue;
                 const Vector3 n[4] = {normals[i][a], normals[i][b], normals[i + 1][b], normals[i + 1][a]};
                 Quad(*shell, v, n, BandColor(kBands[k], mid));
             }
@@ -281,10 +301,14 @@ std::shared_ptr<Mesh> CarBody::Build() const {
         shell->colors.insert(shell->colors.end(), loop.size() + 1, paint);
         for (size_t k = 0; k < loop.size(); ++k) {
             uint32_t p = centre + 1 + uint32_t(k), q = centre + 1 + uint32_t((k + 1) % loop.size());
-            Vector3 cr = Vector3::Cross(shell->vertices[p] - shell->vertices[centre], shell->vertices[q] - shell->vertices[centre]);
-            if (cr.sqrMagnitude() < 1e-10f) continue;
-            if (Vector3::Dot(cr, n) >= 0) shell->indices.insert(shell->indices.end(), {centre, p, q});
-            else shell->indices.insert(shell->indices.end(), {centre, q, p});
+            Vector3 cr = Vector3::Cross(shell->vertices[p] - shell->vertices[centre],
+                                        shell->vertices[q] - shell->vertices[centre]);
+            if (cr.sqrMagnitude() < 1e-10f)
+                continue;
+            if (Vector3::Dot(cr, n) >= 0)
+                shell->indices.insert(shell->indices.end(), {centre, p, q});
+            else
+                shell->indices.insert(shell->indices.end(), {centre, q, p});
         }
     }
     shell->MarkModified();
@@ -306,7 +330,8 @@ std::shared_ptr<Mesh> CarBody::Build() const {
                 // Where a low bonnet caps the arch, the lip follows the cut under it.
                 float z = wz + c * r, y = std::min(s_.wheelY + s * r, SillAt(z) + 0.002f);
                 float x = SideAt(std::max(y, s_.sill + 0.07f), z);
-                const float rows[3][2] = {{-0.05f, 0.0f}, {0.018f, 0.012f}, {0.006f, 0.065f}};  // (x out, radius out)
+                const float rows[3][2] = {
+                    {-0.05f, 0.0f}, {0.018f, 0.012f}, {0.006f, 0.065f}};  // (x out, radius out)
                 for (const auto& row : rows) {
                     m->vertices.push_back({float(side) * (x + row[0]), y + s * row[1], z + c * row[1]});
                     m->colors.push_back(lip);
@@ -325,16 +350,18 @@ std::shared_ptr<Mesh> CarBody::Build() const {
             Vector3 radial = Vector3{0, centre.y - s_.wheelY, centre.z - wz}.normalized();
             Vector3 ref = Vector3{centre.x > 0 ? 1.0f : -1.0f, 0, 0} - radial;
             Vector3 cr = Vector3::Cross(m->vertices[bb] - m->vertices[a], m->vertices[c] - m->vertices[a]);
-            if (Vector3::Dot(cr, ref) < 0) std::swap(m->indices[i + 1], m->indices[i + 2]);
+            if (Vector3::Dot(cr, ref) < 0)
+                std::swap(m->indices[i + 1], m->indices[i + 2]);
         }
         m->RecalculateNormals();
         m->MarkModified();
         b.Add(m, {});
         float linerTop = s_.wheelY + r;
-        for (float dz : {-r, -r * 0.5f, 0.0f, r * 0.5f, r}) linerTop = std::min(linerTop, SillAt(wz + dz) + 0.01f);
+        for (float dz : {-r, -r * 0.5f, 0.0f, r * 0.5f, r})
+            linerTop = std::min(linerTop, SillAt(wz + dz) + 0.01f);
         linerTop = std::max(linerTop, s_.sill + 0.05f);
-        b.Box({0, (s_.sill + linerTop) * 0.5f, wz}, {s_.trackWidth - s_.wheelWidth - 0.06f, linerTop - s_.sill, r * 1.9f},
-              Trim(s_.trim * 0.6f));
+        b.Box({0, (s_.sill + linerTop) * 0.5f, wz},
+              {s_.trackWidth - s_.wheelWidth - 0.06f, linerTop - s_.sill, r * 1.9f}, Trim(s_.trim * 0.6f));
     }
     return b.Build();
 }
@@ -342,10 +369,12 @@ std::shared_ptr<Mesh> CarBody::Build() const {
 float CarBody::SideAt(float y, float z) const {
     Ring r = Section(z);
     const auto& p = r.p;
-    if (y <= p[1].y) return p[1].x;
+    if (y <= p[1].y)
+        return p[1].x;
     for (int k = 1; k < 8; ++k) {
         const Vector2 &a = p[size_t(k)], &b = p[size_t(k) + 1];
-        if (y >= a.y && y <= b.y) return b.y - a.y < 1e-5f ? std::max(a.x, b.x) : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+        if (y >= a.y && y <= b.y)
+            return b.y - a.y < 1e-5f ? std::max(a.x, b.x) : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
     }
     return p[8].x;
 }
@@ -354,17 +383,20 @@ float CarBody::TopAt(float x, float z) const {
     Ring r = Section(z);
     const auto& p = r.p;
     x = std::abs(x);
-    if (x >= p[8].x) return p[8].y;
+    if (x >= p[8].x)
+        return p[8].y;
     for (int k = 8; k < kPoints - 1; ++k) {
         const Vector2 &a = p[size_t(k)], &b = p[size_t(k) + 1];
-        if (x <= a.x && x >= b.x) return a.x - b.x < 1e-5f ? std::max(a.y, b.y) : b.y + (a.y - b.y) * (x - b.x) / (a.x - b.x);
+        if (x <= a.x && x >= b.x)
+            return a.x - b.x < 1e-5f ? std::max(a.y, b.y) : b.y + (a.y - b.y) * (x - b.x) / (a.x - b.x);
     }
     return p[kPoints - 1].y;
 }
 
 namespace {
 // A strip grid rows x cols of points with outward normals computed from it.
-std::shared_ptr<Mesh> Strip(const std::vector<std::vector<Vector3>>& g, const Vector3& out, const Color& color) {
+std::shared_ptr<Mesh> Strip(const std::vector<std::vector<Vector3>>& g, const Vector3& out,
+                            const Color& color) {
     auto m = std::make_shared<Mesh>();
     const size_t rows = g.size(), cols = rows ? g[0].size() : 0;
     for (const auto& row : g)
@@ -376,8 +408,10 @@ std::shared_ptr<Mesh> Strip(const std::vector<std::vector<Vector3>>& g, const Ve
         for (size_t k = 0; k + 1 < cols; ++k) {
             uint32_t a = uint32_t(i * cols + k), b = a + 1, c = uint32_t((i + 1) * cols + k + 1), d = c - 1;
             Vector3 cr = Vector3::Cross(m->vertices[b] - m->vertices[a], m->vertices[c] - m->vertices[a]);
-            if (Vector3::Dot(cr, out) >= 0) m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
-            else m->indices.insert(m->indices.end(), {a, c, b, a, d, c});
+            if (Vector3::Dot(cr, out) >= 0)
+                m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
+            else
+                m->indices.insert(m->indices.end(), {a, c, b, a, d, c});
         }
     m->RecalculateNormals();
     m->MarkModified();
@@ -390,11 +424,13 @@ std::vector<float> CarBody::DecalStations(float z0, float z1) const {
     // under the shell's facets.
     std::vector<float> z{z0, z1};
     for (float v : Stations())
-        if (v > z0 && v < z1) z.push_back(v);
+        if (v > z0 && v < z1)
+            z.push_back(v);
     std::sort(z.begin(), z.end());
     std::vector<float> out;
     for (float v : z)
-        if (out.empty() || v - out.back() > 0.004f) out.push_back(v);
+        if (out.empty() || v - out.back() > 0.004f)
+            out.push_back(v);
     return out;
 }
 

@@ -23,14 +23,14 @@ struct CarBodyShape {
     // (z, y) from the tail to the nose: the roof over the glass (rear window, roof, windscreen).
     // Where it is lower than `belt` or off its ends, the body has no glasshouse.
     std::vector<Vector2> roof;
-    float sill = 0.3f;        // bottom of the body
-    float width = 1.8f;       // at the widest
-    float tumblehome = 0.16f; // the roof's edge is this much nearer the middle than the waist, each side
-    float shoulder = 0.08f;   // radius of the edge where the sides meet the deck and the glass
-    float cornerPlan = 0.35f; // radius of the four corners seen from above
-    float endRound = 0.18f;   // the nose and tail roll under and over within this length
-    float bulge = 0.03f;      // how far the sides swell out between sill and waist
-    float crown = 0.03f;      // how far bonnet, boot and roof rise toward the middle
+    float sill = 0.3f;         // bottom of the body
+    float width = 1.8f;        // at the widest
+    float tumblehome = 0.16f;  // the roof's edge is this much nearer the middle than the waist, each side
+    float shoulder = 0.08f;    // radius of the edge where the sides meet the deck and the glass
+    float cornerPlan = 0.35f;  // radius of the four corners seen from above
+    float endRound = 0.18f;    // the nose and tail roll under and over within this length
+    float bulge = 0.03f;       // how far the sides swell out between sill and waist
+    float crown = 0.03f;       // how far bonnet, boot and roof rise toward the middle
     // Wheel centres along z, their height and radius; the arches clear them by `archGap`.
     std::vector<float> wheelZ;
     float wheelY = 0.34f, wheelRadius = 0.34f, archGap = 0.07f;

@@ -26,7 +26,8 @@ CarBodyShape Saloon() {
 }
 
 Vector3 FaceNormal(const Mesh& m, size_t i) {
-    const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+    const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                  &c = m.vertices[m.indices[i + 2]];
     return Vector3::Cross(b - a, c - a);
 }
 
@@ -34,18 +35,23 @@ Vector3 FaceNormal(const Mesh& m, size_t i) {
 std::optional<float> Hit(const Mesh& m, const Vector3& o, const Vector3& d) {
     std::optional<float> best;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                      &c = m.vertices[m.indices[i + 2]];
         Vector3 e1 = b - a, e2 = c - a, p = Vector3::Cross(d, e2);
         float det = Vector3::Dot(e1, p);
-        if (std::abs(det) < 1e-9f) continue;
+        if (std::abs(det) < 1e-9f)
+            continue;
         Vector3 t = o - a;
         float u = Vector3::Dot(t, p) / det;
-        if (u < 0 || u > 1) continue;
+        if (u < 0 || u > 1)
+            continue;
         Vector3 q = Vector3::Cross(t, e1);
         float v = Vector3::Dot(d, q) / det;
-        if (v < 0 || u + v > 1) continue;
+        if (v < 0 || u + v > 1)
+            continue;
         float dist = Vector3::Dot(e2, q) / det;
-        if (!best || std::abs(dist) < std::abs(*best)) best = dist;
+        if (!best || std::abs(dist) < std::abs(*best))
+            best = dist;
     }
     return best;
 }
@@ -59,7 +65,8 @@ TEST(CarBody, EveryFaceWindsTheWayItsNormalsPointAndTheShellFacesOut) {
     int disagree = 0, sides = 0, tops = 0;
     for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
         Vector3 f = FaceNormal(*m, i);
-        if (f.sqrMagnitude() < 1e-12f) continue;
+        if (f.sqrMagnitude() < 1e-12f)
+            continue;
         Vector3 n = m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] + m->normals[m->indices[i + 2]];
         disagree += Vector3::Dot(f, n) <= 0 ? 1 : 0;
     }
@@ -67,9 +74,11 @@ TEST(CarBody, EveryFaceWindsTheWayItsNormalsPointAndTheShellFacesOut) {
     for (size_t v = 0; v < m->vertices.size(); ++v) {
         const Vector3 &p = m->vertices[v], &n = m->normals[v];
         // Away from the ends, where the corners turn the surface to face fore and aft.
-        if (p.z < body.rearZ() + 0.4f || p.z > body.frontZ() - 0.4f) continue;
+        if (p.z < body.rearZ() + 0.4f || p.z > body.frontZ() - 0.4f)
+            continue;
         const float belt = body.BeltAt(p.z);
-        if (std::abs(p.x) > body.HalfWidthAt(p.z) - 0.01f && p.y > body.SillAt(p.z) + 0.1f && p.y < belt - 0.12f) {
+        if (std::abs(p.x) > body.HalfWidthAt(p.z) - 0.01f && p.y > body.SillAt(p.z) + 0.1f &&
+            p.y < belt - 0.12f) {
             ++sides;
             EXPECT_GT(n.x * (p.x > 0 ? 1 : -1), 0.5f) << "side at " << p.x << ", " << p.y << ", " << p.z;
         }
@@ -91,13 +100,16 @@ TEST(CarBody, GlassIsOnlyInTheWindowsAboveTheWaist) {
     int side = 0, top = 0, bad = 0;
     auto in = [](const std::vector<std::pair<float, float>>& r, float z) {
         for (auto [a, b] : r)
-            if (z >= a - 1e-3f && z <= b + 1e-3f) return true;
+            if (z >= a - 1e-3f && z <= b + 1e-3f)
+                return true;
         return false;
     };
     for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
         const uint32_t a = m->indices[i];
-        if (std::abs(m->colors[a].a - CarBody::kGlassAlpha) > 0.05f) continue;
-        Vector3 c = (m->vertices[a] + m->vertices[m->indices[i + 1]] + m->vertices[m->indices[i + 2]]) * (1.0f / 3);
+        if (std::abs(m->colors[a].a - CarBody::kGlassAlpha) > 0.05f)
+            continue;
+        Vector3 c =
+            (m->vertices[a] + m->vertices[m->indices[i + 1]] + m->vertices[m->indices[i + 2]]) * (1.0f / 3);
         // Side windows look sideways; the windscreen and rear window up and along.
         bool isSide = std::abs(m->normals[a].x) > 0.7f;
         bool ok = c.y > body.BeltAt(c.z) && in(isSide ? s.sideGlass : s.topGlass, c.z);
@@ -117,13 +129,23 @@ TEST(CarBody, DecalsStayOutsideTheShellWhereItCurvesMost) {
     struct Case {
         const char* name;
         std::shared_ptr<Mesh> decal;
-        Vector3 along;  // the way out of the shell through the decal
+        Vector3 along;         // the way out of the shell through the decal
         float z0, z1, lo, hi;  // the decal's z range and its span across (x for the top, y for the side)
     } cases[] = {
-        {"bonnet to the nose", body.TopDecal(1.2f, body.frontZ() - 0.02f, -0.6f, 0.6f, CarBody::Paint(Color::white())),
-         {0, 1, 0}, 1.2f, body.frontZ() - 0.02f, -0.6f, 0.6f},
-        {"side over the swell", body.SideDecal(1, -0.9f, 0.9f, 0.42f, 0.86f, CarBody::Paint(Color::white())),
-         {1, 0, 0}, -0.9f, 0.9f, 0.42f, 0.86f},
+        {"bonnet to the nose",
+         body.TopDecal(1.2f, body.frontZ() - 0.02f, -0.6f, 0.6f, CarBody::Paint(Color::white())),
+         {0, 1, 0},
+         1.2f,
+         body.frontZ() - 0.02f,
+         -0.6f,
+         0.6f},
+        {"side over the swell",
+         body.SideDecal(1, -0.9f, 0.9f, 0.42f, 0.86f, CarBody::Paint(Color::white())),
+         {1, 0, 0},
+         -0.9f,
+         0.9f,
+         0.42f,
+         0.86f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,11 +153,15 @@ TEST(CarBody, DecalsStayOutsideTheShellWhereItCurvesMost) {
         const bool top = c.along.y > 0;
         for (const Vector3& p : shell->vertices) {
             float across = top ? p.x : p.y;
-            if (p.z <= c.z0 + 0.01f || p.z >= c.z1 - 0.01f || across <= c.lo + 0.01f || across >= c.hi - 0.01f) continue;
-            if (!top && p.x < 0) continue;
+            if (p.z <= c.z0 + 0.01f || p.z >= c.z1 - 0.01f || across <= c.lo + 0.01f ||
+                across >= c.hi - 0.01f)
+                continue;
+            if (!top && p.x < 0)
+                continue;
             // The decal's own facet over this vertex of the shell.
             auto d = Hit(*c.decal, p, c.along);
-            if (!d) continue;
+            if (!d)
+                continue;
             ++checked;
             under += *d > 0.001f ? 0 : 1;
         }

@@ -22,17 +22,32 @@ namespace fs = std::filesystem;
 std::vector<unsigned char> LoadRgba(const fs::path& p, int& w, int& h) {
     int n = 0;
     unsigned char* px = stbi_load(p.c_str(), &w, &h, &n, 4);
-    if (!px) return {};
+    if (!px)
+        return {};
     std::vector<unsigned char> out(px, px + size_t(w) * size_t(h) * 4);
     stbi_image_free(px);
     return out;
 }
 
 bool Shoot(const std::string& scene, const fs::path& out, const fs::path& save) {
-    std::vector<std::string> args = {"neonharbor", "--headless", "--frames", "30", "--scene", scene,
-                                     "--width", "480", "--height", "270", "--quality", "high",
-                                     "--dynamic-resolution", "off", "--save-dir", save.string(),
-                                     "--screenshot", out.string()};
+    std::vector<std::string> args = {"neonharbor",
+                                     "--headless",
+                                     "--frames",
+                                     "30",
+                                     "--scene",
+                                     scene,
+                                     "--width",
+                                     "480",
+                                     "--height",
+                                     "270",
+                                     "--quality",
+                                     "high",
+                                     "--dynamic-resolution",
+                                     "off",
+                                     "--save-dir",
+                                     save.string(),
+                                     "--screenshot",
+                                     out.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     const int rc = RunApp(int(argv.size()), argv.data(), RegisteredScenes());

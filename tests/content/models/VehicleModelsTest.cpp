@@ -23,8 +23,9 @@ bool IsPiece(GameObject* car, MeshRenderer* r) {
     return parent == car->transform() || (parent && parent->gameObject()->name == "Body");
 }
 
-const Template* const kCars[] = {&ModelLibrary::Saloon(), &ModelLibrary::SportsCar(), &ModelLibrary::Van(),
-                                 &ModelLibrary::Humvee(), &ModelLibrary::PoliceCar(), &ModelLibrary::GunTruck()};
+const Template* const kCars[] = {&ModelLibrary::Saloon(),    &ModelLibrary::SportsCar(),
+                                 &ModelLibrary::Van(),       &ModelLibrary::Humvee(),
+                                 &ModelLibrary::PoliceCar(), &ModelLibrary::GunTruck()};
 
 // The arches are cut from the body's own lines, the wheels placed from the tuning: a change to
 // either must not leave paint inside a tyre.
@@ -43,7 +44,8 @@ TEST_F(VehicleModelsTest, NoCarBodyReachesIntoItsWheels) {
             Vector3 c = car->transform()->InverseTransformPoint(w->position());
             for (const Vector3& v : mesh.vertices) {
                 // The tyre's tread and sidewalls: 0.24 m wide, with a little room to spare.
-                if (std::abs(v.x - c.x) > 0.14f) continue;
+                if (std::abs(v.x - c.x) > 0.14f)
+                    continue;
                 float r = std::hypot(v.y - c.y, v.z - c.z);
                 inside += r < radius + 0.02f ? 1 : 0;
             }
@@ -64,12 +66,17 @@ TEST_F(VehicleModelsTest, EachCarDrawsItsBodyAndItsLampsInTwoCalls) {
         const MeshRenderer* lamps = nullptr;
         for (MeshRenderer* r : car->GetComponentsInChildren<MeshRenderer>(true)) {
             const std::string& n = r->gameObject()->name;
-            if (n == "Body") body = r;
-            else if (n == "Lamps") lamps = r;
-            else if (n == "BrakeLamps" || n == "Beam") EXPECT_FALSE(r->isActiveAndEnabled()) << n;
-            else if (n.rfind("Wheel", 0) == 0 && n.find("Model") != std::string::npos) continue;
+            if (n == "Body")
+                body = r;
+            else if (n == "Lamps")
+                lamps = r;
+            else if (n == "BrakeLamps" || n == "Beam")
+                EXPECT_FALSE(r->isActiveAndEnabled()) << n;
+            else if (n.rfind("Wheel", 0) == 0 && n.find("Model") != std::string::npos)
+                continue;
             // Parts of their own that move or flash: the police light bar, the truck's gun.
-            else if (n != "LightBar" && n != "Gun" && r->isActiveAndEnabled() && IsPiece(car, r)) ++other;
+            else if (n != "LightBar" && n != "Gun" && r->isActiveAndEnabled() && IsPiece(car, r))
+                ++other;
         }
         ASSERT_NE(body, nullptr);
         ASSERT_NE(lamps, nullptr);
