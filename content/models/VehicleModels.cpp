@@ -1,6 +1,7 @@
 #include "content/models/VehicleModels.hpp"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/models/CarBody.hpp"
 #include "content/models/HumanFigure.hpp"
 #include "content/models/HeadlightBeam.hpp"
 #include "content/models/ModelKit.hpp"
@@ -47,6 +49,8 @@ const Color kGlass = Color::FromBytes(28, 40, 58);
 const Color kHeadLamp = Color::FromBytes(255, 250, 225);
 const Color kTailLamp = Color::FromBytes(235, 30, 30);
 const Color kIndicator = Color::FromBytes(255, 150, 20);
+// Matte rubber and plastic on a car body (the paint shader reads it from the vertex alpha).
+const Color kTrim = CarBody::Trim(kDark);
 
 // Tyre, rim and spokes about the x axis.
 std::shared_ptr<Mesh> WheelMesh(float radius, float width, const Color& rim) {
@@ -63,111 +67,171 @@ std::shared_ptr<Mesh> WheelMesh(float radius, float width, const Color& rim) {
     return cache[key] = b.Build();
 }
 
-// Height on the line p-q at y (p, q are (z, y)).
-float ZAt(Vector2 p, Vector2 q, float y) {
-    if (std::abs(q.y - p.y) < 1e-4f) return p.x;
-    return p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
-}
-
-// A cabin as a trapezoid in the side profile: (z, y) of rear base, rear top, front top, front base.
+// The glasshouse in the side profile: (z, y) of rear base, rear top, front top, front base.
 struct Cabin {
     Vector2 rearBase, rearTop, frontTop, frontBase;
 };
 
-// A pane lying on the slope p-q, pushed out a little so it shows over the painted body.
-void Screen(ShapeBuilder& b, Vector2 p, Vector2 q, float width, const Color& glass, float inset = 0.07f) {
-    Vector2 d = q - p;
-    float len = d.magnitude();
-    if (len < 2 * inset) return;
-    Vector2 u = d * (1.0f / len);
-    Vector2 a = p + u * inset, c = q - u * inset;
-    // Outward is to the left of the cabin outline walked rear to front over the top.
-    Vector2 n{-u.y, u.x};
-    Vector2 o = n * 0.012f;
-    b.Profile({a, c, c + o, a + o}, width, glass);
-}
-
-void SideWindows(ShapeBuilder& b, const Cabin& c, float width, const Color& glass, int panes, float margin = 0.06f) {
-    float y0 = c.rearBase.y + margin, y1 = c.rearTop.y - margin;
-    float r0 = ZAt(c.rearBase, c.rearTop, y0) + margin, r1 = ZAt(c.rearBase, c.rearTop, y1) + margin;
-    float f0 = ZAt(c.frontBase, c.frontTop, y0) - margin, f1 = ZAt(c.frontBase, c.frontTop, y1) - margin;
-    if (panes <= 1) {
-        b.Profile({{r0, y0}, {r1, y1}, {f1, y1}, {f0, y0}}, width + 0.02f, glass);
-        return;
-    }
-    float split = (std::max(r0, r1) + std::min(f0, f1)) * 0.5f;
-    b.Profile({{r0, y0}, {r1, y1}, {split - 0.05f, y1}, {split - 0.05f, y0}}, width + 0.02f, glass);
-    b.Profile({{split + 0.05f, y0}, {split + 0.05f, y1}, {f1, y1}, {f0, y0}}, width + 0.02f, glass);
-}
-
-// Lower body outline rear-to-front over the top, then back along the bottom around the wheel arches.
-std::vector<Vector2> BodyOutline(const std::vector<Vector2>& top, float bottom, float wheelBase, float radius) {
-    std::vector<Vector2> out;
-    // Repeated corners break the triangulation of the sides, so each point goes in once.
-    auto add = [&](Vector2 p) {
-        if (out.empty() || (out.back() - p).magnitude() > 1e-3f) out.push_back(p);
-    };
-    for (const Vector2& p : top) add(p);
-    float front = top.back().x, rear = top.front().x;
-    add({front, bottom});
-    float arch = radius + 0.07f;
-    for (float zc : {wheelBase * 0.5f, -wheelBase * 0.5f}) {
-        for (int i = 0; i <= 8; ++i) {
-            float a = Mathf::PI * i / 8;
-            add({zc + std::cos(a) * arch, radius + std::sin(a) * arch});
-        }
-    }
-    add({rear, bottom});
-    if (out.size() > 1 && (out.back() - out.front()).magnitude() < 1e-3f) out.pop_back();
-    return out;
-}
-
 struct CarStyle {
     std::vector<Vector2> top;  // (z, y) from the rear bottom corner over the top to the front bottom corner
     Cabin cabin;
-    float cabinInset = 0.08f;  // the cabin is this much narrower on each side
     int sidePanes = 2;
     float lampY = 0.7f;
     float tailY = 0.75f;
     Color paint;
+    // The shell's rounding (see CarBodyShape).
+    float tumblehome = 0.14f, shoulder = 0.08f, cornerPlan = 0.36f, bulge = 0.03f, crown = 0.03f, endRound = 0.18f;
+    bool trimArches = false;
+    float archGap = 0.07f;  // between tyre and arch
+    // Left empty, these follow from the cabin.
+    std::vector<Vector2> roof;
+    std::vector<std::pair<float, float>> sideGlass, topGlass;
+    std::vector<float> doorSeams;
+    // Bumpers in the paint instead of black.
+    bool paintedBumpers = false;
 };
 
-// Body, cabin, glass, lamps and trim of a car; returns the painted mesh and the lamps mesh.
-std::pair<std::shared_ptr<Mesh>, std::shared_ptr<Mesh>> CarMeshes(const CarTuning& t, const CarStyle& s) {
-    const float w = t.bodySize.x, hz = t.bodySize.z * 0.5f, r = t.wheelRadius;
-    const float bottom = r * 0.9f;
-    ShapeBuilder b;
-    b.Profile(BodyOutline(s.top, bottom, t.wheelBase, r), w, s.paint);
+// The lofted shell of a car with this tuning's wheels and this style's lines.
+CarBody Shell(const CarTuning& t, const CarStyle& s) {
+    CarBodyShape b;
+    // The style's outline runs down the nose and the tail; the shell wants the line over the top.
+    b.belt.assign(s.top.begin() + 1, s.top.end() - 1);
     const Cabin& c = s.cabin;
-    float cw = w - 2 * s.cabinInset;
-    b.Profile({c.rearBase, c.rearTop, c.frontTop, c.frontBase}, cw, s.paint);
-    Screen(b, c.frontTop, c.frontBase, cw - 0.1f, kGlass);
-    Screen(b, c.rearBase, c.rearTop, cw - 0.1f, kGlass);
-    SideWindows(b, c, cw, kGlass, s.sidePanes);
-    // Underbody hides the hollow between the arches.
-    b.Box({0, bottom + 0.06f, 0}, {w - 0.16f, 0.12f, t.bodySize.z - 0.5f}, kDark);
-    // Bumpers, grille, trim strip, mirrors.
-    float frontZ = s.top.back().x, rearZ = s.top.front().x;
-    b.Box({0, bottom + 0.1f, frontZ + 0.04f}, {w + 0.04f, 0.2f, 0.14f}, kDark);
-    b.Box({0, bottom + 0.1f, rearZ - 0.04f}, {w + 0.04f, 0.2f, 0.14f}, kDark);
-    b.Box({0, s.lampY - 0.02f, frontZ + 0.01f}, {w * 0.4f, 0.14f, 0.04f}, kDark);
-    b.Box({0, s.lampY - 0.02f, frontZ + 0.025f}, {w * 0.36f, 0.02f, 0.02f}, kChrome);
-    b.Box({0, bottom + 0.32f, 0}, {w + 0.015f, 0.05f, t.bodySize.z * 0.62f}, kDark);
-    for (int side = -1; side <= 1; side += 2)
-        b.Box({side * (w * 0.5f + 0.06f), c.frontBase.y + 0.1f, c.frontBase.x - 0.1f}, {0.1f, 0.09f, 0.14f}, s.paint * 0.8f);
-    // Number plates.
-    b.Box({0, bottom + 0.22f, frontZ + 0.115f}, {0.42f, 0.11f, 0.01f}, Color::FromBytes(236, 236, 226));
-    b.Box({0, bottom + 0.22f, rearZ - 0.115f}, {0.42f, 0.11f, 0.01f}, Color::FromBytes(236, 236, 226));
-    (void)hz;
-
-    ShapeBuilder lamps;
-    for (int side = -1; side <= 1; side += 2) {
-        float x = side * (w * 0.5f - 0.22f);
-        lamps.Box({x, s.lampY, frontZ + 0.015f}, {0.3f, 0.11f, 0.03f}, kHeadLamp);
-        lamps.Box({side * (w * 0.5f - 0.05f), s.lampY, frontZ + 0.005f}, {0.06f, 0.08f, 0.03f}, kIndicator);
-        lamps.Box({x, s.tailY, rearZ - 0.015f}, {0.32f, 0.1f, 0.03f}, kTailLamp);
+    b.roof = s.roof.empty() ? std::vector<Vector2>{c.rearBase, c.rearTop, c.frontTop, c.frontBase} : s.roof;
+    b.sill = t.wheelRadius * 0.9f;
+    b.width = t.bodySize.x;
+    b.tumblehome = s.tumblehome;
+    b.shoulder = s.shoulder;
+    b.cornerPlan = s.cornerPlan;
+    b.bulge = s.bulge;
+    b.crown = s.crown;
+    b.endRound = s.endRound;
+    b.wheelZ = {t.wheelBase * 0.5f, -t.wheelBase * 0.5f};
+    b.wheelY = b.wheelRadius = t.wheelRadius;
+    b.trackWidth = t.trackWidth;
+    b.trimArches = s.trimArches;
+    b.archGap = s.archGap;
+    b.paint = s.paint;
+    b.glass = kGlass;
+    b.trim = kDark;
+    const float rearMid = (c.rearBase.x + c.rearTop.x) * 0.5f, frontMid = (c.frontTop.x + c.frontBase.x) * 0.5f;
+    const float g0 = rearMid + 0.1f, g1 = frontMid - 0.02f, split = (g0 + g1) * 0.5f;
+    b.sideGlass = s.sideGlass;
+    if (b.sideGlass.empty()) {
+        if (s.sidePanes > 1) b.sideGlass = {{g0, split - 0.05f}, {split + 0.05f, g1}};
+        else b.sideGlass = {{g0, g1}};
     }
-    return {b.Build(), lamps.Build()};
+    b.topGlass = s.topGlass;
+    if (b.topGlass.empty()) b.topGlass = {{c.rearBase.x + 0.08f, c.rearTop.x - 0.03f}, {c.frontTop.x + 0.03f, c.frontBase.x - 0.08f}};
+    b.doorSeams = s.doorSeams;
+    if (b.doorSeams.empty()) {
+        b.doorSeams = {c.frontBase.x - 0.02f, g0 - 0.02f};
+        if (s.sidePanes > 1) b.doorSeams.push_back(split);
+    }
+    return CarBody(b);
+}
+
+// Bumpers, grille, mirrors and plates on the shell.
+void Fittings(ShapeBuilder& b, const CarBody& body, const CarTuning& t, const CarStyle& s) {
+    const float w = t.bodySize.x, sill = t.wheelRadius * 0.9f;
+    const Color bumper = s.paintedBumpers ? CarBody::Paint(s.paint * 0.94f) : kTrim;
+    for (int front = 0; front < 2; ++front) {
+        const float z = body.EndAt(0, front) + (front ? -0.045f : 0.045f);
+        const float len = w - 2 * s.cornerPlan * 0.7f;
+        b.Capsule({0, sill + 0.13f, z}, 0.075f, len, bumper, {0, 0, 90}, 8);
+        // The plate stands on the bumper, ahead of the grille.
+        b.Box({0, sill + 0.2f, body.EndAt(0, front) + (front ? 0.03f : -0.03f)}, {0.44f, 0.11f, 0.012f},
+              CarBody::Trim(Color::FromBytes(236, 236, 226)));
+    }
+    // Grille between the head lamps, with a bright bar.
+    const float nose = body.EndAt(0, true), grilleY = std::min(s.lampY - 0.02f, body.BeltAt(nose) - 0.07f);
+    b.Box({0, grilleY, nose + 0.004f}, {w * 0.36f, 0.09f, 0.03f}, kTrim);
+    b.Box({0, grilleY + 0.035f, nose + 0.012f}, {w * 0.34f, 0.016f, 0.02f}, CarBody::Paint(kChrome));
+    // Mirrors on short stalks at the foot of the windscreen pillars.
+    const float mz = s.cabin.frontBase.x - 0.12f, my = body.BeltAt(mz) + 0.09f;
+    for (int side = -1; side <= 1; side += 2) {
+        const float x = body.HalfWidthAt(mz);
+        b.Box({side * (x + 0.03f), my - 0.03f, mz}, {0.08f, 0.03f, 0.05f}, kTrim);
+        b.Sphere({side * (x + 0.1f), my, mz}, 0.5f, CarBody::Paint(s.paint), {0.11f, 0.09f, 0.15f}, {0, side * 10.0f, 0}, 8);
+        // Door handles, one a door.
+        std::vector<float> handles{s.cabin.frontBase.x - 0.3f};
+        if (s.sidePanes > 1) handles.push_back((s.cabin.frontBase.x + s.cabin.rearBase.x) * 0.5f - 0.2f);
+        for (float hz : handles) {
+            const float hy = body.BeltAt(hz) - 0.12f;
+            b.Box({side * (body.SideAt(hy, hz) + 0.004f), hy, hz}, {0.02f, 0.03f, 0.14f}, kTrim);
+        }
+    }
+}
+
+// Lenses on the nose and tail: lit glass by day that glows by night, their glow picked by uv from
+// the lamps' night map (white head lamps, red tail lamps, amber indicators).
+std::shared_ptr<Mesh> LampMesh(const CarBody& body, const CarTuning& t, const CarStyle& s, bool brake) {
+    const float w = t.bodySize.x;
+    ShapeBuilder head, tail, amber;
+    for (int side = -1; side <= 1; side += 2) {
+        const float hx = side * (w * 0.5f - 0.25f);
+        const float grow = brake ? 1.08f : 1.0f;
+        if (!brake) {
+            head.Sphere({hx, s.lampY, body.EndAt(hx, true) - 0.03f}, 0.5f, kHeadLamp, {0.36f, 0.11f, 0.09f}, {}, 8);
+            const float ix = side * (w * 0.5f - 0.08f);
+            amber.Sphere({ix, s.lampY, body.EndAt(ix, true) - 0.025f}, 0.5f, kIndicator, {0.08f, 0.06f, 0.07f}, {}, 6);
+        }
+        tail.Sphere({hx, s.tailY, body.EndAt(hx, false) + 0.03f}, 0.5f, kTailLamp,
+                    Vector3{0.38f, 0.1f, 0.09f} * grow, {}, 8);
+    }
+    ShapeBuilder all;
+    float u = 0.125f;
+    for (ShapeBuilder* part : {&head, &tail, &amber}) {
+        if (!part->empty()) {
+            auto m = part->Build();
+            m->uv.assign(m->vertices.size(), {u, 0.5f});
+            m->MarkModified();
+            all.Add(m, {});
+        }
+        u += 0.25f;
+    }
+    return all.Build();
+}
+
+std::shared_ptr<Material> LampMaterial() {
+    static const std::shared_ptr<Texture> night = [] {
+        const uint8_t px[] = {255, 246, 220, 255, 255, 18, 10, 255, 255, 120, 10, 255, 0, 0, 0, 255};
+        auto tex = Texture::FromPixels(4, 1, px);
+        tex->filterMode = FilterMode::Point;
+        tex->wrapMode = TextureWrapMode::Clamp;
+        return tex;
+    }();
+    auto m = Material::Create(Color::white());
+    m->surface = SurfaceKind::Glass;
+    m->smoothness = 0.9f;
+    m->nightEmission = Color::white();
+    m->emissionMap = night;
+    return m;
+}
+
+using Extras = std::function<void(ShapeBuilder&, const CarBody&)>;
+
+struct CarMeshSet {
+    std::shared_ptr<Mesh> body, lamps, brakes;
+};
+
+// The shell with its fittings and the model's own extras in one mesh, and the lamps.
+CarMeshSet CarMeshes(const CarTuning& t, const CarStyle& s, const Extras& extras) {
+    CarBody shell = Shell(t, s);
+    ShapeBuilder b;
+    b.Add(shell.Build(), {});
+    Fittings(b, shell, t, s);
+    if (extras) extras(b, shell);
+    return {b.Build(), LampMesh(shell, t, s, false), LampMesh(shell, t, s, true)};
+}
+
+// Painted metal under a clear coat, tinted glass and matte trim in one draw, told apart by the
+// vertex alpha.
+void PaintWithGlass(GameObject& go, float smoothness) {
+    if (auto* mr = go.GetComponent<MeshRenderer>(); mr && !mr->materials.empty() && mr->materials[0]) {
+        mr->materials[0]->surface = SurfaceKind::Paint;
+        mr->materials[0]->smoothness = smoothness;
+    }
 }
 
 VehicleParts* Parts(GameObject& root) {
@@ -222,20 +286,22 @@ CarController* RigCar(GameObject& root, const CarTuning& tuning, const Color& ri
     return car;
 }
 
-void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s) {
+void CarModel(GameObject& root, const CarTuning& t, const CarStyle& s, const Extras& extras = {}) {
     // Each model's body is the same every time: built once, not on every spawn of the traffic.
-    static std::map<std::tuple<std::string, float, float, float>, std::pair<std::shared_ptr<Mesh>, std::shared_ptr<Mesh>>> made;
+    static std::map<std::tuple<std::string, float, float, float>, CarMeshSet> made;
     auto key = std::make_tuple(t.name, s.paint.r, s.paint.g, s.paint.b);
     auto it = made.find(key);
-    if (it == made.end()) it = made.emplace(key, CarMeshes(t, s)).first;
-    auto [body, lamps] = it->second;
-    GameObject* bodyObj = ModelKit::MeshChild(root, "Body", body);
-    // Painted metal under a clear coat: a sharp highlight and the sky in the panels.
-    if (auto* mr = bodyObj->GetComponent<MeshRenderer>(); mr && !mr->materials.empty() && mr->materials[0]) {
-        mr->materials[0]->surface = SurfaceKind::Paint;
-        mr->materials[0]->smoothness = 0.8f;
-    }
-    ModelKit::MeshChild(*bodyObj, "Lamps", lamps, ModelKit::Glow(Color::white()));
+    if (it == made.end()) it = made.emplace(key, CarMeshes(t, s, extras)).first;
+    const CarMeshSet& meshes = it->second;
+    GameObject* bodyObj = ModelKit::MeshChild(root, "Body", meshes.body);
+    PaintWithGlass(*bodyObj, 0.8f);
+    ModelKit::MeshChild(*bodyObj, "Lamps", meshes.lamps, LampMaterial())->GetComponent<MeshRenderer>()->castShadows = false;
+    // The tail lamps lit up, shown by the car's parts while it brakes.
+    auto brake = ModelKit::Glow(Color::white());
+    brake->emission = Color{0.9f, 0.05f, 0.02f, 1};
+    auto* brakes = ModelKit::MeshChild(*bodyObj, "BrakeLamps", meshes.brakes, brake)->GetComponent<MeshRenderer>();
+    brakes->castShadows = false;
+    brakes->SetEnabled(false);
     // Beams from the head lamps, tipped at the road; switched by the car's parts.
     auto* parts = Parts(root);
     const float w = t.bodySize.x, frontZ = s.top.back().x;
@@ -261,9 +327,9 @@ CarStyle SaloonStyle(const CarTuning& t, const Color& paint) {
              {hz, 0.74f}};
     // The outline ends at the front bottom corner.
     s.top.push_back({hz, b});
-    s.cabin = {{-hz + 0.9f, 0.93f}, {-hz + 1.55f, 1.42f}, {hz - 1.95f, 1.43f}, {hz - 1.28f, 0.93f}};
+    s.cabin = {{-hz + 0.9f, 0.95f}, {-hz + 1.55f, 1.42f}, {hz - 1.95f, 1.43f}, {hz - 1.28f, 0.95f}};
     s.lampY = 0.7f;
-    s.tailY = 0.82f;
+    s.tailY = 0.8f;
     s.paint = paint;
     return s;
 }
@@ -283,22 +349,31 @@ void VehicleModels::BuildSportsCar(GameObject& root) {
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
     s.paint = Color::FromBytes(214, 28, 44);
-    s.top = {{-hz, b}, {-hz, 0.76f}, {-hz + 0.3f, 0.84f}, {-hz + 0.9f, 0.86f}, {hz - 1.25f, 0.8f}, {hz - 0.3f, 0.6f},
-             {hz, 0.5f}, {hz, b}};
-    s.cabin = {{-hz + 0.8f, 0.84f}, {-hz + 1.75f, 1.17f}, {hz - 2.1f, 1.18f}, {hz - 1.25f, 0.8f}};
+    // The bonnet swells over the front wheels and drops to a low nose.
+    s.top = {{-hz, b}, {-hz, 0.76f}, {-hz + 0.3f, 0.84f}, {-hz + 0.9f, 0.86f}, {hz - 1.25f, 0.84f}, {hz - 0.55f, 0.8f},
+             {hz - 0.15f, 0.62f}, {hz, 0.52f}, {hz, b}};
+    s.cabin = {{-hz + 0.8f, 0.86f}, {-hz + 1.75f, 1.17f}, {hz - 2.1f, 1.18f}, {hz - 1.25f, 0.84f}};
     s.sidePanes = 1;
-    s.lampY = 0.55f;
-    s.tailY = 0.72f;
-    CarModel(root, t, s);
-    // Rear wing and side intakes.
-    ShapeBuilder extra;
-    extra.Box({0, 0.98f, -hz + 0.25f}, {t.bodySize.x - 0.2f, 0.04f, 0.32f}, kDark);
-    for (int side = -1; side <= 1; side += 2) {
-        extra.Box({side * 0.7f, 0.9f, -hz + 0.28f}, {0.05f, 0.14f, 0.12f}, kDark);
-        extra.Box({side * (t.bodySize.x * 0.5f + 0.004f), 0.55f, -0.6f}, {0.01f, 0.14f, 0.6f}, kDark);
-    }
-    extra.Box({0, 0.87f, 0.2f}, {0.3f, 0.02f, 2.0f}, Color::FromBytes(245, 245, 245));  // racing stripe
-    ModelKit::MeshChild(root, "Trim", extra.Build());
+    s.lampY = 0.52f;
+    s.tailY = 0.7f;
+    s.tumblehome = 0.22f;
+    s.shoulder = 0.07f;
+    s.archGap = 0.04f;
+    s.cornerPlan = 0.45f;
+    s.bulge = 0.05f;
+    s.endRound = 0.22f;
+    s.paintedBumpers = true;
+    CarModel(root, t, s, [&t, hz](ShapeBuilder& e, const CarBody& body) {
+        // Rear wing on two posts, side intakes and a racing stripe over the bonnet, roof and boot.
+        const Color dark = CarBody::Trim(kDark);
+        e.Box({0, 0.98f, -hz + 0.25f}, {t.bodySize.x - 0.2f, 0.04f, 0.32f}, CarBody::Paint(kDark));
+        for (int side = -1; side <= 1; side += 2) {
+            e.Box({side * 0.7f, 0.9f, -hz + 0.28f}, {0.05f, 0.14f, 0.12f}, dark);
+            e.Add(body.SideDecal(side, -0.95f, -0.3f, 0.5f, 0.62f, dark), {});
+        }
+        e.Add(body.TopDecal(body.rearZ() + 0.05f, body.frontZ() - 0.05f, -0.15f, 0.15f,
+                            CarBody::Paint(Color::FromBytes(245, 245, 245))), {});
+    });
     RigCar(root, t, Color::FromBytes(40, 40, 44));
 }
 
@@ -308,24 +383,31 @@ void VehicleModels::BuildVan(GameObject& root) {
     float hz = t.bodySize.z * 0.5f, b = t.wheelRadius * 0.9f;
     CarStyle s;
     s.paint = Color::FromBytes(236, 236, 230);
-    s.top = {{-hz, b}, {-hz, 2.2f}, {hz - 1.05f, 2.2f}, {hz - 0.4f, 1.25f}, {hz, 1.1f}, {hz, b}};
-    // Only the cab has windows; the cabin trapezoid sits inside the box and gives the glass its place.
-    s.cabin = {{hz - 1.6f, 1.2f}, {hz - 1.6f, 2.05f}, {hz - 1.02f, 2.05f}, {hz - 0.45f, 1.2f}};
-    s.cabinInset = -0.005f;
+    // A tall box over a short bonnet: the waist runs the whole length and the glasshouse is the
+    // cargo box too, glazed only over the cab.
+    s.top = {{-hz, b}, {-hz, 1.2f}, {hz - 0.5f, 1.22f}, {hz - 0.1f, 1.14f}, {hz, 1.06f}, {hz, b}};
+    s.roof = {{-hz, 2.2f}, {hz - 1.1f, 2.2f}, {hz - 0.5f, 1.26f}};
+    s.cabin = {{hz - 1.6f, 1.22f}, {hz - 1.6f, 2.05f}, {hz - 1.1f, 2.2f}, {hz - 0.5f, 1.22f}};
     s.sidePanes = 1;
+    s.sideGlass = {{hz - 1.55f, hz - 0.72f}};
+    s.topGlass = {{hz - 1.04f, hz - 0.6f}};
+    s.doorSeams = {hz - 0.6f, hz - 1.6f, -0.35f, 0.75f};
+    s.tumblehome = 0.05f;
+    s.shoulder = 0.07f;
+    s.cornerPlan = 0.3f;
+    s.bulge = 0.015f;
+    s.crown = 0.02f;
     s.lampY = 0.95f;
     s.tailY = 1.1f;
-    CarModel(root, t, s);
-    ShapeBuilder extra;
-    // The windscreen lies on the box's own slope.
-    Screen(extra, {hz - 1.05f, 2.2f}, {hz - 0.4f, 1.25f}, t.bodySize.x - 0.2f, kGlass, 0.1f);
-    // Delivery livery: a stripe and a badge on each side, rear door seam.
-    for (int side = -1; side <= 1; side += 2) {
-        extra.Box({side * (t.bodySize.x * 0.5f + 0.006f), 1.45f, -0.6f}, {0.01f, 0.22f, 3.0f}, Color::FromBytes(255, 120, 20));
-        extra.Box({side * (t.bodySize.x * 0.5f + 0.008f), 1.8f, -0.9f}, {0.01f, 0.3f, 0.3f}, Color::FromBytes(30, 150, 220));
-    }
-    extra.Box({0, 1.4f, -hz - 0.006f}, {0.02f, 1.4f, 0.01f}, kDark);
-    ModelKit::MeshChild(root, "Livery", extra.Build());
+    s.trimArches = true;
+    CarModel(root, t, s, [](ShapeBuilder& e, const CarBody& body) {
+        // Delivery livery: a stripe and a badge on each side, the rear doors' seam.
+        for (int side = -1; side <= 1; side += 2) {
+            e.Add(body.SideDecal(side, -2.1f, 0.9f, 1.34f, 1.56f, CarBody::Paint(Color::FromBytes(255, 120, 20))), {});
+            e.Add(body.SideDecal(side, -1.05f, -0.75f, 1.65f, 1.95f, CarBody::Paint(Color::FromBytes(30, 150, 220)), 0.016f), {});
+        }
+        e.Box({0, 1.4f, body.EndAt(0, false) - 0.004f}, {0.02f, 1.4f, 0.01f}, CarBody::Trim(kDark));
+    });
     RigCar(root, t, kRim);
 }
 
@@ -336,17 +418,25 @@ void VehicleModels::BuildHumvee(GameObject& root) {
     CarStyle s;
     s.paint = Color::FromBytes(150, 136, 96);
     s.top = {{-hz, b}, {-hz, 1.2f}, {-hz + 0.1f, 1.26f}, {hz - 0.5f, 1.26f}, {hz - 0.1f, 1.12f}, {hz, 0.95f}, {hz, b}};
-    s.cabin = {{-hz + 0.6f, 1.24f}, {-hz + 0.7f, 1.92f}, {0.35f, 1.92f}, {0.6f, 1.24f}};
-    s.cabinInset = 0.12f;
+    s.cabin = {{-hz + 0.6f, 1.26f}, {-hz + 0.7f, 1.92f}, {0.35f, 1.92f}, {0.6f, 1.26f}};
+    s.tumblehome = 0.12f;
+    s.shoulder = 0.05f;
+    s.cornerPlan = 0.14f;
+    s.bulge = 0;
+    s.crown = 0.012f;
+    s.endRound = 0.1f;
+    s.trimArches = true;
     s.lampY = 1.0f;
     s.tailY = 1.05f;
-    CarModel(root, t, s);
-    ShapeBuilder extra;
-    extra.Box({0, 1.0f, hz + 0.06f}, {t.bodySize.x - 0.3f, 0.35f, 0.06f}, kDark);  // grille guard
-    for (int i = -3; i <= 3; ++i) extra.Box({i * 0.22f, 1.0f, hz + 0.1f}, {0.05f, 0.33f, 0.03f}, kDark * 0.7f);
-    extra.Box({0, 1.96f, -0.6f}, {1.0f, 0.06f, 1.2f}, s.paint * 0.8f);           // roof hatch
-    extra.Tube({0.8f, 1.1f, -hz - 0.05f}, 0.16f, 0.2f, kDark);                    // spare wheel
-    ModelKit::MeshChild(root, "Armour", extra.Build());
+    CarModel(root, t, s, [&t, &s](ShapeBuilder& e, const CarBody& body) {
+        const Color dark = CarBody::Trim(kDark);
+        const float nose = body.EndAt(0, true);
+        // Grille guard between the head lamps.
+        e.Box({0, 1.0f, nose + 0.06f}, {t.bodySize.x - 0.95f, 0.35f, 0.06f}, dark);
+        for (int i = -2; i <= 2; ++i) e.Box({i * 0.24f, 1.0f, nose + 0.1f}, {0.05f, 0.33f, 0.03f}, CarBody::Trim(kDark * 0.7f));
+        e.Box({0, 1.96f, -0.6f}, {1.0f, 0.06f, 1.2f}, CarBody::Paint(s.paint * 0.8f));  // roof hatch
+        e.Tube({0.8f, 1.1f, body.EndAt(0.8f, false) - 0.1f}, 0.3f, 0.22f, CarBody::Trim(kTyre), 14);  // spare wheel
+    });
     RigCar(root, t, Color::FromBytes(80, 78, 60));
 }
 
@@ -355,19 +445,23 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
     CarTuning t = VehicleTunings::PoliceCar();
     const Color black = Color::FromBytes(22, 24, 30);
     CarStyle s = SaloonStyle(t, black);
-    CarModel(root, t, s);
-    const float w = t.bodySize.x, roofY = s.cabin.rearTop.y;
+    const float roofY = s.cabin.rearTop.y;
     const float roofZ = (s.cabin.rearTop.x + s.cabin.frontTop.x) * 0.5f;
-    ShapeBuilder livery;
-    for (int side = -1; side <= 1; side += 2) {
-        // White doors with a blue stripe.
-        livery.Box({side * (w * 0.5f + 0.006f), 0.66f, 0.05f}, {0.01f, 0.5f, 2.1f}, Color::FromBytes(240, 242, 246));
-        livery.Box({side * (w * 0.5f + 0.012f), 0.62f, 0.05f}, {0.01f, 0.08f, 2.1f}, Color::FromBytes(30, 80, 200));
-    }
-    livery.Box({0, 0.965f, 1.5f}, {w - 0.3f, 0.01f, 0.9f}, Color::FromBytes(240, 242, 246));  // bonnet
-    livery.Box({0, roofY + 0.04f, roofZ}, {1.3f, 0.08f, 0.3f}, kDark);                   // light bar base
-    livery.Box({0, 0.5f, t.bodySize.z * 0.5f + 0.14f}, {1.2f, 0.3f, 0.06f}, kDark);      // push bar
-    ModelKit::MeshChild(root, "Livery", livery.Build());
+    CarModel(root, t, s, [&](ShapeBuilder& e, const CarBody& body) {
+        const Color white = CarBody::Paint(Color::FromBytes(240, 242, 246));
+        for (int side = -1; side <= 1; side += 2) {
+            // White doors with a blue stripe.
+            e.Add(body.SideDecal(side, -0.92f, 0.94f, 0.45f, 0.84f, white), {});
+            e.Add(body.SideDecal(side, -0.92f, 0.94f, 0.58f, 0.66f, CarBody::Paint(Color::FromBytes(30, 80, 200)), 0.016f), {});
+        }
+        e.Add(body.TopDecal(1.1f, body.frontZ() - 0.12f, -0.6f, 0.6f, white), {});                    // bonnet
+        e.Box({0, body.RoofAt(roofZ) + 0.06f, roofZ}, {1.3f, 0.08f, 0.3f}, CarBody::Trim(kDark));      // light bar base
+        // Push bar: two posts and a rail ahead of the bumper.
+        const float bar = body.EndAt(0, true) + 0.12f;
+        for (int side = -1; side <= 1; side += 2) e.Box({side * 0.42f, 0.52f, bar - 0.04f}, {0.06f, 0.34f, 0.1f}, CarBody::Trim(kDark));
+        e.Box({0, 0.6f, bar}, {1.1f, 0.07f, 0.05f}, CarBody::Trim(kDark));
+        e.Box({0, 0.44f, bar}, {1.1f, 0.07f, 0.05f}, CarBody::Trim(kDark));
+    });
 
     ShapeBuilder bar;
     for (int i = 0; i < 2; ++i) {
@@ -376,7 +470,8 @@ void VehicleModels::BuildPoliceCar(GameObject& root) {
         bar.Box({x, roofY + 0.13f, roofZ}, {0.24f, 0.1f, 0.22f}, Color::FromBytes(40, 90, 255));
     }
     bar.Box({0, roofY + 0.13f, roofZ}, {0.12f, 0.1f, 0.22f}, Color::FromBytes(240, 240, 240));
-    GameObject* lightBar = ModelKit::MeshChild(root, "LightBar", bar.Build(), ModelKit::Glow(Color::white()));
+    static const auto barMesh = bar.Build();
+    GameObject* lightBar = ModelKit::MeshChild(root, "LightBar", barMesh, ModelKit::Glow(Color::white()));
 
     auto* parts = Parts(root);
     for (int i = 0; i < 2; ++i) {
@@ -402,17 +497,17 @@ void VehicleModels::BuildBike(GameObject& root) {
         const Color paint = Color::FromBytes(20, 190, 170);
         ShapeBuilder b;
         b.Sphere({0, 0.86f, 0.2f}, 0.2f, paint, {1.0f, 0.75f, 1.7f});                 // tank
-        b.Box({0, 0.82f, -0.28f}, {0.24f, 0.08f, 0.5f}, kDark);                        // seat
+        b.Box({0, 0.82f, -0.28f}, {0.24f, 0.08f, 0.5f}, kTrim);                        // seat
         b.Profile({{-0.55f, 0.78f}, {-0.75f, 0.86f}, {-0.45f, 0.88f}, {-0.3f, 0.74f}}, 0.2f, paint);  // tail
         b.Box({0, 0.5f, 0.05f}, {0.28f, 0.3f, 0.42f}, Color::FromBytes(70, 72, 78));  // engine
         for (int i = 0; i < 3; ++i) b.Box({0, 0.56f + i * 0.07f, 0.05f}, {0.3f, 0.02f, 0.38f}, kChrome * 0.8f);
         b.Capsule({0.17f, 0.38f, -0.35f}, 0.05f, 0.7f, kChrome, {-80, 0, 0});          // exhaust
-        b.Capsule({0, 0.62f, -0.36f}, 0.035f, 0.75f, kDark, {-70, 0, 0});              // swing arm
+        b.Capsule({0, 0.62f, -0.36f}, 0.035f, 0.75f, kTrim, {-70, 0, 0});              // swing arm
         for (int side = -1; side <= 1; side += 2)
             b.Capsule({side * 0.08f, 0.66f, 0.62f}, 0.03f, 0.7f, kChrome, {-25, 0, 0});  // forks
-        b.Capsule({0, 1.02f, 0.48f}, 0.022f, 0.72f, kDark, {0, 0, 90});                // handlebar
+        b.Capsule({0, 1.02f, 0.48f}, 0.022f, 0.72f, kTrim, {0, 0, 90});                // handlebar
         b.Sphere({0, 0.95f, 0.6f}, 0.1f, paint, {1.1f, 1, 0.9f});                     // fairing
-        b.Box({0, 1.1f, 0.58f}, {0.26f, 0.16f, 0.02f}, kGlass, {-20, 0, 0});           // screen
+        b.Box({0, 1.1f, 0.58f}, {0.26f, 0.16f, 0.02f}, CarBody::Glass(kGlass), {-20, 0, 0});  // screen
         return b.Build();
     }();
     static const auto lamps = [] {
@@ -428,6 +523,7 @@ void VehicleModels::BuildBike(GameObject& root) {
     bike->frontVisual = front;
     bike->rearVisual = rear;
     GameObject* model = ModelKit::MeshChild(bike->leanPivot.get(), "Body", frame);
+    PaintWithGlass(*model, 0.75f);
     ModelKit::MeshChild(*model, "Lamps", lamps, ModelKit::Glow(Color::white()));
     auto* parts = Parts(root);
     parts->wheels = {bike->frontWheel, bike->rearWheel};
@@ -447,11 +543,24 @@ void VehicleModels::BuildGunTruck(GameObject& root) {
     s.paint = Color::FromBytes(150, 58, 38);
     s.top = {{-hz, b}, {-hz, 1.12f}, {hz - 0.45f, 1.14f}, {hz - 0.1f, 1.0f}, {hz, 0.9f}, {hz, b}};
     s.cabin = {{-0.25f, 1.12f}, {-0.2f, 1.78f}, {0.6f, 1.78f}, {1.15f, 1.12f}};
-    s.cabinInset = 0.1f;
     s.sidePanes = 1;
     s.lampY = 0.9f;
     s.tailY = 0.98f;
-    CarModel(root, t, s);  // child 0: the body
+    s.tumblehome = 0.1f;
+    s.shoulder = 0.05f;
+    s.cornerPlan = 0.16f;
+    s.bulge = 0.01f;
+    s.crown = 0.015f;
+    s.trimArches = true;
+    // Child 0: the body, with the bed, its roll bar and the gun's pedestal.
+    CarModel(root, t, s, [&](ShapeBuilder& bed, const CarBody&) {
+        for (int side = -1; side <= 1; side += 2) bed.Box({side * (w * 0.5f - 0.04f), 1.3f, -1.3f}, {0.08f, 0.34f, 2.1f}, s.paint);
+        bed.Box({0, 1.3f, -hz + 0.06f}, {w - 0.1f, 0.34f, 0.08f}, s.paint);
+        bed.Box({0, 1.13f, -1.3f}, {w - 0.16f, 0.02f, 2.0f}, CarBody::Trim(Color::FromBytes(60, 58, 56)));
+        bed.Box({0, 1.45f, -0.28f}, {w - 0.3f, 0.06f, 0.06f}, kTrim);  // roll bar
+        for (int side = -1; side <= 1; side += 2) bed.Box({side * (w * 0.5f - 0.2f), 1.6f, -0.28f}, {0.06f, 0.35f, 0.06f}, kTrim);
+        bed.Cylinder({0, 1.4f, -1.2f}, 0.08f, 0.55f, kTrim);  // gun pedestal
+    });
 
     // Child 1: the gunner standing at the gun; hidden while the player drives and fires.
     GameObject* gunner = ModelKit::Child(root, "Gunner", {0, 1.14f, -1.75f});
@@ -464,14 +573,6 @@ void VehicleModels::BuildGunTruck(GameObject& root) {
     for (const char* arm : {HumanFigure::LeftLowerArm, HumanFigure::RightLowerArm})
         if (Transform* a = HumanFigure::Find(*gunner, arm)) a->SetLocalEulerAngles({-15, 0, 0});
 
-    ShapeBuilder bed;
-    for (int side = -1; side <= 1; side += 2) bed.Box({side * (w * 0.5f - 0.04f), 1.3f, -1.3f}, {0.08f, 0.34f, 2.1f}, s.paint);
-    bed.Box({0, 1.3f, -hz + 0.04f}, {w, 0.34f, 0.08f}, s.paint);
-    bed.Box({0, 1.13f, -1.3f}, {w - 0.16f, 0.02f, 2.0f}, Color::FromBytes(60, 58, 56));
-    bed.Box({0, 1.45f, -0.28f}, {w - 0.3f, 0.06f, 0.06f}, kDark);  // roll bar
-    for (int side = -1; side <= 1; side += 2) bed.Box({side * (w * 0.5f - 0.2f), 1.6f, -0.28f}, {0.06f, 0.35f, 0.06f}, kDark);
-    bed.Cylinder({0, 1.4f, -1.2f}, 0.08f, 0.55f, kDark);  // gun pedestal
-    ModelKit::MeshChild(root, "Bed", bed.Build());
 
     static const auto gunMesh = [] {
         ShapeBuilder g;
@@ -526,27 +627,27 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
     static const auto bodyMesh = [paint, accent] {
         ShapeBuilder b;
         b.Sphere({0, 1.55f, 0.2f}, 1.0f, paint, {1.5f, 1.4f, 3.2f}, {}, 20);          // fuselage
-        b.Sphere({0, 1.62f, 1.1f}, 0.82f, kGlass, {1.45f, 1.3f, 1.6f}, {}, 18);        // canopy
+        b.Sphere({0, 1.62f, 1.1f}, 0.82f, CarBody::Glass(kGlass), {1.45f, 1.3f, 1.6f}, {}, 18);  // canopy
         b.Box({0, 2.25f, -0.2f}, {0.9f, 0.35f, 1.6f}, paint * 0.85f);                  // engine deck
-        b.Tube({0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kDark);                            // exhausts
-        b.Tube({-0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kDark);
+        b.Tube({0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kTrim);                            // exhausts
+        b.Tube({-0.32f, 2.28f, -0.9f}, 0.13f, 0.5f, kTrim);
         b.Cylinder({0, 1.75f, -3.0f}, 0.2f, 3.8f, paint, {-87, 0, 0});                // tail boom
         b.Box({0, 2.35f, -5.0f}, {0.08f, 1.25f, 0.8f}, paint, {-18, 0, 0});           // fin
         b.Box({0, 1.85f, -4.4f}, {1.6f, 0.06f, 0.45f}, paint);                         // stabiliser
         b.Box({0, 1.86f, -4.4f}, {1.62f, 0.02f, 0.12f}, accent);
         b.Box({0, 1.2f, 0.2f}, {1.55f, 0.05f, 0.35f}, accent);                        // belly stripe
         for (int side = -1; side <= 1; side += 2) {
-            b.Tube({side * 0.8f, 0.03f, 0.2f}, 0.05f, 3.0f, kDark, 8);                // skids
-            b.Sphere({side * 0.8f, 0.05f, 1.7f}, 0.05f, kDark);
-            b.Box({side * 0.7f, 0.45f, 0.9f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
-            b.Box({side * 0.7f, 0.45f, -0.5f}, {0.05f, 0.8f, 0.07f}, kDark, {0, 0, side * -15.0f});
+            b.Tube({side * 0.8f, 0.03f, 0.2f}, 0.05f, 3.0f, kTrim, 8);                // skids
+            b.Sphere({side * 0.8f, 0.05f, 1.7f}, 0.05f, kTrim);
+            b.Box({side * 0.7f, 0.45f, 0.9f}, {0.05f, 0.8f, 0.07f}, kTrim, {0, 0, side * -15.0f});
+            b.Box({side * 0.7f, 0.45f, -0.5f}, {0.05f, 0.8f, 0.07f}, kTrim, {0, 0, side * -15.0f});
             b.Box({side * 1.05f, 1.3f, 0.3f}, {0.9f, 0.07f, 0.55f}, paint);           // stub wings
             b.Tube({side * 1.35f, 1.15f, 0.45f}, 0.17f, 1.1f, Color::FromBytes(70, 78, 60), 10);  // rocket pods
-            b.Cylinder({side * 1.35f, 1.15f, 1.0f}, 0.15f, 0.02f, kDark, {90, 0, 0}, 10);
+            b.Cylinder({side * 1.35f, 1.15f, 1.0f}, 0.15f, 0.02f, kTrim, {90, 0, 0}, 10);
         }
-        b.Sphere({0, 0.85f, 1.75f}, 0.16f, kDark);                                    // chin turret
-        b.Tube({0, 0.82f, 2.15f}, 0.035f, 0.7f, kDark);
-        b.Cylinder({0, 2.5f, 0.0f}, 0.12f, 0.4f, kDark);                              // mast
+        b.Sphere({0, 0.85f, 1.75f}, 0.16f, kTrim);                                    // chin turret
+        b.Tube({0, 0.82f, 2.15f}, 0.035f, 0.7f, kTrim);
+        b.Cylinder({0, 2.5f, 0.0f}, 0.12f, 0.4f, kTrim);                              // mast
         return b.Build();
     }();
     static const auto mainBlades = [] {
@@ -577,6 +678,7 @@ void VehicleModels::BuildHelicopter(GameObject& root) {
 
     GameObject* pivot = ModelKit::Child(root, "HeliPivot");
     GameObject* body = ModelKit::MeshChild(root, "Body", bodyMesh);
+    PaintWithGlass(*body, 0.55f);
     ModelKit::MeshChild(*body, "NavLights", lights, ModelKit::Glow(Color::white()));
     GameObject* mainRotor = ModelKit::Child(*body, "MainRotor", {0, 2.72f, 0});
     ModelKit::MeshChild(*mainRotor, "Blades", mainBlades);

@@ -215,6 +215,43 @@ void BuildVehicles(Scene&) {
     }
 }
 
+// The cars up close in two rows, three-quarter views of noses and tails; at dusk with their
+// lamps lit and the head lamps on.
+void BuildCars(bool dusk) {
+    WorldLabels* labels = Stage({-1, 4.6f, -15.5f}, {0, 0.8f, 1.5f}, 46, 140);
+    if (dusk) {
+        if (GameObject* cam = GameObject::Find("Main Camera")) cam->GetComponent<Camera>()->backgroundColor = {0.5f, 0.3f, 0.25f, 1};
+        RenderSettings::skyTopColor = {0.12f, 0.16f, 0.34f, 1};
+        RenderSettings::skyHorizonColor = {0.95f, 0.5f, 0.28f, 1};
+        RenderSettings::ambientIntensity = 0.35f;
+        RenderSettings::nightLights = 1;
+        if (GameObject* sun = GameObject::Find("Sun")) {
+            sun->transform()->SetEulerAngles({8, 250, 0});
+            auto* l = sun->GetComponent<Light>();
+            l->intensity = 0.45f;
+            l->color = {1, 0.62f, 0.4f};
+        }
+        labels->color = {0.95f, 0.95f, 1, 1};
+    }
+    struct Entry {
+        const Template* t;
+        const char* name;
+        Vector3 pos;
+        float yaw, label;
+    } row[] = {{&ModelLibrary::Saloon(), "Saloon", {-6.5f, 0, -1.5f}, 215, 1.9f},
+               {&ModelLibrary::SportsCar(), "Sports car", {0, 0, -1.5f}, 215, 1.6f},
+               {&ModelLibrary::PoliceCar(), "Police car", {6.5f, 0, -1.5f}, 215, 2.1f},
+               {&ModelLibrary::Van(), "Van", {-6.5f, 0, 5.5f}, 35, 2.6f},
+               {&ModelLibrary::Humvee(), "Humvee", {0, 0, 5.5f}, 35, 2.4f},
+               {&ModelLibrary::GunTruck(), "Gun truck", {6.5f, 0, 5.5f}, 35, 3.0f}};
+    for (const Entry& e : row) {
+        GameObject* v = Show(labels, *e.t, e.pos, e.yaw, e.name, e.label);
+        if (auto* rb = v->GetComponent<Rigidbody>()) rb->isKinematic = true;
+        if (auto* parts = v->GetComponent<VehicleParts>(); parts && dusk)
+            for (auto& l : parts->headLights) l->SetEnabled(true);
+    }
+}
+
 void BuildEffects(Scene&) {
     WorldLabels* labels = Stage({0, 1.9f, -4.2f}, {0, 0.7f, 1.5f}, 62);
     struct Entry {
@@ -291,6 +328,8 @@ SceneRegistration regWardrobe("ModelsWardrobe", &BuildWardrobe);
 SceneRegistration regCharacters("ModelsCharacters", &BuildCharacters);
 SceneRegistration regWeapons("ModelsWeapons", &BuildWeapons);
 SceneRegistration regVehicles("ModelsVehicles", &BuildVehicles);
+SceneRegistration regCars("ModelsCars", [](Scene&) { BuildCars(false); });
+SceneRegistration regCarsDusk("ModelsCarsDusk", [](Scene&) { BuildCars(true); });
 SceneRegistration regEffects("ModelsEffects", &BuildEffects);
 SceneRegistration regProps("ModelsProps", &BuildProps);
 SceneRegistration regExplosion("ModelsExplosion", &BuildExplosion);

@@ -256,7 +256,15 @@ void main() {
 #if SURFACE == 4
         f0 = 0.08;
 #elif SURFACE == 5
-        f0 = 0.05;
+        {
+            // Car bodies carry their glass and trim in the vertex alpha, so a car draws in one
+            // call: near 1 paint under a clear coat, near 0.5 tinted glass, near 0 matte trim.
+            float glass = step(0.35, vColor.a) * step(vColor.a, 0.65);
+            float trim = step(vColor.a, 0.2);
+            smoothness = mix(mix(uSmooth, 0.96, glass), 0.3, trim);
+            f0 = mix(mix(0.05, 0.12, glass), 0.04, trim);
+            base.a = uColor.a;
+        }
 #endif
         vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         vec3 spec = vec3(0.0);

@@ -14,7 +14,12 @@ namespace nh {
 
 void CarParts::Start() {
     car_ = GetComponent<VehicleController>();
+    if (brakeLights.empty())
+        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+            if (r->gameObject()->name == "BrakeLamps") brakeLights.emplace_back(r);
     if (brakeLights.empty() && makeBrakeLights) MakeBrakeLights();
+    // Lamps given or found may start hidden: what they show now is what the first one shows.
+    if (!brakeLights.empty() && brakeLights[0]) shownBraking_ = brakeLights[0]->enabled();
     if (headLights.empty())
         for (Light* l : gameObject()->GetComponentsInChildren<Light>(true))
             if (l->gameObject()->name.rfind("HeadLight", 0) == 0) headLights.emplace_back(l);

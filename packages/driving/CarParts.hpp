@@ -19,7 +19,8 @@ class VehicleController;
 // controller, which owns them.)
 class CarParts : public Behaviour {
 public:
-    // Shown only while braking; made at the back of the body box when none are given.
+    // Shown only while braking; when none are given, the car's renderers named "BrakeLamps",
+    // else made at the back of the body box.
     std::vector<Ref<MeshRenderer>> brakeLights;
     bool makeBrakeLights = true;
     Color brakeColor{1.0f, 0.08f, 0.05f, 1};
