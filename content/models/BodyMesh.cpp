@@ -47,6 +47,57 @@ struct Ring {
     uint8_t region;
 };
 
+// Halfway between two weightings, keeping the four heaviest bones.
+BoneWeight Mid(const BoneWeight& a, const BoneWeight& b) {
+    uint8_t idx[8];
+    float wt[8];
+    int n = 0;
+    for (const BoneWeight* s : {&a, &b})
+        for (int k = 0; k < 4; ++k) {
+            if (s->weight[k] <= 0) continue;
+            int j = 0;
+            while (j < n && idx[j] != s->boneIndex[k]) ++j;
+            if (j == n) {
+                idx[n] = s->boneIndex[k];
+                wt[n++] = 0;
+            }
+            wt[j] += s->weight[k] * 0.5f;
+        }
+    BoneWeight w;
+    w.weight[0] = 0;
+    float sum = 0;
+    for (int k = 0; k < 4 && n > 0; ++k) {
+        int best = 0;
+        for (int j = 1; j < n; ++j)
+            if (wt[j] > wt[best]) best = j;
+        w.boneIndex[k] = idx[best];
+        w.weight[k] = wt[best];
+        sum += wt[best];
+        idx[best] = idx[n - 1];
+        wt[best] = wt[n - 1];
+        --n;
+    }
+    for (float& f : w.weight) f /= sum > 0 ? sum : 1;
+    return w;
+}
+
+// Where two neighbouring sections belong to different regions, a seam halfway between them
+// (two rings in one place) keeps each region's colour from bleeding into the next.
+std::vector<Ring> WithSeams(const std::vector<Ring>& in) {
+    std::vector<Ring> out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (i > 0 && in[i].region != in[i - 1].region) {
+            const Ring &a = in[i - 1], &b = in[i];
+            Ring m{(a.c + b.c) * 0.5f, (a.rx + b.rx) * 0.5f, (a.rz + b.rz) * 0.5f, Mid(a.w, b.w), a.region};
+            out.push_back(m);
+            m.region = b.region;
+            out.push_back(m);
+        }
+        out.push_back(in[i]);
+    }
+    return out;
+}
+
 // Collects skinned primitives into one mesh; each triangle is wound against the direction
 // that points out of its primitive, as the engine's builders do.
 class Builder {
@@ -54,8 +105,9 @@ public:
     explicit Builder(BodyMesh::Shape& s) : m_(*s.mesh), reg_(s.regions) {}
 
     // A tube through `rings` (each in the plane spanned by ax and az), closed with rounded caps.
-    void Loft(const std::vector<Ring>& rings, int seg, bool capStart, bool capEnd, Vector3 ax = {1, 0, 0},
+    void Loft(const std::vector<Ring>& sections, int seg, bool capStart, bool capEnd, Vector3 ax = {1, 0, 0},
               Vector3 az = {0, 0, 1}) {
+        const std::vector<Ring> rings = WithSeams(sections);
         const uint32_t base = uint32_t(m_.vertices.size());
         for (const Ring& r : rings)
             for (int k = 0; k < seg; ++k) {
@@ -164,7 +216,7 @@ void Torso(Builder& b, K kind, int seg) {
         BoneWeight w = s.y < 1.15f  ? Blend(kHips, kSpine, Smooth(0.98f, 1.1f, s.y))
                        : s.y < 1.5f ? Blend(kSpine, kChest, Smooth(1.2f, 1.3f, s.y))
                                     : Blend(kChest, kNeck, Smooth(1.5f, 1.56f, s.y));
-        uint8_t region = s.y < 1.0f ? R::Pelvis : s.y < 1.24f ? R::Belly : R::Chest;
+        uint8_t region = s.y < 1.06f ? R::Pelvis : s.y < 1.24f ? R::Belly : R::Chest;
         rings.push_back({{0, s.y, s.z}, s.rx, s.rz, w, region});
     }
     b.Loft(rings, seg, true, false);
@@ -178,7 +230,7 @@ void Arm(Builder& b, K kind, int side, int seg) {
     struct S {
         float y, r;
     };
-    const S s[] = {{1.53f, 0.05f},  {1.51f, 0.058f}, {1.47f, 0.062f}, {1.40f, 0.056f}, {1.30f, 0.05f},
+    const S s[] = {{1.505f, 0.046f}, {1.485f, 0.056f}, {1.455f, 0.06f}, {1.40f, 0.056f}, {1.30f, 0.05f},
                    {1.22f, 0.045f}, {1.18f, 0.042f}, {1.12f, 0.044f}, {1.04f, 0.04f},  {0.96f, 0.032f},
                    {0.925f, 0.029f}};
     const float shoulderY = kChestY + 0.17f, elbowY = shoulderY - 0.29f, wristY = elbowY - 0.27f;
@@ -239,7 +291,7 @@ void Leg(Builder& b, K kind, int side, int seg) {
                        : q.y > kneeY + 0.06f   ? One(upper)
                        : q.y > ankleY + 0.05f  ? Blend(upper, lower, Smooth(kneeY + 0.05f, kneeY - 0.05f, q.y))
                                                : Blend(lower, foot, Smooth(ankleY + 0.04f, ankleY, q.y));
-        uint8_t region = q.y > 0.70f ? R::Thigh : q.y > kneeY ? R::Knee : R::Shin;
+        uint8_t region = q.y >= 0.70f ? R::Thigh : q.y > kneeY ? R::Knee : R::Shin;
         // Thighs meet at the crotch and part toward the knees.
         float x = sx * (0.1f - Smooth(0.86f, 1.0f, q.y) * 0.025f) * (kind == K::Female ? 1.04f : 1.0f);
         rings.push_back({{x, q.y, q.z}, q.r * k, q.r * k * 1.02f, w, region});

@@ -249,12 +249,17 @@ void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
     Extras& x = made[i];
     if (c.woman) {
         root.transform()->SetLocalScale({0.95f, 0.95f, 0.95f});
+        // The waist above a skirt is the skirt's cloth, not bare skin.
+        auto* body = root.GetComponent<SkinnedBody>();
         if (i == 3) {
             if (!x.skirt) x = {Skirt(c.look.shirt, 0.46f), nullptr};
             Wear(root, F::Hips, "Dress", x.skirt);
+            body->paint[BodyMesh::Pelvis] = c.look.shirt;
         } else if (i == 4) {
-            if (!x.skirt) x = {Skirt(Color::FromBytes(70, 100, 160), 0.34f), nullptr};
+            const Color denim = Color::FromBytes(70, 100, 160);
+            if (!x.skirt) x = {Skirt(denim, 0.34f), nullptr};
             Wear(root, F::Hips, "Skirt", x.skirt);
+            body->paint[BodyMesh::Pelvis] = denim;
         } else {
             if (!x.band)
                 x = {nullptr, ShapeBuilder().Cylinder({0, 0.17f, -0.005f}, 0.106f, 0.03f, Color::FromBytes(255, 90, 40), {-10, 0, 0}, 18)

@@ -283,7 +283,7 @@ Piece PentPiece(int index) {
         case 2:
             c = Color::FromBytes(196, 168, 116);  // khaki shorts
             shorts = true;
-            upper.Cylinder({0, -0.23f, 0}, 0.081f, 0.025f, c * 0.85f, {}, 12);
+            upper.Cylinder({0, -0.29f, 0}, 0.074f, 0.025f, c * 0.85f, {}, 12);
             break;
         case 3:
             c = Color::FromBytes(190, 30, 42);  // track pants with stripes down the outside

@@ -1,7 +1,7 @@
 #include "content/models/SkinnedBody.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/render/Material.hpp"
@@ -11,11 +11,8 @@ namespace nh {
 namespace {
 
 inline uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
-uint64_t Bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
+// A tenth of a millimetre: figures placed anywhere give their parts the same key.
+uint64_t Quantised(float f) { return uint64_t(std::llround(double(f) * 1e4)); }
 
 struct Rigid {
     const Mesh* mesh;
@@ -129,7 +126,7 @@ void SkinnedBody::Rebuild() {
     for (const Rigid& q : rigid) {
         key = Mix(Mix(key, q.mesh->uid()), q.mesh->version() * 64 + q.bone * 2 + q.glow);
         key = Mix(key, q.tint.ToRGBA8());
-        for (float f : q.toRoot.m) key = Mix(key, Bits(f));
+        for (float f : q.toRoot.m) key = Mix(key, Quantised(f));
     }
     // Figures dressed alike (the traffic's walkers by the dozen) share their meshes.
     static std::unordered_map<uint64_t, std::pair<std::weak_ptr<Mesh>, std::weak_ptr<Mesh>>> cache;

@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
 #include "engine/core/TemplatePool.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -93,6 +94,47 @@ TEST_F(ModelTemplatesTest, ShowingAndHidingAPieceSwitchesAllItsParts) {
     player->SetActive(true);
     for (auto& p : shirtParts->parts) EXPECT_FALSE(p->activeInHierarchy());
     for (auto& p : jacketParts->parts) EXPECT_TRUE(p->activeInHierarchy());
+}
+
+TEST_F(ModelTemplatesTest, WornPiecesMergeIntoTheBodysOneSkinnedMesh) {
+    GameObject* player = Instantiate(ModelLibrary::Player());
+    auto* parts = player->GetComponent<PlayerParts>();
+    StepFrames(1);
+    auto* skin = player->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    const int tris = skin->mesh->triangleCount();
+
+    GameObject* hat = parts->hats[0].get();
+    hat->SetActive(true);
+    StepFrames(1);
+    EXPECT_GT(skin->mesh->triangleCount(), tris);
+    // The hat draws as part of the body, not on its own.
+    for (auto& p : hat->GetComponent<OutfitPiece>()->parts) {
+        if (auto* r = p->GetComponent<MeshRenderer>()) {
+            EXPECT_FALSE(r->enabled());
+        }
+    }
+    hat->SetActive(false);
+    StepFrames(1);
+    EXPECT_EQ(skin->mesh->triangleCount(), tris);  // back to the body it had
+
+    // A jacket colours the arms in its sleeves' cloth.
+    const Color purple = Color::FromBytes(110, 50, 160);
+    auto count = [&](const Color& c) {
+        int n = 0;
+        for (const Color& v : skin->mesh->colors) n += (v.ToRGBA8() == c.ToRGBA8());
+        return n;
+    };
+    EXPECT_EQ(count(purple), 0);
+    parts->jackets[5]->SetActive(true);
+    StepFrames(1);
+    EXPECT_GT(count(purple), 100);
+
+    // Walkers dressed alike share one mesh.
+    GameObject* a = Instantiate(ModelLibrary::Civilian(2));
+    GameObject* b = Instantiate(ModelLibrary::Civilian(2));
+    StepFrames(1);
+    EXPECT_EQ(a->GetComponentInChildren<SkinnedMeshRenderer>()->mesh, b->GetComponentInChildren<SkinnedMeshRenderer>()->mesh);
 }
 
 TEST_F(ModelTemplatesTest, PlayerHasHiddenGunsMeleeVolumesPhoneAndAimPoint) {
