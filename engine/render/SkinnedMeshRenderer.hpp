@@ -14,7 +14,7 @@ namespace nh {
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     // Bones one draw can take (the shader's palette size).
-    static constexpr int kMaxBones = 32;
+    static constexpr int kMaxBones = 24;
 
     SkinnedMeshRenderer() { skinned_ = true; }
     SkinnedMeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
