@@ -203,8 +203,8 @@ struct S4 {
 };
 const S4 kMan[] = {{0.845f, 0.10f, 0.08f, 0},    {0.88f, 0.158f, 0.108f, 0},  {0.96f, 0.165f, 0.112f, 0},
                      {1.04f, 0.158f, 0.104f, 0},   {1.11f, 0.148f, 0.098f, 0.004f}, {1.19f, 0.154f, 0.100f, 0.006f},
-                     {1.27f, 0.172f, 0.110f, 0.006f}, {1.35f, 0.186f, 0.116f, 0.004f}, {1.42f, 0.192f, 0.112f, 0},
-                     {1.48f, 0.178f, 0.098f, -0.004f}, {1.525f, 0.115f, 0.075f, -0.006f}, {1.555f, 0.058f, 0.05f, -0.004f}};
+                     {1.27f, 0.172f, 0.110f, 0.006f}, {1.35f, 0.186f, 0.116f, 0.004f}, {1.42f, 0.196f, 0.112f, 0},
+                     {1.48f, 0.184f, 0.098f, -0.004f}, {1.525f, 0.115f, 0.075f, -0.006f}, {1.555f, 0.058f, 0.05f, -0.004f}};
 const S4 kWoman[] = {{0.845f, 0.11f, 0.085f, 0},   {0.88f, 0.172f, 0.112f, -0.004f}, {0.96f, 0.18f, 0.116f, -0.004f},
                      {1.04f, 0.162f, 0.102f, 0},    {1.11f, 0.132f, 0.09f, 0.004f},  {1.19f, 0.138f, 0.094f, 0.008f},
                      {1.27f, 0.158f, 0.112f, 0.018f}, {1.33f, 0.166f, 0.122f, 0.024f}, {1.40f, 0.172f, 0.108f, 0.008f},
@@ -230,7 +230,7 @@ void Arm(Builder& b, K kind, int side, int seg) {
     struct S {
         float y, r;
     };
-    const S s[] = {{1.505f, 0.046f}, {1.485f, 0.056f}, {1.455f, 0.06f}, {1.40f, 0.056f}, {1.30f, 0.05f},
+    const S s[] = {{1.49f, 0.044f}, {1.47f, 0.055f}, {1.44f, 0.058f}, {1.40f, 0.056f}, {1.30f, 0.05f},
                    {1.22f, 0.045f}, {1.18f, 0.042f}, {1.12f, 0.044f}, {1.04f, 0.04f},  {0.96f, 0.032f},
                    {0.925f, 0.029f}};
     const float shoulderY = kChestY + 0.17f, elbowY = shoulderY - 0.29f, wristY = elbowY - 0.27f;
@@ -346,13 +346,13 @@ void HeadShape(Builder& b, K kind, int seg, bool features) {
                     Quaternion::Euler(0, s * 15.0f, 0));
     }
     b.Ellipsoid(at(0, 0.083f, 0.108f), {0.014f, 0.026f, 0.018f}, w, R::Nose, 8, 6, Quaternion::Euler(-12, 0, 0));
-    b.Ellipsoid(at(0, 0.046f, 0.093f), {0.024f, 0.008f, 0.012f}, w, R::Lips, 10, 4);
+    b.Ellipsoid(at(0, 0.046f, 0.1f), {0.024f, 0.008f, 0.012f}, w, R::Lips, 10, 4);
 }
 
 // A cap of hair over the crown, lower at the back and sides than over the brow.
 void HairCap(Builder& b, int seg, int rings, float back) {
     b.Ellipsoid({0, kHeadY + 0.118f, -0.006f}, {0.101f, 0.118f, 0.119f}, Quaternion::identity(), One(kHead), R::Hair, seg,
-                rings, [back](float az) { return 1.4f - 0.48f * std::sin(az) + back * std::max(0.0f, -std::sin(az)); });
+                rings, [back](float az) { return 1.5f - 0.4f * std::sin(az) + back * std::max(0.0f, -std::sin(az)); });
 }
 
 std::shared_ptr<Mesh> NewMesh(const char* name) {

@@ -74,13 +74,13 @@ Transform* HumanFigure::Build(GameObject& root, const HumanLook& look) {
     return hips;
 }
 
-bool HumanFigure::Merge(GameObject& root, MeshRenderer* part) {
+bool HumanFigure::Merge(GameObject& root, MeshRenderer* part, BodyPaint* owner) {
     auto* body = root.GetComponent<SkinnedBody>();
     if (!body || !part) return false;
     for (Transform* t = part->transform(); t && t != root.transform(); t = t->parent()) {
         int bone = BodyMesh::BoneIndex(t->gameObject()->name.c_str());
         if (bone < 0) continue;
-        body->Attach(part, bone);
+        body->Attach(part, bone, owner);
         return true;
     }
     return false;

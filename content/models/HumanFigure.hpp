@@ -8,6 +8,7 @@
 
 namespace nh {
 
+class BodyPaint;
 class MeshRenderer;
 
 // Colours of one person's body and clothes.
@@ -71,7 +72,8 @@ public:
     static const std::vector<std::string>& PhoneCallBones();
     // Wears `part` (a mesh renderer under one of the figure's bones) as part of the body's one
     // mesh; false when `root` is no built figure or the part is on no bone.
-    static bool Merge(GameObject& root, MeshRenderer* part);
+    // `owner`: the paint of the piece it belongs to (SkinnedBody::Attach).
+    static bool Merge(GameObject& root, MeshRenderer* part, BodyPaint* owner = nullptr);
     // A bone or socket of a built figure, or null.
     static Transform* Find(const GameObject& root, const std::string& name);
 };

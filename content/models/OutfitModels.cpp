@@ -526,6 +526,17 @@ GameObject* OutfitModels::BuildPiece(GameObject& root, Transform* holder, Catego
     auto* op = piece->AddComponent<OutfitPiece>();
     op->body = root.GetComponent<SkinnedBody>();
     const Piece& def = PieceOf(c, index);
+    BodyPaint* paint = nullptr;
+    if (!def.coats.empty() || def.hair >= 0) {
+        // The colours it lays on the body come and go with the piece like its parts.
+        GameObject* coat = ModelKit::Child(*piece, name + "_Paint");
+        paint = coat->AddComponent<BodyPaint>();
+        paint->coats = def.coats;
+        paint->hairStyle = def.hair;
+        paint->layer = def.layer;
+        if (op->body) op->body->AddPaint(paint);
+        op->parts.push_back(coat);
+    }
     std::shared_ptr<Material> glow;
     for (const BonePart& bp : def) {
         Transform* bone = HumanFigure::Find(root, bp.bone);
@@ -533,18 +544,8 @@ GameObject* OutfitModels::BuildPiece(GameObject& root, Transform* holder, Catego
         if (bp.glow && !glow) glow = ModelKit::Glow(Color::white());
         GameObject* part = ModelKit::MeshChild(bone, name + "_" + bp.bone, bp.mesh, bp.glow ? glow : material);
         part->layer = root.layer;
-        HumanFigure::Merge(root, part->GetComponent<MeshRenderer>());
+        HumanFigure::Merge(root, part->GetComponent<MeshRenderer>(), paint);
         op->parts.push_back(part);
-    }
-    if (!def.coats.empty() || def.hair >= 0) {
-        // The colours it lays on the body come and go with the piece like its parts.
-        GameObject* coat = ModelKit::Child(*piece, name + "_Paint");
-        auto* paint = coat->AddComponent<BodyPaint>();
-        paint->coats = def.coats;
-        paint->hairStyle = def.hair;
-        paint->layer = def.layer;
-        if (op->body) op->body->AddPaint(paint);
-        op->parts.push_back(coat);
     }
     return piece;
 }

@@ -1,6 +1,8 @@
 #include "content/models/SkinnedBody.hpp"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <unordered_map>
 
@@ -72,12 +74,21 @@ std::shared_ptr<Mesh> Merge(const BodyMesh::Shape& body, const BodyMesh::Shape& 
     return m;
 }
 
+// The region a part on this bone lies over.
+BodyMesh::Region RegionOfBone(int bone) {
+    using R = BodyMesh::Region;
+    static const R regions[] = {R::Pelvis,   R::Belly,    R::Chest, R::Skin,     R::Skin,  R::Shoulder,
+                                R::LowerArm, R::Hand,     R::Shoulder, R::LowerArm, R::Hand, R::Thigh,
+                                R::Shin,     R::Foot,     R::Thigh, R::Shin,     R::Foot};
+    return bone >= 0 && bone < int(std::size(regions)) ? regions[bone] : R::Skin;
+}
+
 }  // namespace
 
-void SkinnedBody::Attach(MeshRenderer* part, int bone) {
+void SkinnedBody::Attach(MeshRenderer* part, int bone, BodyPaint* owner) {
     if (!part || bone < 0 || bone >= int(bones.size())) return;
     part->SetEnabled(false);
-    parts_.push_back({part, bone});
+    parts_.push_back({part, bone, owner});
     dirty_ = true;
 }
 
@@ -101,8 +112,14 @@ void SkinnedBody::Rebuild() {
     for (auto& ref : paints_)
         if (BodyPaint* p = ref.get(); p && p->gameObject()->activeInHierarchy()) worn.push_back(p);
     std::stable_sort(worn.begin(), worn.end(), [](BodyPaint* a, BodyPaint* b) { return a->layer < b->layer; });
+    // The highest layer laid on each region: what is worn under it is not seen.
+    std::array<int, BodyMesh::kRegionCount> top;
+    top.fill(-1);
     for (BodyPaint* p : worn) {
-        for (const auto& c : p->coats) coat[c.region] = c.color;
+        for (const auto& c : p->coats) {
+            coat[c.region] = c.color;
+            top[c.region] = std::max(top[c.region], p->layer);
+        }
         if (p->hairStyle >= 0) style = BodyMesh::HairStyle(p->hairStyle);
     }
     const BodyMesh::Shape& shape = BodyMesh::Body(kind, false);
@@ -112,6 +129,7 @@ void SkinnedBody::Rebuild() {
         MeshRenderer* part = p.renderer.get();
         Transform* bone = bones[size_t(p.bone)].get();
         if (!part || !bone || !part->mesh || !part->gameObject()->activeInHierarchy()) continue;
+        if (const BodyPaint* owner = p.owner.get(); owner && top[RegionOfBone(p.bone)] > owner->layer) continue;
         const Material* mat = part->sharedMaterial();
         const bool glow = mat && mat->unlit;
         if (glow && !glowMaterial) glowMaterial = part->materials[0];

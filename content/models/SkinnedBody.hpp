@@ -37,8 +37,9 @@ public:
     std::vector<Ref<Transform>> bones;  // HumanFigure::BoneNames order
 
     // Merges `part`'s mesh into the body on bone `bone` (its own renderer stops drawing); it is
-    // worn while its object is active.
-    void Attach(MeshRenderer* part, int bone);
+    // worn while its object is active, and hidden under a piece of a higher layer that covers
+    // its bone (a shirt's stripes under a jacket) when `owner` is the paint of its piece.
+    void Attach(MeshRenderer* part, int bone, BodyPaint* owner = nullptr);
     void AddPaint(BodyPaint* paint);
     void MarkDirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
@@ -50,6 +51,7 @@ private:
     struct Part {
         Ref<MeshRenderer> renderer;
         int bone;
+        Ref<BodyPaint> owner;
     };
     std::vector<Part> parts_;
     std::vector<Ref<BodyPaint>> paints_;
