@@ -19,8 +19,24 @@ struct HumanLook;
 class BodyMesh {
 public:
     enum Region : uint8_t {
-        Skin, Nose, Lips, EyeWhite, Pupil, Brow, Hair,
-        Chest, Belly, Pelvis, Shoulder, UpperArm, LowerArm, Hand, Thigh, Knee, Shin, Foot,
+        Skin,
+        Nose,
+        Lips,
+        EyeWhite,
+        Pupil,
+        Brow,
+        Hair,
+        Chest,
+        Belly,
+        Pelvis,
+        Shoulder,
+        UpperArm,
+        LowerArm,
+        Hand,
+        Thigh,
+        Knee,
+        Shin,
+        Foot,
         kRegionCount
     };
     using Paint = std::array<Color, kRegionCount>;

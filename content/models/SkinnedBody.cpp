@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/render/Material.hpp"
@@ -42,22 +42,25 @@ void AppendRigid(Mesh& out, std::vector<uint32_t>& indices, const Rigid& r) {
     w.boneIndex[0] = r.bone;
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         out.vertices.push_back(r.toRoot.MultiplyPoint3x4(m.vertices[i]));
-        out.normals.push_back(i < m.normals.size() ? nm.MultiplyVector(m.normals[i]).normalized() : Vector3::up());
+        out.normals.push_back(i < m.normals.size() ? nm.MultiplyVector(m.normals[i]).normalized()
+                                                   : Vector3::up());
         out.colors.push_back((i < m.colors.size() ? m.colors[i] : Color::white()) * r.tint);
         out.boneWeights.push_back(w);
     }
     const Matrix4x4& t = r.toRoot;
-    float det = t(0, 0) * (t(1, 1) * t(2, 2) - t(1, 2) * t(2, 1)) - t(0, 1) * (t(1, 0) * t(2, 2) - t(1, 2) * t(2, 0)) +
+    float det = t(0, 0) * (t(1, 1) * t(2, 2) - t(1, 2) * t(2, 1)) -
+                t(0, 1) * (t(1, 0) * t(2, 2) - t(1, 2) * t(2, 0)) +
                 t(0, 2) * (t(1, 0) * t(2, 1) - t(1, 1) * t(2, 0));
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
-        if (det < 0) std::swap(b, c);
+        if (det < 0)
+            std::swap(b, c);
         indices.insert(indices.end(), {base + a, base + b, base + c});
     }
 }
 
-std::shared_ptr<Mesh> Merge(const BodyMesh::Shape& body, const BodyMesh::Shape& hair, const BodyMesh::Paint& paint,
-                            const std::vector<Rigid>& rigid, bool low) {
+std::shared_ptr<Mesh> Merge(const BodyMesh::Shape& body, const BodyMesh::Shape& hair,
+                            const BodyMesh::Paint& paint, const std::vector<Rigid>& rigid, bool low) {
     auto m = std::make_shared<Mesh>();
     m->name = low ? "FigureLow" : "Figure";
     AppendShape(*m, body, paint);
@@ -77,41 +80,47 @@ std::shared_ptr<Mesh> Merge(const BodyMesh::Shape& body, const BodyMesh::Shape& 
 // The region a part on this bone lies over.
 BodyMesh::Region RegionOfBone(int bone) {
     using R = BodyMesh::Region;
-    static const R regions[] = {R::Pelvis,   R::Belly,    R::Chest, R::Skin,     R::Skin,  R::Shoulder,
-                                R::LowerArm, R::Hand,     R::Shoulder, R::LowerArm, R::Hand, R::Thigh,
-                                R::Shin,     R::Foot,     R::Thigh, R::Shin,     R::Foot};
+    static const R regions[] = {R::Pelvis,   R::Belly, R::Chest,    R::Skin,     R::Skin, R::Shoulder,
+                                R::LowerArm, R::Hand,  R::Shoulder, R::LowerArm, R::Hand, R::Thigh,
+                                R::Shin,     R::Foot,  R::Thigh,    R::Shin,     R::Foot};
     return bone >= 0 && bone < int(std::size(regions)) ? regions[bone] : R::Skin;
 }
 
 }  // namespace
 
 void SkinnedBody::Attach(MeshRenderer* part, int bone, BodyPaint* owner) {
-    if (!part || bone < 0 || bone >= int(bones.size())) return;
+    if (!part || bone < 0 || bone >= int(bones.size()))
+        return;
     part->SetEnabled(false);
     parts_.push_back({part, bone, owner});
     dirty_ = true;
 }
 
 void SkinnedBody::AddPaint(BodyPaint* p) {
-    if (!p) return;
+    if (!p)
+        return;
     paints_.push_back(p);
     dirty_ = true;
 }
 
 void SkinnedBody::LateUpdate() {
-    if (dirty_) Rebuild();
+    if (dirty_)
+        Rebuild();
 }
 
 void SkinnedBody::Rebuild() {
     dirty_ = false;
     SkinnedMeshRenderer* r = body.get();
-    if (!r) return;
+    if (!r)
+        return;
     BodyMesh::Paint coat = paint;
     BodyMesh::HairStyle style = hair;
     std::vector<BodyPaint*> worn;
     for (auto& ref : paints_)
-        if (BodyPaint* p = ref.get(); p && p->gameObject()->activeInHierarchy()) worn.push_back(p);
-    std::stable_sort(worn.begin(), worn.end(), [](BodyPaint* a, BodyPaint* b) { return a->layer < b->layer; });
+        if (BodyPaint* p = ref.get(); p && p->gameObject()->activeInHierarchy())
+            worn.push_back(p);
+    std::stable_sort(worn.begin(), worn.end(),
+                     [](BodyPaint* a, BodyPaint* b) { return a->layer < b->layer; });
     // The highest layer laid on each region: what is worn under it is not seen.
     std::array<int, BodyMesh::kRegionCount> top;
     top.fill(-1);
@@ -120,7 +129,8 @@ void SkinnedBody::Rebuild() {
             coat[c.region] = c.color;
             top[c.region] = std::max(top[c.region], p->layer);
         }
-        if (p->hairStyle >= 0) style = BodyMesh::HairStyle(p->hairStyle);
+        if (p->hairStyle >= 0)
+            style = BodyMesh::HairStyle(p->hairStyle);
     }
     const BodyMesh::Shape& shape = BodyMesh::Body(kind, false);
     std::vector<Rigid> rigid;
@@ -128,16 +138,19 @@ void SkinnedBody::Rebuild() {
     for (const Part& p : parts_) {
         MeshRenderer* part = p.renderer.get();
         Transform* bone = bones[size_t(p.bone)].get();
-        if (!part || !bone || !part->mesh || !part->gameObject()->activeInHierarchy()) continue;
-        if (const BodyPaint* owner = p.owner.get(); owner && top[RegionOfBone(p.bone)] > owner->layer) continue;
+        if (!part || !bone || !part->mesh || !part->gameObject()->activeInHierarchy())
+            continue;
+        if (const BodyPaint* owner = p.owner.get(); owner && top[RegionOfBone(p.bone)] > owner->layer)
+            continue;
         const Material* mat = part->sharedMaterial();
         const bool glow = mat && mat->unlit;
-        if (glow && !glowMaterial) glowMaterial = part->materials[0];
+        if (glow && !glowMaterial)
+            glowMaterial = part->materials[0];
         // Where the part sits on its bone holds in any pose; the bone's rest pose is its bind pose undone.
         Matrix4x4 onBone = bone->worldToLocalMatrix() * part->transform()->localToWorldMatrix();
         Matrix4x4 toRoot = shape.mesh->bindposes[size_t(p.bone)].Inverse() * onBone;
-        rigid.push_back({part->mesh.get(), toRoot, glow ? Color::white() : (mat ? mat->color : Color::white()),
-                         uint8_t(p.bone), glow});
+        rigid.push_back({part->mesh.get(), toRoot,
+                         glow ? Color::white() : (mat ? mat->color : Color::white()), uint8_t(p.bone), glow});
     }
     uint64_t key = Mix(uint64_t(kind) + 1, uint64_t(style));
     for (const Color& c : coat) key = Mix(key, c.ToRGBA8());
@@ -158,7 +171,8 @@ void SkinnedBody::Rebuild() {
     r->mesh = full;
     r->lodMesh = low;
     r->materials.resize(glowMaterial ? 2 : 1);
-    if (glowMaterial) r->materials[1] = glowMaterial;
+    if (glowMaterial)
+        r->materials[1] = glowMaterial;
 }
 
 }  // namespace nh

@@ -146,7 +146,8 @@ void BatchPlanner::PlanSkinned(const SkinnedMeshRenderer& r, const Bounds& b, fl
                                std::vector<DrawItem>& opaque, std::vector<DrawItem>* transparent) {
     const float eyeDist = (b.center - eye).magnitude();
     if (castersOnly && !(eyeDist < r.shadowDistance * skinDetailScale)) return;
-    const bool far = r.lodMesh && r.lodDistance > 0 && eyeDist > r.lodDistance * skinDetailScale;
+    const bool far =
+        r.lodMesh && r.lodMesh->skinned() && r.lodDistance > 0 && eyeDist > r.lodDistance * skinDetailScale;
     const Mesh* mesh = far ? r.lodMesh.get() : r.mesh.get();
     auto matOf = [&](int s) { return r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get(); };
     const int subs = mesh->subMeshCount();
@@ -232,7 +233,7 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         const float size = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
         if (size < minSize || size < minSizePerMetre * dist) continue;
         auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };
-        if (r->skinned()) {
+        if (r->skinned() && r->mesh->skinned()) {
             PlanSkinned(static_cast<const SkinnedMeshRenderer&>(*r), b, dist, castersOnly, opaque, transparent);
             continue;
         }

@@ -10,7 +10,7 @@ namespace nh {
 
 // Draws a skinned mesh (Mesh::boneWeights, Mesh::bindposes) bent by `bones`: each vertex is
 // moved on the GPU by up to four bones' matrices. Bounds follow the bones; nothing is skinned
-// while there is no GPU.
+// while there is no GPU. A mesh without bone weights is drawn rigid, as a MeshRenderer draws it.
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     // Bones one draw can take (the shader's palette size).

@@ -37,10 +37,12 @@ protected:
         EngineFixture::SetUp();
         RenderSettings::Reset();
         window = testing::OpenTestWindow(320, 180);
-        if (!window) GTEST_SKIP() << "no display and no offscreen context";
+        if (!window)
+            GTEST_SKIP() << "no display and no offscreen context";
         rs = &engine().System<RenderSystem>();
         rs->AttachWindow(window.get());
-        if (!rs->hasGpu()) GTEST_SKIP() << "renderer unavailable";
+        if (!rs->hasGpu())
+            GTEST_SKIP() << "renderer unavailable";
     }
     void TearDown() override {
         window.reset();
@@ -53,7 +55,8 @@ protected:
 std::vector<unsigned char> LoadRgba(const std::string& path, int& w, int& h) {
     int n = 0;
     unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!px) return {};
+    if (!px)
+        return {};
     std::vector<unsigned char> out(px, px + size_t(w) * size_t(h) * 4);
     stbi_image_free(px);
     return out;
@@ -75,12 +78,16 @@ TEST_F(CharacterLook, ALineUpMatchesItsGoldenImagesAtHighAndLow) {
     GameObject* sun = Make("Sun");
     sun->transform()->SetEulerAngles({48, 35, 0});
     sun->AddComponent<Light>(LightType::Directional)->shadows = LightShadows::Soft;
-    Make("Ground")->AddComponent<MeshRenderer>(Mesh::Plane(20, 20), Material::Create({0.5f, 0.52f, 0.54f, 1}));
-    const Template* people[] = {&ModelLibrary::Civilian(0), &ModelLibrary::Civilian(3), &ModelLibrary::Playable(0),
-                                &ModelLibrary::Civilian(4), &ModelLibrary::Gangster(1), &ModelLibrary::RobotShooter()};
+    Make("Ground")->AddComponent<MeshRenderer>(Mesh::Plane(20, 20),
+                                               Material::Create({0.5f, 0.52f, 0.54f, 1}));
+    const Template* people[] = {&ModelLibrary::Civilian(0), &ModelLibrary::Civilian(3),
+                                &ModelLibrary::Playable(0), &ModelLibrary::Civilian(4),
+                                &ModelLibrary::Gangster(1), &ModelLibrary::RobotShooter()};
     for (int i = 0; i < 6; ++i) {
-        GameObject* go = Instantiate(*people[i], {(float(i) - 2.5f) * 0.72f, 0, 0}, Quaternion::Euler(0, 180, 0));
-        if (auto* rb = go->GetComponent<Rigidbody>()) rb->isKinematic = true;
+        GameObject* go =
+            Instantiate(*people[i], {(float(i) - 2.5f) * 0.72f, 0, 0}, Quaternion::Euler(0, 180, 0));
+        if (auto* rb = go->GetComponent<Rigidbody>())
+            rb->isKinematic = true;
     }
     const auto dir = std::filesystem::temp_directory_path() / ("nh_charlook_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

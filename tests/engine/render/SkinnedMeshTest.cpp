@@ -27,7 +27,8 @@ TEST_F(Skinning, VerticesFollowTheirBonesAndBlendAtTheJoint) {
     bar.root->transform()->SetPosition({5, 0, 0});
     const Mesh& mesh = *bar.skin->mesh;
     // At rest the bar stands where it was made, moved with its root.
-    for (size_t i : {size_t(0), size_t(17), size_t(35)}) ExpectNear(bar.skin->SkinnedVertex(mesh, i), mesh.vertices[i] + Vector3{5, 0, 0});
+    for (size_t i : {size_t(0), size_t(17), size_t(35)})
+        ExpectNear(bar.skin->SkinnedVertex(mesh, i), mesh.vertices[i] + Vector3{5, 0, 0});
 
     // Bend the elbow a right angle about z: the upper half lies along -x from the joint.
     bar.upper->SetLocalEulerAngles({0, 0, 90});
@@ -41,7 +42,8 @@ TEST_F(Skinning, VerticesFollowTheirBonesAndBlendAtTheJoint) {
         const Vector3 v = mesh.vertices[c.vertex];
         const Vector3 onLower = v + Vector3{5, 0, 0};
         const Vector3 onUpper = joint + turn * (v - Vector3{0, 1, 0});
-        ExpectNear(bar.skin->SkinnedVertex(mesh, c.vertex), onLower * (1 - c.upperWeight) + onUpper * c.upperWeight);
+        ExpectNear(bar.skin->SkinnedVertex(mesh, c.vertex),
+                   onLower * (1 - c.upperWeight) + onUpper * c.upperWeight);
     }
 }
 
@@ -88,9 +90,10 @@ TEST_F(Skinning, EachFigureIsOneDrawWithItsShadowNearAndTheLightMeshFar) {
         opaque.clear();
         rs.planner().BeginFrame();
         rs.planner().eye = eye;
-        rs.planner().Plan(rs.renderers(), Frustum::FromMatrix(Camera::main()->projectionMatrix() *
-                                                              Camera::main()->worldToCameraMatrix()),
-                          eye, ~0u, false, false, opaque, nullptr);
+        rs.planner().Plan(
+            rs.renderers(),
+            Frustum::FromMatrix(Camera::main()->projectionMatrix() * Camera::main()->worldToCameraMatrix()),
+            eye, ~0u, false, false, opaque, nullptr);
     };
     near.skin->lodMesh = light;
     light->vertices = near.skin->mesh->vertices;
