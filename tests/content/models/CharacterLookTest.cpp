@@ -93,14 +93,14 @@ TEST_F(CharacterLook, ALineUpMatchesItsGoldenImagesAtHighAndLow) {
     std::filesystem::create_directories(dir);
     const bool update = std::getenv("NH_UPDATE_GOLDEN") != nullptr;
     for (QualityLevel q : {QualityLevel::High, QualityLevel::Low}) {
-        const char* name = q == QualityLevel::High ? "lineup_high" : "lineup_low";
+        const char* name = q == QualityLevel::High ? "lineup_high.png" : "lineup_low.png";
         SCOPED_TRACE(name);
         rs->SetQuality(q);
         StepFrames(2);
-        auto shot = (dir / (std::string(name) + ".png")).string();
+        const std::string shot = (dir / name).string();
         rs->RequestScreenshot(shot);
         StepFrames(1);
-        const std::string golden = std::string(NH_GOLDEN_DIR) + "/" + name + ".png";
+        const std::string golden = (std::filesystem::path(NH_GOLDEN_DIR) / name).string();
         if (update) {
             std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
             continue;
