@@ -30,6 +30,7 @@ struct Piece : std::vector<BonePart> {
     std::vector<BodyPaint::Coat> coats;
     int hair = -1;
     int layer = 0;  // skins under trousers and shirts, shirts under jackets
+    bool skin = false;  // a skin tone, laid only where the figure shows skin
 };
 using R = BodyMesh::Region;
 
@@ -60,6 +61,7 @@ Piece FacePiece(int index) {
     const Color skin = skins[index];
     const Color lips = Color::Lerp(skin, Color::FromBytes(150, 60, 60), 0.45f);
     Piece p;
+    p.skin = true;
     // The skin shows wherever clothes leave the body bare.
     for (R r : {R::Skin, R::Hand, R::LowerArm, R::UpperArm, R::Shoulder, R::Chest, R::Belly, R::Pelvis, R::Thigh, R::Knee,
                 R::Shin})
@@ -315,8 +317,7 @@ Piece PentPiece(int index) {
         }
     }
     for (R r : {R::Pelvis, R::Thigh}) p.coats.push_back({r, c});
-    if (!shorts)
-        for (R r : {R::Knee, R::Shin}) p.coats.push_back({r, c});
+    for (R r : {R::Knee, R::Shin}) p.coats.push_back({r, shorts ? Color::clear() : c});
     const float hipsY = HumanFigure::kHipsHeight;
     Band(pelvis, hipsY, 0.08f, 0.035f, index == 3 ? kWhite : kDark);
     BodyMesh::Section waist = BodyMesh::TorsoSection(hipsY + 0.08f);
@@ -534,6 +535,7 @@ GameObject* OutfitModels::BuildPiece(GameObject& root, Transform* holder, Catego
         paint->coats = def.coats;
         paint->hairStyle = def.hair;
         paint->layer = def.layer;
+        paint->onSkinOnly = def.skin;
         if (op->body) op->body->AddPaint(paint);
         op->parts.push_back(coat);
     }

@@ -126,7 +126,13 @@ void SkinnedBody::Rebuild() {
     top.fill(-1);
     for (BodyPaint* p : worn) {
         for (const auto& c : p->coats) {
-            coat[c.region] = c.color;
+            // Limbs, hands and face take the skin; the trunk and thighs only where the look is bare.
+            const bool trunk = c.region == BodyMesh::Chest || c.region == BodyMesh::Belly ||
+                               c.region == BodyMesh::Pelvis || c.region == BodyMesh::Thigh ||
+                               c.region == BodyMesh::Knee;
+            if (p->onSkinOnly && trunk && paint[c.region].ToRGBA8() != paint[BodyMesh::Skin].ToRGBA8())
+                continue;
+            coat[c.region] = c.color.a > 0 ? c.color : coat[BodyMesh::Skin];
             top[c.region] = std::max(top[c.region], p->layer);
         }
         if (p->hairStyle >= 0)

@@ -17,11 +17,15 @@ class BodyPaint : public Component {
 public:
     struct Coat {
         BodyMesh::Region region;
-        Color color;
+        Color color;  // alpha 0: bare, the skin's colour (the knees below shorts)
     };
     std::vector<Coat> coats;
     int hairStyle = -1;  // a BodyMesh::HairStyle, or -1 to keep the figure's
     int layer = 0;       // higher layers are laid over lower ones (a jacket over a shirt)
+    // A skin tone: on the trunk and thighs laid only where the figure's own look shows skin,
+    // so a civilian's shirt and trousers keep their colour under a face that dresses the
+    // player's bare body.
+    bool onSkinOnly = false;
 };
 
 // Keeps a figure's one skinned mesh in step with what it wears: the body in its look's colours,
