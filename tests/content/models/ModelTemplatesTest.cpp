@@ -7,6 +7,7 @@
 #include "content/models/EffectModels.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/OutfitModels.hpp"
+#include "content/models/HumanFigure.hpp"
 #include "content/models/OutfitPiece.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/models/VehicleParts.hpp"
@@ -135,6 +136,23 @@ TEST_F(ModelTemplatesTest, WornPiecesMergeIntoTheBodysOneSkinnedMesh) {
     GameObject* b = Instantiate(ModelLibrary::Civilian(2));
     StepFrames(1);
     EXPECT_EQ(a->GetComponentInChildren<SkinnedMeshRenderer>()->mesh, b->GetComponentInChildren<SkinnedMeshRenderer>()->mesh);
+}
+
+// A skin dresses the player's bare body, but over a civilian's own look it leaves the clothes:
+// the old man's grey trousers stay grey under his dark skin, and the tourist's knees below his
+// shorts are his skin, not the trousers he does not wear.
+TEST_F(ModelTemplatesTest, ASkinLeavesACiviliansClothesAndShortsBareTheKnees) {
+    GameObject* oldMan = Instantiate(ModelLibrary::Civilian(2));
+    GameObject* tourist = Instantiate(ModelLibrary::Civilian(1));
+    StepFrames(1);
+    auto count = [](GameObject* go, const Color& c) {
+        int n = 0;
+        for (const Color& v : go->GetComponentInChildren<SkinnedMeshRenderer>()->mesh->colors)
+            n += v.ToRGBA8() == c.ToRGBA8();
+        return n;
+    };
+    EXPECT_GT(count(oldMan, Color::FromBytes(110, 110, 104)), 200);  // his trousers
+    EXPECT_EQ(count(tourist, HumanLook{}.pants), 0);                 // no trousers under the shorts
 }
 
 TEST_F(ModelTemplatesTest, PlayerHasHiddenGunsMeleeVolumesPhoneAndAimPoint) {
