@@ -173,6 +173,10 @@ void SkinnedBody::Rebuild() {
         full = Merge(shape, BodyMesh::HairShape(style, false), coat, rigid, false);
         low = Merge(BodyMesh::Body(kind, true), BodyMesh::HairShape(style, true), coat, rigid, true);
         slot = {full, low};
+        // A bare body (one per look) is what every figure wears for a moment while it is built
+        // and dressed: kept, so each walker the traffic spawns does not make it again.
+        static std::vector<std::shared_ptr<Mesh>> bare;
+        if (rigid.empty()) bare.insert(bare.end(), {full, low});
     }
     r->mesh = full;
     r->lodMesh = low;

@@ -754,7 +754,8 @@ void GLBackend::UploadSkin(const Mesh& mesh, GpuMesh& g) {
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), nullptr);
     glEnableVertexAttribArray(10);
-    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, weight)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                          reinterpret_cast<void*>(offsetof(SkinVertex, weight)));
     arrayBuffer_ = g.skinVbo;
 }
 
