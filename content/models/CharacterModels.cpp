@@ -9,6 +9,7 @@
 #include "content/models/PlayerParts.hpp"
 #include "content/models/PropModels.hpp"
 #include "content/models/ShapeBuilder.hpp"
+#include "content/models/SkinnedBody.hpp"
 #include "content/models/WeaponModels.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -63,7 +64,11 @@ Transform* Arm(GameObject& root, int weaponIndex, const char* muzzleName) {
 // A mesh on a bone.
 void Wear(GameObject& root, const char* bone, const std::string& name, std::shared_ptr<Mesh> mesh,
           std::shared_ptr<Material> material = nullptr) {
-    if (Transform* b = F::Find(root, bone)) ModelKit::MeshChild(b, name, std::move(mesh), std::move(material))->layer = root.layer;
+    Transform* b = F::Find(root, bone);
+    if (!b) return;
+    GameObject* part = ModelKit::MeshChild(b, name, std::move(mesh), std::move(material));
+    part->layer = root.layer;
+    F::Merge(root, part->GetComponent<MeshRenderer>());
 }
 
 HumanLook SkinOnly(const Color& skin, const Color& shoes) {
@@ -168,22 +173,6 @@ void CharacterModels::BuildWardrobeModel(GameObject& root) {
 
 namespace {
 
-std::shared_ptr<Mesh> LongHair(const Color& c) {
-    ShapeBuilder b;
-    b.Sphere({0, 0.14f, -0.01f}, 0.124f, c, {0.98f, 0.95f, 1.05f}, {-8, 0, 0}, 16);
-    b.Box({0, 0.02f, -0.08f}, {0.2f, 0.26f, 0.06f}, c, {8, 0, 0});
-    for (int s = -1; s <= 1; s += 2) b.Box({s * 0.1f, 0.05f, -0.02f}, {0.04f, 0.2f, 0.1f}, c);
-    return b.Build();
-}
-
-std::shared_ptr<Mesh> Ponytail(const Color& c) {
-    ShapeBuilder b;
-    b.Sphere({0, 0.14f, -0.012f}, 0.121f, c, {0.96f, 0.9f, 1.03f}, {-8, 0, 0}, 16);
-    b.Capsule({0, 0.1f, -0.15f}, 0.04f, 0.22f, c, {-25, 0, 0}, 10);
-    b.Cylinder({0, 0.18f, -0.12f}, 0.03f, 0.03f, Color::FromBytes(255, 60, 150), {60, 0, 0}, 10);
-    return b.Build();
-}
-
 std::shared_ptr<Mesh> Skirt(const Color& c, float length) {
     return ShapeBuilder().Frustum({0, -0.02f - length * 0.5f + 0.09f, 0}, 0.25f, 0.175f, length, c, {}, {1, 1, 0.75f}, 18).Build();
 }
@@ -218,6 +207,8 @@ CivilianLook LookOf(int i) {
             h.pants = h.skin;
             h.hair = Color::FromBytes(30, 22, 20);
             h.shoes = Color::FromBytes(200, 30, 60);
+            h.kind = BodyMesh::Kind::Female;
+            h.hairStyle = BodyMesh::HairStyle::Long;
             return {"CivilianWomanDress", h, {-1, -1, -1, -1, -1, -1, -1}, true};
         case 4:  // woman in a blouse and denim skirt with a blonde ponytail
             h.skin = Color::FromBytes(240, 206, 180);
@@ -225,6 +216,8 @@ CivilianLook LookOf(int i) {
             h.pants = h.skin;
             h.hair = Color::FromBytes(226, 190, 110);
             h.shoes = Color::FromBytes(240, 240, 240);
+            h.kind = BodyMesh::Kind::Female;
+            h.hairStyle = BodyMesh::HairStyle::Ponytail;
             return {"CivilianWomanCasual", h, {-1, -1, -1, 3, -1, -1, -1}, true};
         default:  // jogger: neon top, black leggings, shades
             h.skin = Color::FromBytes(150, 100, 70);
@@ -232,6 +225,8 @@ CivilianLook LookOf(int i) {
             h.pants = Color::FromBytes(30, 30, 36);
             h.hair = Color::FromBytes(40, 26, 20);
             h.shoes = Color::FromBytes(255, 90, 40);
+            h.kind = BodyMesh::Kind::Female;
+            h.hairStyle = BodyMesh::HairStyle::Ponytail;
             return {"CivilianJogger", h, {-1, -1, -1, -1, -1, -1, 2}, true};
     }
 }
@@ -248,25 +243,27 @@ void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
     OutfitModels::Dress(root, c.worn);
     // Each look's own pieces, made once: the traffic spawns civilians all the time.
     struct Extras {
-        std::shared_ptr<Mesh> hair, skirt, band;
+        std::shared_ptr<Mesh> skirt, band;
     };
     static Extras made[kCivilianLooks];
     Extras& x = made[i];
     if (c.woman) {
         root.transform()->SetLocalScale({0.95f, 0.95f, 0.95f});
+        // The waist above a skirt is the skirt's cloth, not bare skin.
+        auto* body = root.GetComponent<SkinnedBody>();
         if (i == 3) {
-            if (!x.hair) x = {LongHair(c.look.hair), Skirt(c.look.shirt, 0.46f), nullptr};
-            Wear(root, F::Head, "LongHair", x.hair);
+            if (!x.skirt) x = {Skirt(c.look.shirt, 0.46f), nullptr};
             Wear(root, F::Hips, "Dress", x.skirt);
+            body->paint[BodyMesh::Pelvis] = c.look.shirt;
         } else if (i == 4) {
-            if (!x.hair) x = {Ponytail(c.look.hair), Skirt(Color::FromBytes(70, 100, 160), 0.34f), nullptr};
-            Wear(root, F::Head, "Ponytail", x.hair);
+            const Color denim = Color::FromBytes(70, 100, 160);
+            if (!x.skirt) x = {Skirt(denim, 0.34f), nullptr};
             Wear(root, F::Hips, "Skirt", x.skirt);
+            body->paint[BodyMesh::Pelvis] = denim;
         } else {
-            if (!x.hair)
-                x = {Ponytail(c.look.hair), nullptr,
-                     ShapeBuilder().Cylinder({0, 0.17f, -0.005f}, 0.122f, 0.03f, Color::FromBytes(255, 90, 40), {-10, 0, 0}, 16).Build()};
-            Wear(root, F::Head, "Ponytail", x.hair);
+            if (!x.band)
+                x = {nullptr, ShapeBuilder().Cylinder({0, 0.17f, -0.005f}, 0.106f, 0.03f, Color::FromBytes(255, 90, 40), {-10, 0, 0}, 18)
+                                  .Build()};
             Wear(root, F::Head, "Headband", x.band);
         }
     } else if (i == 0) {
@@ -287,11 +284,13 @@ void CharacterModels::BuildCivilian(GameObject& root, int lookIndex) {
         }();
         Wear(root, F::LeftHand, "Briefcase", briefcase);
     } else if (i == 2) {
-        static const auto cardigan = ShapeBuilder()
-                                             .Box({0, 0.1f, 0}, {0.39f, 0.28f, 0.235f}, c.look.shirt)
-                                             .Box({0, 0.1f, 0.119f}, {0.02f, 0.28f, 0.005f}, Color::FromBytes(230, 220, 200))
-                                             .Build();
-        Wear(root, F::Chest, "Cardigan", cardigan);
+        // The cardigan is the shirt's colour with long sleeves and a button band.
+        auto* sleeves = ModelKit::Child(root, "Cardigan")->AddComponent<BodyPaint>();
+        sleeves->coats = {{BodyMesh::LowerArm, c.look.shirt}};
+        root.GetComponent<SkinnedBody>()->AddPaint(sleeves);
+        static const auto buttons =
+            ShapeBuilder().Box({0, 0.06f, 0.121f}, {0.02f, 0.3f, 0.006f}, Color::FromBytes(230, 220, 200)).Build();
+        Wear(root, F::Chest, "CardiganButtons", buttons);
         static const auto cane = ShapeBuilder().Cylinder({0, -0.4f, 0.02f}, 0.012f, 0.85f, Color::FromBytes(90, 60, 40)).Build();
         Wear(root, F::RightHand, "Cane", cane);
     }
@@ -325,7 +324,7 @@ void CharacterModels::BuildSoldier(GameObject& root) {
                                    .Build();
     static const auto vest = [] {
         ShapeBuilder b;
-        b.Box({0, 0.08f, 0}, {0.45f, 0.32f, 0.29f}, Color::FromBytes(60, 66, 44));
+        b.Frustum({0, 0.08f, 0.004f}, 0.212f, 0.204f, 0.32f, Color::FromBytes(60, 66, 44), {}, {1, 1, 0.68f}, 20);
         for (int i = -1; i <= 1; ++i) b.Box({i * 0.1f, 0.0f, 0.15f}, {0.08f, 0.1f, 0.04f}, Color::FromBytes(70, 76, 50));
         return b.Build();
     }();
@@ -348,6 +347,8 @@ void CharacterModels::BuildRobotShooter(GameObject& root, bool airborne) {
     look.shirt = Color::FromBytes(120, 126, 136);
     look.pants = Color::FromBytes(80, 84, 92);
     look.shoes = Color::FromBytes(30, 30, 34);
+    look.kind = BodyMesh::Kind::Robot;
+    look.hairStyle = BodyMesh::HairStyle::None;
     F::Build(root, look);
     static const auto helmet = [] {
         ShapeBuilder b;

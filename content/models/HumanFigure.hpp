@@ -2,10 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "content/models/BodyMesh.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Color.hpp"
 
 namespace nh {
+
+class BodyPaint;
+class MeshRenderer;
 
 // Colours of one person's body and clothes.
 struct HumanLook {
@@ -14,13 +18,16 @@ struct HumanLook {
     Color shirt = Color::FromBytes(60, 110, 190);
     Color pants = Color::FromBytes(45, 48, 60);
     Color shoes = Color::FromBytes(30, 28, 28);
+    BodyMesh::Kind kind = BodyMesh::Kind::Male;
+    BodyMesh::HairStyle hairStyle = BodyMesh::HairStyle::Short;
 };
 
-// The jointed human figure shared by every character: a skeleton of named
-// bones (all at rest with no rotation, so clips key plain Euler angles) with
-// capsule, box and sphere body parts, about 1.8 m tall, feet on y = 0 and
-// facing +z. Sockets are empty child transforms that outfit pieces and held
-// weapons are parented to.
+// The human figure shared by every character: a skeleton of named bones (all
+// at rest with no rotation, so clips key plain Euler angles) bending one smooth
+// skinned body (child "BodySkin", with a SkinnedBody on the root that merges
+// what it wears into it), about 1.8 m tall, feet on y = 0 and facing +z.
+// Sockets are empty child transforms that outfit pieces and held weapons are
+// parented to.
 class HumanFigure {
 public:
     // Bone names.
@@ -63,6 +70,10 @@ public:
     static const std::vector<std::string>& UpperBodyBones();
     // Bones of the arms and head, for the phone-call layer.
     static const std::vector<std::string>& PhoneCallBones();
+    // Wears `part` (a mesh renderer under one of the figure's bones) as part of the body's one
+    // mesh; false when `root` is no built figure or the part is on no bone.
+    // `owner`: the paint of the piece it belongs to (SkinnedBody::Attach).
+    static bool Merge(GameObject& root, MeshRenderer* part, BodyPaint* owner = nullptr);
     // A bone or socket of a built figure, or null.
     static Transform* Find(const GameObject& root, const std::string& name);
 };

@@ -9,6 +9,7 @@
 #include "content/models/OutfitPiece.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/models/ShapeBuilder.hpp"
+#include "content/models/SkinnedBody.hpp"
 #include "engine/math/Random.hpp"
 #include "game/menus/VehicleStats.hpp"
 
@@ -24,7 +25,22 @@ struct BonePart {
     std::shared_ptr<Mesh> mesh;
     bool glow = false;
 };
-using Piece = std::vector<BonePart>;
+// Rigid parts on bones, and the colours and hair the piece lays on the body.
+struct Piece : std::vector<BonePart> {
+    std::vector<BodyPaint::Coat> coats;
+    int hair = -1;
+    int layer = 0;  // skins under trousers and shirts, shirts under jackets
+    bool skin = false;  // a skin tone, laid only where the figure shows skin
+};
+using R = BodyMesh::Region;
+
+// A band of cloth round the torso (stripes, belts) at `y` metres above the bone at `boneY`.
+void Band(ShapeBuilder& b, float boneY, float y, float height, const Color& c, float grow = 0.006f) {
+    BodyMesh::Section s = BodyMesh::TorsoSection(boneY + y);
+    float rx = s.rx + grow, rz = s.rz + grow;
+    b.Frustum({0, y, s.z}, rx, rx, height, c, {}, {1, 1, rz / rx}, 20);
+}
+constexpr float kSpineY = HumanFigure::kHipsHeight + 0.1f, kChestY = HumanFigure::kHipsHeight + 0.32f;
 
 const Color kDark = Color::FromBytes(28, 28, 32);
 const Color kWhite = Color::FromBytes(240, 240, 236);
@@ -45,51 +61,45 @@ Piece FacePiece(int index) {
     const Color skin = skins[index];
     const Color lips = Color::Lerp(skin, Color::FromBytes(150, 60, 60), 0.45f);
     Piece p;
+    p.skin = true;
+    // The skin shows wherever clothes leave the body bare.
+    for (R r : {R::Skin, R::Hand, R::LowerArm, R::UpperArm, R::Shoulder, R::Chest, R::Belly, R::Pelvis, R::Thigh, R::Knee,
+                R::Shin})
+        p.coats.push_back({r, skin});
+    p.coats.push_back({R::Nose, skin * 0.94f});
+    p.coats.push_back({R::Lips, lips});
     ShapeBuilder head;
-    head.Sphere({0, 0.1f, 0.005f}, 0.113f, skin, {0.92f, 1.1f, 1.0f}, {}, 18);
-    for (int s = -1; s <= 1; s += 2) {
-        head.Box({s * 0.036f, 0.115f, 0.1f}, {0.032f, 0.018f, 0.012f}, kWhite);
-        head.Box({s * 0.036f, 0.115f, 0.106f}, {0.015f, 0.016f, 0.006f}, Color::FromBytes(40, 30, 24));
-        head.Sphere({s * 0.104f, 0.1f, 0.0f}, 0.026f, skin * 0.95f, {0.45f, 1.0f, 0.8f}, {}, 8);  // ears
-    }
-    head.Box({0, 0.083f, 0.113f}, {0.03f, 0.045f, 0.035f}, skin * 0.94f);  // nose
-    head.Box({0, 0.045f, 0.104f}, {0.048f, 0.012f, 0.01f}, lips);
     switch (index) {
         case 0: {  // short brown hair with a side part
             const Color hair = Color::FromBytes(82, 52, 30);
-            head.Sphere({0, 0.14f, -0.012f}, 0.12f, hair, {0.95f, 0.9f, 1.02f}, {-8, 0, 0}, 16);
-            head.Box({-0.03f, 0.205f, 0.07f}, {0.12f, 0.04f, 0.06f}, hair, {-20, 0, 10});
-            for (int s = -1; s <= 1; s += 2) head.Box({s * 0.036f, 0.139f, 0.104f}, {0.036f, 0.009f, 0.01f}, hair);
+            p.hair = int(BodyMesh::HairStyle::Short);
+            p.coats.push_back({R::Hair, hair});
+            p.coats.push_back({R::Brow, hair});
+            head.Sphere({-0.02f, 0.2f, 0.06f}, 0.06f, hair, {1.2f, 0.45f, 0.7f}, {-15, 0, 10}, 12);
             break;
         }
         case 1: {  // shaved head, full black beard
             const Color hair = Color::FromBytes(24, 20, 18);
-            head.Sphere({0, 0.03f, 0.055f}, 0.07f, hair, {1.35f, 0.95f, 0.85f}, {}, 12);
-            head.Box({0, 0.058f, 0.108f}, {0.07f, 0.016f, 0.014f}, hair);  // moustache
-            head.Box({0, 0.045f, 0.112f}, {0.04f, 0.01f, 0.006f}, lips);
-            for (int s = -1; s <= 1; s += 2) {
-                head.Box({s * 0.036f, 0.139f, 0.104f}, {0.04f, 0.012f, 0.012f}, hair);
-                head.Box({s * 0.088f, 0.075f, 0.05f}, {0.02f, 0.08f, 0.05f}, hair);  // sideburns
-            }
+            p.hair = int(BodyMesh::HairStyle::Shaved);
+            p.coats.push_back({R::Hair, Color::Lerp(skin, hair, 0.3f)});
+            p.coats.push_back({R::Brow, hair});
+            head.Sphere({0, 0.028f, 0.052f}, 0.07f, hair, {1.3f, 0.92f, 0.88f}, {}, 14);
+            head.Sphere({0, 0.06f, 0.1f}, 0.03f, hair, {1.2f, 0.3f, 0.45f}, {}, 10);  // moustache
+            for (int s = -1; s <= 1; s += 2) head.Box({s * 0.087f, 0.078f, 0.045f}, {0.014f, 0.07f, 0.04f}, hair);  // sideburns
             break;
         }
         default: {  // neon mohawk, shaved sides, brow piercing
             const Color hair = Color::FromBytes(30, 230, 230);
+            p.hair = int(BodyMesh::HairStyle::Shaved);
+            p.coats.push_back({R::Hair, skin * 0.8f});
+            p.coats.push_back({R::Brow, hair * 0.6f});
             for (int i = 0; i < 5; ++i)
-                head.Box({0, 0.225f + 0.012f * (i == 2), 0.07f - i * 0.045f}, {0.035f, 0.09f, 0.05f}, hair, {-10.0f + i * 12, 0, 0});
-            head.Sphere({0, 0.15f, -0.01f}, 0.116f, skin * 0.8f, {0.93f, 0.85f, 1.0f}, {}, 14);  // stubble
-            for (int s = -1; s <= 1; s += 2) head.Box({s * 0.036f, 0.139f, 0.104f}, {0.036f, 0.009f, 0.01f}, hair * 0.6f);
+                head.Box({0, 0.225f + 0.012f * (i == 2), 0.07f - i * 0.045f}, {0.03f, 0.09f, 0.05f}, hair, {-10.0f + i * 12, 0, 0});
             head.Sphere({0.055f, 0.145f, 0.1f}, 0.006f, kSilver);
             break;
         }
     }
     p.push_back({F::Head, head.Build()});
-    p.push_back({F::Neck, ShapeBuilder().Cylinder({0, 0.04f, 0}, 0.052f, 0.12f, skin, {}, 12).Build()});
-    p.push_back({F::Chest, ShapeBuilder().Capsule({0, 0.17f, 0}, 0.094f, 0.47f, skin, {0, 0, 90}).Build()});
-    Both(p, F::LeftUpperArm, F::RightUpperArm, ShapeBuilder().Capsule({0, -0.14f, 0}, 0.056f, 0.32f, skin).Build());
-    Both(p, F::LeftLowerArm, F::RightLowerArm, ShapeBuilder().Capsule({0, -0.13f, 0}, 0.046f, 0.29f, skin).Build());
-    Both(p, F::LeftHand, F::RightHand, ShapeBuilder().Box({0, -0.05f, 0}, {0.081f, 0.116f, 0.05f}, skin).Build());
-    Both(p, F::LeftLowerLeg, F::RightLowerLeg, ShapeBuilder().Capsule({0, -0.2f, 0}, 0.062f, 0.46f, skin).Build());
     return p;
 }
 
@@ -103,24 +113,22 @@ struct TopStyle {
 };
 
 void Top(Piece& p, const TopStyle& s, ShapeBuilder& chestExtra, ShapeBuilder& spineExtra) {
-    float g = s.grow;
-    spineExtra.Box({0, 0.1f, 0}, {0.31f + g, 0.26f + g * 0.5f, 0.2f + g}, s.body);
-    chestExtra.Box({0, 0.1f, 0}, {0.385f + g, 0.285f + g * 0.4f, 0.232f + g}, s.body);
-    if (s.shoulders) chestExtra.Capsule({0, 0.17f, 0}, 0.1f + g * 0.5f, 0.49f + g, s.body, {0, 0, 90});
-    p.push_back({F::Chest, chestExtra.Build()});
-    p.push_back({F::Spine, spineExtra.Build()});
+    const bool jacket = s.grow > 0;
+    p.layer = jacket ? 2 : 1;
+    for (R r : {R::Chest, R::Belly}) p.coats.push_back({r, s.body});
+    if (s.shoulders) p.coats.push_back({R::Shoulder, s.sleeves > 0 ? s.sleeve : s.body});
+    if (s.sleeves == 2)
+        for (R r : {R::UpperArm, R::LowerArm}) p.coats.push_back({r, s.sleeve});
+    if (!chestExtra.empty()) p.push_back({F::Chest, chestExtra.Build()});
+    if (!spineExtra.empty()) p.push_back({F::Spine, spineExtra.Build()});
+    const float g = s.grow * 0.3f;
     if (s.sleeves == 1) {
-        ShapeBuilder sl;
-        sl.Capsule({0, -0.06f, 0}, 0.064f + g * 0.4f, 0.2f, s.sleeve);
-        sl.Cylinder({0, -0.13f, 0}, 0.066f + g * 0.4f, 0.025f, s.trim, {}, 12);
-        Both(p, F::LeftUpperArm, F::RightUpperArm, sl.Build());
-    } else if (s.sleeves == 2) {
+        // The hem of a short sleeve.
         Both(p, F::LeftUpperArm, F::RightUpperArm,
-             ShapeBuilder().Capsule({0, -0.14f, 0}, 0.064f + g * 0.4f, 0.34f, s.sleeve).Build());
-        ShapeBuilder lo;
-        lo.Capsule({0, -0.12f, 0}, 0.054f + g * 0.4f, 0.27f, s.sleeve);
-        lo.Cylinder({0, -0.245f, 0}, 0.057f + g * 0.4f, 0.04f, s.trim, {}, 12);
-        Both(p, F::LeftLowerArm, F::RightLowerArm, lo.Build());
+             ShapeBuilder().Cylinder({0, -0.12f, 0}, 0.056f + g, 0.02f, s.trim, {}, 12).Build());
+    } else if (s.sleeves == 2) {
+        Both(p, F::LeftLowerArm, F::RightLowerArm,
+             ShapeBuilder().Cylinder({0, -0.235f, 0.01f}, 0.036f + g, 0.035f, s.trim, {}, 12).Build());
     }
 }
 
@@ -136,8 +144,8 @@ Piece ShirtPiece(int index) {
         case 1: {  // red and black stripes
             Color red = Color::FromBytes(200, 36, 40);
             s = {red, red, kDark};
-            for (float y : {0.02f, 0.1f, 0.18f}) chest.Box({0, y, 0}, {0.392f, 0.035f, 0.238f}, kDark);
-            for (float y : {0.04f, 0.14f}) spine.Box({0, y, 0}, {0.316f, 0.035f, 0.206f}, kDark);
+            for (float y : {0.02f, 0.1f, 0.18f}) Band(chest, kChestY, y, 0.035f, kDark);
+            for (float y : {0.04f, 0.14f}) Band(spine, kSpineY, y, 0.035f, kDark);
             chest.Cylinder({0, 0.245f, 0}, 0.064f, 0.03f, kDark, {}, 12);
             break;
         }
@@ -146,7 +154,7 @@ Piece ShirtPiece(int index) {
             s = {teal, teal, teal * 0.8f};
             RandomSource rng(42);
             for (int i = 0; i < 14; ++i) {
-                float x = rng.Range(-0.16f, 0.16f), y = rng.Range(-0.02f, 0.22f);
+                float x = rng.Range(-0.1f, 0.1f), y = rng.Range(-0.02f, 0.2f);
                 chest.Box({x, y, 0.118f}, {0.03f, 0.03f, 0.006f}, Color::FromBytes(250, 210, 40), {0, 0, 45});
                 chest.Box({x, y, -0.118f}, {0.03f, 0.03f, 0.006f}, Color::FromBytes(250, 120, 160), {0, 0, 45});
             }
@@ -186,7 +194,7 @@ Piece JacketPiece(int index) {
     s.grow = 0.03f;
     // An open front shows a darker line where the zip or buttons run.
     auto front = [&](const Color& c) {
-        chest.Box({0, 0.08f, 0.135f}, {0.02f, 0.3f, 0.008f}, c);
+        chest.Box({0, 0.08f, 0.124f}, {0.02f, 0.3f, 0.008f}, c);
         spine.Box({0, 0.1f, 0.118f}, {0.02f, 0.28f, 0.008f}, c);
     };
     switch (index) {
@@ -196,9 +204,9 @@ Piece JacketPiece(int index) {
             s.trim = black * 0.8f;
             front(kSilver);
             for (int side = -1; side <= 1; side += 2)
-                chest.Box({side * 0.07f, 0.18f, 0.134f}, {0.08f, 0.12f, 0.012f}, black * 1.4f, {0, 0, side * 20.0f});
+                chest.Box({side * 0.07f, 0.18f, 0.123f}, {0.08f, 0.12f, 0.012f}, black * 1.4f, {0, 0, side * 20.0f});
             chest.Cylinder({0, 0.255f, 0}, 0.072f, 0.05f, black, {}, 12);
-            spine.Box({0, 0.0f, 0}, {0.35f, 0.05f, 0.24f}, kSilver * 0.6f);
+            Band(spine, kSpineY, 0.0f, 0.05f, kSilver * 0.6f, 0.012f);
             break;
         }
         case 1: {  // red varsity jacket, white sleeves, letter patch
@@ -207,9 +215,9 @@ Piece JacketPiece(int index) {
             s.sleeve = kWhite;
             s.trim = red;
             front(kWhite);
-            chest.Box({-0.1f, 0.13f, 0.135f}, {0.07f, 0.08f, 0.008f}, Color::FromBytes(250, 200, 40));
+            chest.Box({-0.1f, 0.13f, 0.124f}, {0.07f, 0.08f, 0.008f}, Color::FromBytes(250, 200, 40));
             chest.Cylinder({0, 0.255f, 0}, 0.072f, 0.04f, kWhite, {}, 12);
-            spine.Box({0, -0.02f, 0}, {0.36f, 0.04f, 0.245f}, kWhite);
+            Band(spine, kSpineY, -0.02f, 0.04f, kWhite, 0.012f);
             break;
         }
         case 2: {  // olive bomber with an orange collar
@@ -219,7 +227,7 @@ Piece JacketPiece(int index) {
             front(kDark);
             chest.Cylinder({0, 0.255f, 0}, 0.075f, 0.05f, Color::FromBytes(240, 120, 30), {}, 12);
             chest.Box({-0.2f, 0.16f, 0}, {0.03f, 0.06f, 0.1f}, Color::FromBytes(240, 120, 30));  // sleeve pocket
-            spine.Box({0, -0.02f, 0}, {0.36f, 0.05f, 0.245f}, kDark);
+            Band(spine, kSpineY, -0.02f, 0.05f, kDark, 0.012f);
             break;
         }
         case 3: {  // denim jacket with chest pockets
@@ -228,7 +236,7 @@ Piece JacketPiece(int index) {
             s.trim = denim * 0.8f;
             front(denim * 0.7f);
             for (int side = -1; side <= 1; side += 2)
-                chest.Box({side * 0.09f, 0.14f, 0.135f}, {0.09f, 0.07f, 0.008f}, denim * 0.8f);
+                chest.Box({side * 0.09f, 0.14f, 0.124f}, {0.09f, 0.07f, 0.008f}, denim * 0.8f);
             chest.Cylinder({0, 0.255f, 0}, 0.072f, 0.04f, denim * 0.85f, {}, 12);
             break;
         }
@@ -237,8 +245,8 @@ Piece JacketPiece(int index) {
             s.body = s.sleeve = neon;
             s.trim = kSilver;
             front(kDark);
-            for (float y : {0.02f, 0.18f}) chest.Box({0, y, 0}, {0.44f, 0.03f, 0.27f}, kSilver);
-            spine.Box({0, 0.06f, 0}, {0.35f, 0.03f, 0.245f}, kSilver);
+            for (float y : {0.02f, 0.18f}) Band(chest, kChestY, y, 0.03f, kSilver, 0.012f);
+            Band(spine, kSpineY, 0.06f, 0.03f, kSilver, 0.012f);
             break;
         }
         default: {  // purple hoodie: hood at the back, strings, pocket
@@ -247,7 +255,7 @@ Piece JacketPiece(int index) {
             s.trim = purple * 0.8f;
             chest.Sphere({0, 0.27f, -0.11f}, 0.12f, purple * 0.9f, {1.1f, 0.8f, 0.9f}, {}, 12);
             for (int side = -1; side <= 1; side += 2)
-                chest.Box({side * 0.04f, 0.15f, 0.135f}, {0.008f, 0.1f, 0.008f}, kWhite);
+                chest.Box({side * 0.04f, 0.15f, 0.124f}, {0.008f, 0.1f, 0.008f}, kWhite);
             spine.Box({0, 0.06f, 0.118f}, {0.2f, 0.1f, 0.012f}, purple * 0.85f);
             break;
         }
@@ -260,55 +268,63 @@ Piece JacketPiece(int index) {
 
 Piece PentPiece(int index) {
     Piece p;
+    p.layer = 1;
     Color c;
     bool shorts = false;
     ShapeBuilder pelvis, upper, lower;
     switch (index) {
         case 0:
-            c = Color::FromBytes(52, 82, 142);  // jeans
-            upper.Box({0.082f, -0.2f, 0}, {0.008f, 0.44f, 0.02f}, c * 1.3f);
-            lower.Box({0.066f, -0.18f, 0}, {0.008f, 0.4f, 0.02f}, c * 1.3f);
-            lower.Cylinder({0, -0.39f, 0}, 0.071f, 0.04f, c * 1.15f, {}, 12);
+            c = Color::FromBytes(52, 82, 142);  // jeans with turned-up hems
+            lower.Cylinder({0, -0.385f, 0}, 0.041f, 0.03f, c * 1.15f, {}, 12);
             break;
         case 1:
             c = Color::FromBytes(42, 42, 46);  // black cargo
             upper.Box({0.085f, -0.25f, 0}, {0.03f, 0.12f, 0.1f}, Color::FromBytes(60, 62, 54));
-            lower.Box({0.07f, -0.1f, 0}, {0.02f, 0.08f, 0.08f}, Color::FromBytes(60, 62, 54));
+            lower.Box({0.062f, -0.1f, 0}, {0.02f, 0.08f, 0.08f}, Color::FromBytes(60, 62, 54));
             break;
         case 2:
             c = Color::FromBytes(196, 168, 116);  // khaki shorts
             shorts = true;
-            upper.Cylinder({0, -0.27f, 0}, 0.092f, 0.03f, c * 0.85f, {}, 12);
+            upper.Cylinder({0, -0.29f, 0}, 0.074f, 0.025f, c * 0.85f, {}, 12);
             break;
         case 3:
-            c = Color::FromBytes(190, 30, 42);  // track pants with stripes
-            upper.Box({0.086f, -0.2f, 0}, {0.01f, 0.46f, 0.03f}, kWhite);
-            lower.Box({0.068f, -0.19f, 0}, {0.01f, 0.42f, 0.03f}, kWhite);
+            c = Color::FromBytes(190, 30, 42);  // track pants with stripes down the outside
+            for (int side = -1; side <= 1; side += 2) {
+                ShapeBuilder up, low;
+                // Short pieces that follow the leg as it narrows.
+                for (float y = -0.03f; y > -0.42f; y -= 0.06f)
+                    up.Box({side * (0.086f - 0.028f * (-y / 0.42f)), y, 0}, {0.01f, 0.062f, 0.026f}, kWhite);
+                for (float y = -0.03f; y > -0.36f; y -= 0.06f)
+                    low.Box({side * (0.06f - 0.022f * (-y / 0.38f)), y, 0}, {0.01f, 0.062f, 0.024f}, kWhite);
+                p.push_back({side > 0 ? F::RightUpperLeg : F::LeftUpperLeg, up.Build()});
+                p.push_back({side > 0 ? F::RightLowerLeg : F::LeftLowerLeg, low.Build()});
+            }
             break;
         default: {
             c = Color::FromBytes(96, 104, 64);  // camo
             RandomSource rng(7);
             for (int i = 0; i < 9; ++i) {
                 Color patch = i % 2 ? Color::FromBytes(60, 66, 40) : Color::FromBytes(130, 110, 76);
-                float a = rng.Range(0.0f, 6.28f);
-                upper.Sphere({std::cos(a) * 0.08f, rng.Range(-0.42f, 0.0f), std::sin(a) * 0.08f}, 0.04f, patch, {1, 1.6f, 1}, {}, 8);
-                float b = rng.Range(0.0f, 6.28f);
-                lower.Sphere({std::cos(b) * 0.064f, rng.Range(-0.38f, 0.0f), std::sin(b) * 0.064f}, 0.032f, patch, {1, 1.6f, 1}, {}, 8);
+                // On the leg's surface, which narrows toward the knee and the ankle.
+                float a = rng.Range(0.0f, 6.28f), y = rng.Range(-0.42f, 0.0f);
+                float r = 0.082f - 0.028f * (-y / 0.42f) - 0.012f;
+                upper.Sphere({std::cos(a) * r, y, std::sin(a) * r}, 0.03f, patch, {1, 1.6f, 1}, {}, 8);
+                float b = rng.Range(0.0f, 6.28f), yl = rng.Range(-0.38f, 0.0f);
+                float rl = 0.058f - 0.02f * (-yl / 0.38f) - 0.01f;
+                lower.Sphere({std::cos(b) * rl, yl, std::sin(b) * rl}, 0.025f, patch, {1, 1.6f, 1}, {}, 8);
             }
             break;
         }
     }
-    pelvis.Box({0, 0.01f, 0}, {0.345f, 0.18f, 0.225f}, c);
-    pelvis.Box({0, 0.08f, 0}, {0.352f, 0.035f, 0.232f}, index == 3 ? kWhite : kDark);
-    if (index != 3) pelvis.Box({0, 0.08f, 0.117f}, {0.04f, 0.03f, 0.006f}, index == 1 ? kSilver : kGold);
+    for (R r : {R::Pelvis, R::Thigh}) p.coats.push_back({r, c});
+    for (R r : {R::Knee, R::Shin}) p.coats.push_back({r, shorts ? Color::clear() : c});
+    const float hipsY = HumanFigure::kHipsHeight;
+    Band(pelvis, hipsY, 0.08f, 0.035f, index == 3 ? kWhite : kDark);
+    BodyMesh::Section waist = BodyMesh::TorsoSection(hipsY + 0.08f);
+    if (index != 3) pelvis.Box({0, 0.08f, waist.z + waist.rz + 0.006f}, {0.04f, 0.03f, 0.006f}, index == 1 ? kSilver : kGold);
     p.push_back({F::Hips, pelvis.Build()});
-    if (shorts) upper.Capsule({0, -0.14f, 0}, 0.09f, 0.34f, c);
-    else upper.Capsule({0, -0.21f, 0}, 0.085f, 0.5f, c);
-    Both(p, F::LeftUpperLeg, F::RightUpperLeg, upper.Build());
-    if (!shorts) {
-        lower.Capsule({0, -0.19f, 0}, 0.068f, 0.44f, c);
-        Both(p, F::LeftLowerLeg, F::RightLowerLeg, lower.Build());
-    }
+    if (!upper.empty()) Both(p, F::LeftUpperLeg, F::RightUpperLeg, upper.Build());
+    if (!lower.empty()) Both(p, F::LeftLowerLeg, F::RightLowerLeg, lower.Build());
     return p;
 }
 
@@ -478,12 +494,6 @@ int WornIndex(const OutfitModels::Worn& w, C c) {
     }
 }
 
-// The figure's own hair, nose and eyes would poke through the skins' heads.
-void HideBaseFace(GameObject& root) {
-    for (const char* n : {"HairMesh", "NoseMesh", "LeftEyeMesh", "RightEyeMesh"})
-        if (Transform* t = HumanFigure::Find(root, n)) t->gameObject()->SetActive(false);
-}
-
 }  // namespace
 
 int OutfitModels::Count(Category c) {
@@ -515,20 +525,34 @@ GameObject* OutfitModels::BuildPiece(GameObject& root, Transform* holder, Catego
     std::string name = std::string(CategoryName(c)) + std::to_string(index);
     GameObject* piece = ModelKit::Child(holder ? holder : root.transform(), name);
     auto* op = piece->AddComponent<OutfitPiece>();
+    op->body = root.GetComponent<SkinnedBody>();
+    const Piece& def = PieceOf(c, index);
+    BodyPaint* paint = nullptr;
+    if (!def.coats.empty() || def.hair >= 0) {
+        // The colours it lays on the body come and go with the piece like its parts.
+        GameObject* coat = ModelKit::Child(*piece, name + "_Paint");
+        paint = coat->AddComponent<BodyPaint>();
+        paint->coats = def.coats;
+        paint->hairStyle = def.hair;
+        paint->layer = def.layer;
+        paint->onSkinOnly = def.skin;
+        if (op->body) op->body->AddPaint(paint);
+        op->parts.push_back(coat);
+    }
     std::shared_ptr<Material> glow;
-    for (const BonePart& bp : PieceOf(c, index)) {
+    for (const BonePart& bp : def) {
         Transform* bone = HumanFigure::Find(root, bp.bone);
         if (!bone) continue;
         if (bp.glow && !glow) glow = ModelKit::Glow(Color::white());
         GameObject* part = ModelKit::MeshChild(bone, name + "_" + bp.bone, bp.mesh, bp.glow ? glow : material);
         part->layer = root.layer;
+        HumanFigure::Merge(root, part->GetComponent<MeshRenderer>(), paint);
         op->parts.push_back(part);
     }
     return piece;
 }
 
 void OutfitModels::BuildWardrobe(GameObject& root, PlayerParts& parts, const Worn& worn) {
-    HideBaseFace(root);
     GameObject* outfit = ModelKit::Child(root, "Outfit");
     auto material = ModelKit::Surface();
     for (int ci = 0; ci < kCategoryCount; ++ci) {
@@ -551,7 +575,6 @@ void OutfitModels::BuildWardrobe(GameObject& root, PlayerParts& parts, const Wor
 void OutfitModels::Dress(GameObject& root, const Worn& worn) {
     auto material = ModelKit::Surface();
     GameObject* outfit = ModelKit::Child(root, "Outfit");
-    if (worn.face >= 0) HideBaseFace(root);
     for (int ci = 0; ci < kCategoryCount; ++ci) {
         auto c = Category(ci);
         int i = WornIndex(worn, c);

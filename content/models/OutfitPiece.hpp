@@ -10,9 +10,13 @@ namespace nh {
 // One wearable piece. Its object is what the wardrobe and the game show and
 // hide; pieces that wrap several bones (sleeves, trouser legs) keep those
 // parts under the bones and switch them along with the piece.
+class SkinnedBody;
+
 class OutfitPiece : public Behaviour {
 public:
     std::vector<Ref<GameObject>> parts;
+    // The body its parts are merged into, told when the piece is put on or off.
+    Ref<SkinnedBody> body;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -160,6 +160,20 @@ void BuildCharacters(Scene&) {
     para->GetComponent<Rigidbody>()->isKinematic = true;
 }
 
+// Close up, to see faces, hands and hair: a few of each kind of figure.
+void BuildCharactersClose(Scene&) {
+    WorldLabels* labels = Stage({0, 1.55f, -3.6f}, {0, 1.05f, 0}, 42);
+    std::vector<std::pair<const Template*, std::string>> people = {
+        {&ModelLibrary::Civilian(0), "Businessman"}, {&ModelLibrary::Civilian(3), "Dress"},
+        {&ModelLibrary::Playable(0), "Playable 1"},  {&ModelLibrary::Civilian(4), "Casual"},
+        {&ModelLibrary::Gangster(1), "Gangster 2"},  {&ModelLibrary::RobotShooter(), "Robot"}};
+    for (size_t i = 0; i < people.size(); ++i) {
+        Vector3 pos{(float(i) - (float(people.size()) - 1) * 0.5f) * 0.72f, 0, 0};
+        GameObject* go = Show(labels, *people[i].first, pos, 180, people[i].second, 1.95f);
+        if (auto* rb = go->GetComponent<Rigidbody>()) rb->isKinematic = true;
+    }
+}
+
 void BuildWeapons(Scene&) {
     WorldLabels* labels = Stage({0, 2.6f, -4.3f}, {0, 0.8f, 0}, 42);
     auto stand = Mesh::Box({0.5f, 0.9f, 0.5f});
@@ -326,6 +340,7 @@ void BuildProps(Scene&) {
 SceneRegistration regOutfits("ModelsOutfits", &BuildOutfits);
 SceneRegistration regWardrobe("ModelsWardrobe", &BuildWardrobe);
 SceneRegistration regCharacters("ModelsCharacters", &BuildCharacters);
+SceneRegistration regCharactersClose("ModelsCharactersClose", &BuildCharactersClose);
 SceneRegistration regWeapons("ModelsWeapons", &BuildWeapons);
 SceneRegistration regVehicles("ModelsVehicles", &BuildVehicles);
 SceneRegistration regCars("ModelsCars", [](Scene&) { BuildCars(false); });

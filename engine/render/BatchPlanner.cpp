@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
 
 namespace nh {
 
@@ -140,6 +141,45 @@ const Mesh* BatchPlanner::CasterMesh(int g) {
     return group.mesh.get();
 }
 
+// Each skinned renderer is a draw of its own (its bones are its own); shadows only near the eye.
+void BatchPlanner::PlanSkinned(const SkinnedMeshRenderer& r, const Bounds& b, float dist, bool castersOnly,
+                               std::vector<DrawItem>& opaque, std::vector<DrawItem>* transparent) {
+    const float eyeDist = (b.center - eye).magnitude();
+    if (castersOnly && !(eyeDist < r.shadowDistance * skinDetailScale)) return;
+    const bool far =
+        r.lodMesh && r.lodMesh->skinned() && r.lodDistance > 0 && eyeDist > r.lodDistance * skinDetailScale;
+    const Mesh* mesh = far ? r.lodMesh.get() : r.mesh.get();
+    auto matOf = [&](int s) { return r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get(); };
+    const int subs = mesh->subMeshCount();
+    DrawItem d;
+    d.mesh = mesh;
+    d.skin = &r;
+    d.distance = dist;
+    if (castersOnly) {
+        bool whole = true;
+        for (int s = 0; s < subs && whole; ++s) whole = matOf(s) && !matOf(s)->transparent;
+        if (whole) {
+            d.material = matOf(0);
+            d.subMesh = -1;
+            d.firstInstance = uint32_t(instances_.size());
+            instances_.push_back({Matrix4x4::Identity(), Color::white()});
+            opaque.push_back(d);
+            return;
+        }
+    }
+    for (int s = 0; s < subs; ++s) {
+        const Material* mat = matOf(s);
+        if (!mat || (mat->transparent && (castersOnly || !transparent))) continue;
+        d.material = mat;
+        d.subMesh = s;
+        d.state = castersOnly ? 0 : SortState(*mat);
+        d.firstInstance = uint32_t(instances_.size());
+        // The palette carries the whole pose, so the instance's own matrix stays identity.
+        instances_.push_back({Matrix4x4::Identity(), mat->color});
+        (mat->transparent ? *transparent : opaque).push_back(d);
+    }
+}
+
 void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
                         uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
                         std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre) {
@@ -192,9 +232,13 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         const float dist = (b.center - viewer).magnitude();
         const float size = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
         if (size < minSize || size < minSizePerMetre * dist) continue;
+        auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };
+        if (r->skinned() && r->mesh->skinned()) {
+            PlanSkinned(static_cast<const SkinnedMeshRenderer&>(*r), b, dist, castersOnly, opaque, transparent);
+            continue;
+        }
         const Matrix4x4* m = &r->transform()->localToWorldMatrix();
         const int subs = r->mesh->subMeshCount();
-        auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };
         if (castersOnly) {
             // One draw of the whole mesh unless a part is see-through or has no material.
             bool whole = true;

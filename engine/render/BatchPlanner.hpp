@@ -10,6 +10,7 @@
 namespace nh {
 
 class MeshRenderer;
+class SkinnedMeshRenderer;
 
 // What each drawn copy of a mesh gets: its model matrix and its material's colour, so that
 // objects differing only in colour share one draw.
@@ -29,6 +30,7 @@ struct DrawItem {
     uint32_t instanceCount = 1;
     float distance = 0;        // metres from the viewer, for sorting
     uint64_t state = 0;        // surface kind, then the material's Material::StateKey: draws are ordered by it
+    const SkinnedMeshRenderer* skin = nullptr;  // a skinned draw: its bones bend the mesh
 };
 
 // Turns the registered renderers into few draws without touching the GPU:
@@ -40,6 +42,10 @@ class BatchPlanner {
 public:
     // Side of a square region of merged static geometry, metres.
     float cellSize = 160;
+    // The eye skinned renderers measure their detail and shadow distances from, and what the
+    // quality scales those distances by.
+    Vector3 eye{};
+    float skinDetailScale = 1;
 
     // Regroups the static chunks when a static renderer was added, removed, moved or edited.
     void Update(const std::vector<MeshRenderer*>& renderers);
@@ -85,6 +91,8 @@ private:
         std::shared_ptr<Mesh> mesh;
     };
     void Regroup(const std::vector<MeshRenderer*>& renderers);
+    void PlanSkinned(const SkinnedMeshRenderer& r, const Bounds& b, float dist, bool castersOnly,
+                     std::vector<DrawItem>& opaque, std::vector<DrawItem>* transparent);
     struct CasterGroup {
         std::vector<int> chunks;
         Bounds bounds;

@@ -14,6 +14,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
 #include "engine/render/Window.hpp"
 
 namespace nh {
@@ -53,7 +54,19 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;  // the material's colour, gamma-encoded like aColor
 uniform mat4 uViewProj;
+#if SKINNED
+// Each bone's matrix from the mesh's space to world space; a vertex blends up to four.
+layout(location = 9) in vec4 aBoneIndex;
+layout(location = 10) in vec4 aBoneWeight;
+uniform mat4 uBones[SKINNED];
+mat4 InstanceModel() {
+    mat4 m = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
+             uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
+    return mat4(aModel0, aModel1, aModel2, aModel3) * m;
+}
+#else
 mat4 InstanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
+#endif
 )";
 
 const char* kLitVs = R"(
@@ -530,16 +543,19 @@ int SurfaceVariant(SurfaceKind s, bool detail) {
     }
 }
 int LitKey(int surface, int shadows, bool detail) { return surface | shadows << 4 | (detail ? 1 << 6 : 0); }
+std::string SkinDefine(bool skinned) {
+    return "#define SKINNED " + std::to_string(skinned ? SkinnedMeshRenderer::kMaxBones : 0) + "\n";
+}
 }  // namespace
 
-GLBackend::Program* GLBackend::LitProgram(SurfaceKind surface) {
+GLBackend::Program* GLBackend::LitProgram(SurfaceKind surface, bool skinned) {
     const QualitySettings& q = *view_.quality;
     const int shadows = view_.shadow->enabled ? (q.softShadows ? 2 : 1) : 0;
     const int sv = SurfaceVariant(surface, q.surfaceDetail);
-    auto [it, fresh] = lit_.try_emplace(LitKey(sv, shadows, q.surfaceDetail));
+    auto [it, fresh] = lit_.try_emplace(LitKey(sv, shadows, q.surfaceDetail) | (skinned ? 1 << 7 : 0));
     if (fresh) {
         std::string defines = "#define SURFACE " + std::to_string(sv) + "\n#define SHADOWS " + std::to_string(shadows) +
-                              "\n#define DETAIL " + (q.surfaceDetail ? "1" : "0") + "\n";
+                              "\n#define DETAIL " + (q.surfaceDetail ? "1" : "0") + "\n" + SkinDefine(skinned);
         Build(it->second, std::string(kInstancedVs) + kLitVs, kLitFs, "lit", defines);
     }
     return it->second.id ? &it->second : nullptr;
@@ -548,8 +564,8 @@ GLBackend::Program* GLBackend::LitProgram(SurfaceKind surface) {
 GLBackend::GLBackend(Window& window) : window_(window) {
     // The plainest lit program proves the shaders build; the others are built as surfaces need them.
     ok_ = Build(lit_[LitKey(0, 0, false)], std::string(kInstancedVs) + kLitVs, kLitFs, "lit",
-                "#define SURFACE 0\n#define SHADOWS 0\n#define DETAIL 0\n") &&
-          Build(depth_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth") &&
+                "#define SURFACE 0\n#define SHADOWS 0\n#define DETAIL 0\n" + SkinDefine(false)) &&
+          Build(depth_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth", SkinDefine(false)) &&
           Build(sky_, kSkyVs, kSkyFs, "sky") && Build(particle_, kParticleVs, kParticleFs, "particle") &&
           Build(overlay_, kOverlayVs, kOverlayFs, "overlay");
     if (ok_) post_.Init(ShaderHeader(), kColorFns);
@@ -615,6 +631,7 @@ GLBackend::~GLBackend() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
     }
     for (auto& [uid, t] : textures_) glDeleteTextures(1, &t.id);
     softDisc_.reset();
@@ -634,7 +651,7 @@ GLBackend::~GLBackend() {
     glDeleteRenderbuffers(1, &sceneDepth_);
     glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteTextures(1, &shadowTex_);
-    for (Program* p : {&depth_, &sky_, &particle_, &overlay_})
+    for (Program* p : {&depth_, &depthSkinned_, &sky_, &particle_, &overlay_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [key, p] : lit_)
         if (p.id) glDeleteProgram(p.id);
@@ -657,6 +674,7 @@ void GLBackend::ReleaseQueued() {
         glDeleteVertexArrays(1, &it->second.vao);
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ibo);
+        if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
         meshes_.erase(it);
     }
     deadMeshes_.clear();
@@ -709,6 +727,7 @@ GLBackend::GpuMesh* GLBackend::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(24));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(28));
+    if (mesh.skinned()) UploadSkin(mesh, g);
     // The instance arrays (model matrix, tint) are VAO state: enabled once; DrawItems points them.
     for (int i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(GLuint(4 + i));
@@ -719,6 +738,41 @@ GLBackend::GpuMesh* GLBackend::Upload(const Mesh& mesh) {
     arrayBuffer_ = g.vbo;
     g.version = mesh.version();
     return &g;
+}
+
+// Bone indices and weights in a buffer of their own, so rigid meshes keep their vertex layout.
+void GLBackend::UploadSkin(const Mesh& mesh, GpuMesh& g) {
+    struct SkinVertex {
+        uint8_t index[4];
+        float weight[4];
+    };
+    std::vector<SkinVertex> data(mesh.vertices.size());
+    const int last = int(std::min<size_t>(mesh.bindposes.size(), SkinnedMeshRenderer::kMaxBones)) - 1;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const BoneWeight& w = mesh.boneWeights[i];
+        for (int k = 0; k < 4; ++k) {
+            // A bone past the palette would read outside the uniform array.
+            data[i].index[k] = uint8_t(std::min<int>(w.boneIndex[k], last));
+            data[i].weight[k] = w.weight[k];
+        }
+    }
+    if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(SkinVertex)), data.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), nullptr);
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                          reinterpret_cast<void*>(offsetof(SkinVertex, weight)));
+    arrayBuffer_ = g.skinVbo;
+}
+
+GLBackend::Program* GLBackend::DepthSkinnedProgram() {
+    if (!depthSkinned_.id && !depthSkinnedTried_) {
+        depthSkinnedTried_ = true;
+        Build(depthSkinned_, std::string(kInstancedVs) + kDepthVs, kDepthFs, "depth skinned", SkinDefine(true));
+    }
+    return depthSkinned_.id ? &depthSkinned_ : nullptr;
 }
 
 unsigned GLBackend::TextureId(const Texture* tex) {
@@ -806,6 +860,7 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
     boundVao_ = 0;
     arrayBuffer_ = 0;
     boundLit_ = nullptr;
+    Program* boundDepth = &depth_;
     for (const DrawItem& d : items) {
         const Mesh* mesh = d.chunk >= 0         ? planner.ChunkMesh(d.chunk)
                            : d.casterGroup >= 0 ? planner.CasterMesh(d.casterGroup)
@@ -820,9 +875,19 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         sm.indexCount = std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - sm.indexStart);
         sm.indexCount -= sm.indexCount % 3;
         if (sm.indexCount == 0) continue;
-        if (!shadowPass) {
+        if (d.skin && !g->skinVbo) continue;
+        if (shadowPass) {
+            Program* dp = d.skin ? DepthSkinnedProgram() : &depth_;
+            if (!dp) continue;
+            if (dp != boundDepth) {
+                glUseProgram(dp->id);
+                boundDepth = dp;
+                if (dp == &depthSkinned_) glUniformMatrix4fv(dp->U("uViewProj"), 1, GL_FALSE, shadowViewProj_.m);
+            }
+            if (d.skin) SendPalette(*dp, *d.skin, *mesh);
+        } else {
             const Material& m = *d.material;
-            Program* lp = LitProgram(m.surface);
+            Program* lp = LitProgram(m.surface, d.skin != nullptr);
             if (!lp) continue;
             if (lp != boundLit_) {
                 glUseProgram(lp->id);
@@ -830,6 +895,7 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
                 if (lp->frameSerial != frameSerial_) SendFrameUniforms(*lp);
             }
             Program& p = *lp;
+            if (d.skin) SendPalette(p, *d.skin, *mesh);
             // Only what differs from the draw before is sent.
             DrawUniforms& du = p.draw;
             Vector3 e = LinearRgb(m.emission);
@@ -897,6 +963,12 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         stats.triangles += int(sm.indexCount / 3 * d.instanceCount);
     }
     if (boundVao_) glBindVertexArray(0);
+    if (shadowPass && boundDepth != &depth_) glUseProgram(depth_.id);
+}
+
+void GLBackend::SendPalette(Program& p, const SkinnedMeshRenderer& skin, const Mesh& mesh) {
+    const std::vector<Matrix4x4>& bones = skin.Palette(mesh, paletteFrame_);
+    if (!bones.empty()) glUniformMatrix4fv(p.U("uBones"), GLsizei(bones.size()), GL_FALSE, bones[0].m);
 }
 
 void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow, const FrameLights& L,
@@ -1057,6 +1129,8 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
     int w = std::max(1, int(std::lround(window_.width() * scale)));
     int h = std::max(1, int(std::lround(window_.height() * scale)));
     frameTime_ += 1.0 / 60.0;
+    ++paletteFrame_;
+    shadowViewProj_ = shadow.viewProjection;
     // Medium and high draw into a float target that the post passes tone-map.
     int samples = std::min(q.msaaSamples, maxSamples_) < 2 ? 0 : std::min(q.msaaSamples, maxSamples_);
     unsigned hdrFbo = q.hdr && post_.ok() ? post_.SceneTarget(w, h, samples) : 0;

@@ -19,6 +19,7 @@ namespace nh {
 inline Vector3 LinearRgb(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 class ParticleSystem;
+class SkinnedMeshRenderer;
 class Window;
 
 struct FrameLights {
@@ -77,6 +78,7 @@ public:
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
+        unsigned skinVbo = 0;  // bone indices and weights, for skinned meshes
         uint32_t version = 0;
         size_t instanceBase = size_t(-1);  // where the VAO's instance arrays point now
     };
@@ -103,9 +105,13 @@ private:
     // The lit program for a surface at this frame's quality, built on first use (null if it
     // does not build). Software renderers run every branch of a shader, so each surface kind
     // and shadow mode gets its own, holding only its code.
-    Program* LitProgram(SurfaceKind surface);
+    Program* LitProgram(SurfaceKind surface, bool skinned = false);
+    // The shadow pass's program for skinned meshes, built on first use.
+    Program* DepthSkinnedProgram();
+    void SendPalette(Program& p, const SkinnedMeshRenderer& skin, const Mesh& mesh);
     void SendFrameUniforms(Program& p);
     GpuMesh* Upload(const Mesh& mesh);
+    void UploadSkin(const Mesh& mesh, GpuMesh& g);
     unsigned TextureId(const Texture* tex);
     void EnsureTargets(int w, int h, int samples, int shadowSize, bool sceneTargets);
     void DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass, RenderStats& stats);
@@ -121,6 +127,10 @@ private:
     Window& window_;
     bool ok_ = false;
     Program depth_, sky_, particle_, overlay_;
+    Program depthSkinned_;
+    bool depthSkinnedTried_ = false;
+    uint64_t paletteFrame_ = 0;  // bumped per frame drawn: skin palettes are worked out once a frame
+    Matrix4x4 shadowViewProj_;
     std::unordered_map<int, Program> lit_;  // by LitKey
     Program* boundLit_ = nullptr;
     struct FrameView {

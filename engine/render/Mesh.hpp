@@ -16,6 +16,13 @@ struct SubMesh {
     uint32_t indexCount = 0;
 };
 
+// The bones that move one vertex of a skinned mesh, up to four; the weights sum to 1 and
+// unused slots weigh 0.
+struct BoneWeight {
+    uint8_t boneIndex[4] = {0, 0, 0, 0};
+    float weight[4] = {1, 0, 0, 0};
+};
+
 // Triangle geometry in object space. Front faces wind clockwise seen from
 // outside (left-handed space), so cross(b - a, c - a) points out of the surface.
 // After editing the arrays call MarkModified so bounds and GPU copies follow.
@@ -34,6 +41,11 @@ public:
     std::vector<uint32_t> indices;
     // Empty: one range over every index.
     std::vector<SubMesh> subMeshes;
+    // Skinning (both empty for a rigid mesh): one entry per vertex, and per bone the matrix
+    // from this mesh's space to the bone's own space in the pose the mesh was made in.
+    std::vector<BoneWeight> boneWeights;
+    std::vector<Matrix4x4> bindposes;
+    bool skinned() const { return !bindposes.empty() && boneWeights.size() == vertices.size(); }
 
     void MarkModified();
     // Smooth normals from the triangles.

@@ -33,10 +33,15 @@ public:
     // the first isVisible has every frame's answer taken when the frame is drawn.
     void TrackVisibility();
     // World-space box around the mesh.
-    Bounds bounds() const;
+    virtual Bounds bounds() const;
+    // Set by SkinnedMeshRenderer, so the planner tells skinned renderers apart without a cast.
+    bool skinned() const { return skinned_; }
 
     void OnEnable() override;
     void OnDisable() override;
+
+protected:
+    bool skinned_ = false;
 
 private:
     friend class RenderSystem;

@@ -18,6 +18,7 @@ struct QualitySettings {
     bool surfaceDetail = true;    // procedural bump and roughness in the lit shader
     bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
     float drawDistance = 0;       // metres drawn, fog pulled in to match; 0: the camera's far plane
+    float characterDetail = 1;    // scales the distances of skinned characters' full mesh and shadow
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -34,12 +35,14 @@ struct QualitySettings {
                 q.hdr = false;
                 q.surfaceDetail = false;
                 q.ambientOcclusion = false;
+                q.characterDetail = 0.5f;
                 break;
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
                 q.shadowDistance = 70;
                 q.msaaSamples = 2;
                 q.ambientOcclusion = false;
+                q.characterDetail = 0.75f;
                 break;
             case QualityLevel::High:
                 break;

@@ -343,6 +343,8 @@ void RenderSystem::OnRender() {
     // A pixel of the 3D image, in metres per metre of distance: smaller moving things are not drawn.
     const float scale = (window_ ? window_->renderScale() : 1.0f) * std::max(0.1f, quality.renderScale);
     const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);
+    if (!order.empty()) planner_.eye = order[0]->transform()->position();
+    planner_.skinDetailScale = std::max(0.0f, quality.characterDetail);
     for (Camera* c : order) {
         CameraView& v = views.emplace_back(ViewOf(c, quality.drawDistance));
         Frustum f = Frustum::FromMatrix(v.viewProjection);

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 namespace nh {
@@ -25,7 +26,27 @@ TEST_F(HumanFigureTest, HasEveryBoneAndSocketAndStandsAboutAPersonTall) {
     EXPECT_GT(reach, 0.8f);  // hands hang at mid-thigh
     EXPECT_LT(reach, 1.0f);
     EXPECT_GT(HumanFigure::Find(*man, HumanFigure::RightHand)->position().x, 0);  // +x is the right side
-    EXPECT_GE(man->GetComponentsInChildren<MeshRenderer>().size(), HumanFigure::BoneNames().size());
+    // One smooth body bent by every bone, standing as tall as the skeleton.
+    auto skins = man->GetComponentsInChildren<SkinnedMeshRenderer>();
+    ASSERT_EQ(skins.size(), 1u);
+    SkinnedMeshRenderer* skin = skins[0];
+    ASSERT_EQ(skin->bones.size(), HumanFigure::BoneNames().size());
+    for (size_t i = 0; i < skin->bones.size(); ++i)
+        EXPECT_EQ(skin->bones[i].get(), HumanFigure::Find(*man, HumanFigure::BoneNames()[i]));
+    ASSERT_TRUE(skin->mesh && skin->mesh->skinned());
+    EXPECT_EQ(skin->mesh->bindposes.size(), skin->bones.size());
+    EXPECT_GT(skin->mesh->triangleCount(), 2000);
+    ASSERT_TRUE(skin->lodMesh && skin->lodMesh->skinned());
+    EXPECT_LT(skin->lodMesh->triangleCount(), skin->mesh->triangleCount() / 2);
+    Bounds b = skin->bounds();
+    EXPECT_NEAR(b.min().y, 0, 0.03f);
+    EXPECT_NEAR(b.max().y, top, 0.05f);
+    // At rest every vertex sits where the mesh was made.
+    for (size_t i = 0; i < skin->mesh->vertices.size(); i += 97)
+        EXPECT_LT((skin->SkinnedVertex(*skin->mesh, i) - skin->mesh->vertices[i]).magnitude(), 1e-4f) << i;
+    // An arm raised forward takes the hand, and the bounds, with it.
+    HumanFigure::Find(*man, HumanFigure::RightUpperArm)->SetLocalEulerAngles({-90, 0, 0});
+    EXPECT_GT(skin->bounds().max().z, 0.5f);
     // Body parts sit under the bones but never share a bone's name.
     for (auto* r : man->GetComponentsInChildren<MeshRenderer>())
         EXPECT_EQ(std::find(HumanFigure::BoneNames().begin(), HumanFigure::BoneNames().end(),

@@ -7,6 +7,7 @@
 #include "content/models/EffectModels.hpp"
 #include "content/models/ModelLibrary.hpp"
 #include "content/models/OutfitModels.hpp"
+#include "content/models/HumanFigure.hpp"
 #include "content/models/OutfitPiece.hpp"
 #include "content/models/PlayerParts.hpp"
 #include "content/models/VehicleParts.hpp"
@@ -16,6 +17,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
 #include "engine/core/TemplatePool.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -93,6 +95,64 @@ TEST_F(ModelTemplatesTest, ShowingAndHidingAPieceSwitchesAllItsParts) {
     player->SetActive(true);
     for (auto& p : shirtParts->parts) EXPECT_FALSE(p->activeInHierarchy());
     for (auto& p : jacketParts->parts) EXPECT_TRUE(p->activeInHierarchy());
+}
+
+TEST_F(ModelTemplatesTest, WornPiecesMergeIntoTheBodysOneSkinnedMesh) {
+    GameObject* player = Instantiate(ModelLibrary::Player());
+    auto* parts = player->GetComponent<PlayerParts>();
+    StepFrames(1);
+    auto* skin = player->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    const int tris = skin->mesh->triangleCount();
+
+    GameObject* hat = parts->hats[0].get();
+    hat->SetActive(true);
+    StepFrames(1);
+    EXPECT_GT(skin->mesh->triangleCount(), tris);
+    // The hat draws as part of the body, not on its own.
+    for (auto& p : hat->GetComponent<OutfitPiece>()->parts) {
+        if (auto* r = p->GetComponent<MeshRenderer>()) {
+            EXPECT_FALSE(r->enabled());
+        }
+    }
+    hat->SetActive(false);
+    StepFrames(1);
+    EXPECT_EQ(skin->mesh->triangleCount(), tris);  // back to the body it had
+
+    // A jacket colours the arms in its sleeves' cloth.
+    const Color purple = Color::FromBytes(110, 50, 160);
+    auto count = [&](const Color& c) {
+        int n = 0;
+        for (const Color& v : skin->mesh->colors) n += (v.ToRGBA8() == c.ToRGBA8());
+        return n;
+    };
+    EXPECT_EQ(count(purple), 0);
+    parts->jackets[5]->SetActive(true);
+    StepFrames(1);
+    EXPECT_GT(count(purple), 100);
+
+    // Walkers dressed alike share one mesh.
+    GameObject* a = Instantiate(ModelLibrary::Civilian(2));
+    GameObject* b = Instantiate(ModelLibrary::Civilian(2));
+    StepFrames(1);
+    EXPECT_EQ(a->GetComponentInChildren<SkinnedMeshRenderer>()->mesh, b->GetComponentInChildren<SkinnedMeshRenderer>()->mesh);
+}
+
+// A skin dresses the player's bare body, but over a civilian's own look it leaves the clothes:
+// the old man's grey trousers stay grey under his dark skin, and the tourist's knees below his
+// shorts are his skin, not the trousers he does not wear.
+TEST_F(ModelTemplatesTest, ASkinLeavesACiviliansClothesAndShortsBareTheKnees) {
+    GameObject* oldMan = Instantiate(ModelLibrary::Civilian(2));
+    GameObject* tourist = Instantiate(ModelLibrary::Civilian(1));
+    StepFrames(1);
+    auto count = [](GameObject* go, const Color& c) {
+        int n = 0;
+        for (const Color& v : go->GetComponentInChildren<SkinnedMeshRenderer>()->mesh->colors)
+            n += v.ToRGBA8() == c.ToRGBA8();
+        return n;
+    };
+    EXPECT_GT(count(oldMan, Color::FromBytes(110, 110, 104)), 200);  // his trousers
+    EXPECT_EQ(count(tourist, HumanLook{}.pants), 0);                 // no trousers under the shorts
 }
 
 TEST_F(ModelTemplatesTest, PlayerHasHiddenGunsMeleeVolumesPhoneAndAimPoint) {

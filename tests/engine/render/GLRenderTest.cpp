@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
+#include "tests/engine/render/SkinFixture.hpp"
 #include "tests/support/TestWindow.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -133,6 +134,36 @@ TEST_F(GLRender, ShadowDarkensTheGroundAndParticlesDraw) {
     ps->rateOverTime = 100;
     StepFrames(3);
     EXPECT_EQ(rs->stats().drawCalls, before + 1);
+}
+
+TEST_F(GLRender, TheGpuBendsASkinnedMeshWhereTheCpuSays) {
+    RenderSettings::fog = false;
+    GameObject* cam = Make("Camera");
+    cam->transform()->SetPosition({0, 1, -4});
+    cam->AddComponent<Camera>();
+    auto red = Material::Create(Color::red());
+    red->unlit = true;
+    red->doubleSided = true;
+    testing::TwoBoneBar bar([this](const char* n) { return Make(n); }, red);
+    bar.upper->SetLocalEulerAngles({0, 0, 90});
+    Camera* c = Camera::main();
+    const Mesh& mesh = *bar.skin->mesh;
+    // The middle of the bent upper half, from the CPU's skinning of its end rings.
+    Vector3 tip{};
+    for (size_t i = 28; i < 36; ++i) tip += bar.skin->SkinnedVertex(mesh, i) / 8.0f;
+    Vector3 bentAt = (tip + Vector3{0, 1, 0}) * 0.5f;
+    ASSERT_GT(std::fabs(tip.x), 0.8f);  // the CPU agrees the bar is bent
+    Image img = Shoot();
+    ASSERT_GT(img.w, 0);
+    auto isRed = [&](Vector3 world) {
+        Vector3 s = c->WorldToScreenPoint(world);
+        const uint8_t* p = img.At(int(s.x), img.h - 1 - int(s.y));
+        return p[0] > 150 && p[1] < 80 && p[2] < 80;
+    };
+    EXPECT_TRUE(isRed(bentAt));
+    EXPECT_TRUE(isRed({0, 0.4f, 0}));    // the lower half stays put
+    EXPECT_FALSE(isRed({0, 1.8f, 0}));   // nothing left where the unbent tip was
+    EXPECT_EQ(rs->stats().drawCalls - rs->stats().postPasses, 2);  // sky and the bar
 }
 
 }  // namespace
