@@ -25,8 +25,7 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
-// Mesa keeps allocations past exit from unloaded driver modules (see the GL render tests).
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// Leak checking is turned off for this binary in CarsLookTest.cpp (Mesa keeps allocations past exit).
 
 namespace nh {
 namespace {
