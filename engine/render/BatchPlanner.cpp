@@ -93,7 +93,10 @@ void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
     for (size_t i = 0; i < old.size(); ++i) oldIndex[old[i].key] = i;
     for (auto& c : chunks_) {
         auto it = oldIndex.find(c.key);
-        if (it != oldIndex.end() && old[it->second].contentHash == c.contentHash) c.mesh = old[it->second].mesh;
+        if (it != oldIndex.end() && old[it->second].contentHash == c.contentHash) {
+            c.mesh = old[it->second].mesh;
+            c.tiles = std::move(old[it->second].tiles);
+        }
     }
 }
 
@@ -122,8 +125,65 @@ const Mesh* BatchPlanner::ChunkMesh(int i) {
         }
         c.mesh = Mesh::Merge(parts);
         c.mesh->name = "StaticChunk";
+        SortIntoTiles(c);
     }
     return c.mesh.get();
+}
+
+// Reorders the chunk's triangles by the tile their centre falls in (rows of a grid over the
+// chunk's ground plan), so that each tile is one index range with its own bounds.
+void BatchPlanner::SortIntoTiles(Chunk& c) {
+    c.tiles.clear();
+    Mesh& mesh = *c.mesh;
+    const size_t tris = mesh.indices.size() / 3;
+    const Vector3 lo = c.bounds.min(), size = c.bounds.size();
+    const int nx = tileSize > 0 ? std::clamp(int(std::ceil(size.x / tileSize - 0.05f)), 1, 64) : 1;
+    const int nz = tileSize > 0 ? std::clamp(int(std::ceil(size.z / tileSize - 0.05f)), 1, 64) : 1;
+    if (nx * nz == 1 || tris == 0) {
+        c.tiles.push_back({{0, uint32_t(mesh.indices.size())}, mesh.bounds()});
+        return;
+    }
+    auto& v = mesh.vertices;
+    std::vector<int> tileOf(tris);
+    std::vector<uint32_t> counts(size_t(nx * nz) + 1, 0);
+    for (size_t t = 0; t < tris; ++t) {
+        const Vector3 m = (v[mesh.indices[3 * t]] + v[mesh.indices[3 * t + 1]] + v[mesh.indices[3 * t + 2]]) / 3.0f;
+        int tx = std::clamp(int((m.x - lo.x) / size.x * float(nx)), 0, nx - 1);
+        int tz = std::clamp(int((m.z - lo.z) / size.z * float(nz)), 0, nz - 1);
+        tileOf[t] = tz * nx + tx;
+        ++counts[size_t(tileOf[t]) + 1];
+    }
+    for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+    std::vector<uint32_t> sorted(tris * 3);
+    std::vector<uint32_t> next(counts.begin(), counts.end() - 1);
+    for (size_t t = 0; t < tris; ++t) {
+        uint32_t at = next[size_t(tileOf[t])]++ * 3;
+        for (int k = 0; k < 3; ++k) sorted[at + uint32_t(k)] = mesh.indices[3 * t + size_t(k)];
+    }
+    mesh.indices = std::move(sorted);
+    mesh.MarkModified();
+    for (int i = 0; i < nx * nz; ++i) {
+        const uint32_t first = counts[size_t(i)], count = counts[size_t(i) + 1] - first;
+        if (count == 0) continue;
+        Bounds b = Bounds::FromMinMax(v[mesh.indices[first * 3]], v[mesh.indices[first * 3]]);
+        for (uint32_t k = first * 3; k < (first + count) * 3; ++k) b.Encapsulate(v[mesh.indices[k]]);
+        c.tiles.push_back({{first * 3, count * 3}, b});
+    }
+}
+
+SubMesh BatchPlanner::TileRange(int chunk, int tile, int count) {
+    const Mesh* m = ChunkMesh(chunk);
+    const Chunk& c = chunks_[size_t(chunk)];
+    if (tile < 0 || tile >= int(c.tiles.size())) return {0, uint32_t(m->indices.size())};
+    const int last = std::clamp(tile + count - 1, tile, int(c.tiles.size()) - 1);
+    const SubMesh& a = c.tiles[size_t(tile)].range;
+    const SubMesh& b = c.tiles[size_t(last)].range;
+    return {a.indexStart, b.indexStart + b.indexCount - a.indexStart};
+}
+
+int BatchPlanner::TileCount(int chunk) {
+    ChunkMesh(chunk);
+    return int(chunks_[size_t(chunk)].tiles.size());
 }
 
 const Mesh* BatchPlanner::CasterMesh(int g) {
@@ -166,20 +226,28 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         const Chunk& c = chunks_[size_t(i)];
         if (!layerOn(c.key.layer) || !frustum.Intersects(c.bounds)) continue;
         const Material* mat = c.material.get();
-        if (mat->transparent && (castersOnly || !transparent)) continue;
+        if (mat->transparent && !transparent) continue;
         DrawItem d;
-        d.mesh = c.mesh.get();
         d.material = mat;
         d.chunk = i;
         d.distance = (c.bounds.center - viewer).magnitude();
-        if (castersOnly) {
-            d.firstInstance = identity;
-        } else {
-            d.state = SortState(*mat);
-            d.firstInstance = uint32_t(instances_.size());
-            instances_.push_back({Matrix4x4::Identity(), mat->color});
+        d.state = SortState(*mat);
+        d.firstInstance = uint32_t(instances_.size());
+        instances_.push_back({Matrix4x4::Identity(), mat->color});
+        d.mesh = ChunkMesh(i);
+        if (mat->transparent || chunks_[size_t(i)].tiles.size() <= 1) {
+            (mat->transparent ? *transparent : opaque).push_back(d);
+            continue;
         }
-        (mat->transparent ? *transparent : opaque).push_back(d);
+        // Opaque tiles go nearest first: by the distance to their nearest point.
+        const auto& tiles = chunks_[size_t(i)].tiles;
+        for (int t = 0; t < int(tiles.size()); ++t) {
+            const Bounds& b = tiles[size_t(t)].bounds;
+            if (!frustum.Intersects(b)) continue;
+            d.tile = t;
+            d.distance = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
+            opaque.push_back(d);
+        }
     }
     pending_.clear();
     for (MeshRenderer* r : renderers) {
@@ -248,12 +316,29 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         opaque.push_back(d);
         i = j;
     }
-    // By state so the backend changes little between draws; nearest first within a state so
-    // the depth test spares the most shading.
-    std::sort(opaque.begin() + long(firstOpaque), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Nearest band first so the depth test spares the most shading; by state within a band so
+    // the backend changes little between draws.
+    const float band = bandDepth > 0 ? bandDepth : 1e9f;
+    std::sort(opaque.begin() + long(firstOpaque), opaque.end(), [band](const DrawItem& a, const DrawItem& b) {
+        const int ba = int(a.distance / band), bb = int(b.distance / band);
+        if (ba != bb) return ba < bb;
         if (a.state != b.state) return a.state < b.state;
         return a.distance < b.distance;
     });
+    // Neighbouring tiles of a chunk that come out one after the other are one draw.
+    size_t out = firstOpaque;
+    for (size_t i = firstOpaque; i < opaque.size(); ++i) {
+        const DrawItem& d = opaque[i];
+        if (out > firstOpaque) {
+            DrawItem& prev = opaque[out - 1];
+            if (d.tile >= 0 && prev.tile >= 0 && d.chunk == prev.chunk && d.tile == prev.tile + prev.tileCount) {
+                ++prev.tileCount;
+                continue;
+            }
+        }
+        opaque[out++] = d;
+    }
+    opaque.resize(out);
     if (transparent)
         std::sort(transparent->begin(), transparent->end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });

@@ -24,6 +24,8 @@ struct DrawItem {
     const Material* material = nullptr;  // its colour comes with each instance instead
     int subMesh = 0;             // -1: every sub-mesh (depth passes, where materials do not matter)
     int chunk = -1;            // static chunk index, or -1
+    int tile = -1;             // with a chunk: the first of its tiles drawn (BatchPlanner::TileRange), or -1 all
+    int tileCount = 1;         // tiles drawn from `tile` on, neighbours in the chunk's index list
     int casterGroup = -1;      // shadow passes: a region's merged static casters, or -1
     uint32_t firstInstance = 0;  // into BatchPlanner::instances()
     uint32_t instanceCount = 1;
@@ -34,12 +36,18 @@ struct DrawItem {
 // Turns the registered renderers into few draws without touching the GPU:
 // static renderers are merged per (material value, layer, region cell) into chunks,
 // moving renderers sharing a mesh and a material look (colour aside) become one instanced
-// draw; shadow casters are grouped by mesh alone. Opaque draws come out ordered by state,
-// nearest first within a state.
+// draw; shadow casters are grouped by mesh alone. A chunk's triangles are sorted into tiles of
+// its ground plan, each culled and drawn on its own. Opaque draws come out in bands of distance,
+// nearest first, by state within a band: a renderer that shades on the CPU then pays for few
+// hidden layers, and a GPU still changes state only a few times per band.
 class BatchPlanner {
 public:
     // Side of a square region of merged static geometry, metres.
     float cellSize = 160;
+    // Side of the squares a chunk's triangles are sorted into, metres (0: chunks stay whole).
+    float tileSize = 64;
+    // Depth of the distance bands opaque draws are ordered by, metres.
+    float bandDepth = 60;
 
     // Regroups the static chunks when a static renderer was added, removed, moved or edited.
     void Update(const std::vector<MeshRenderer*>& renderers);
@@ -56,6 +64,9 @@ public:
     int chunkCount() const { return int(chunks_.size()); }
     // The merged world-space mesh of a chunk, built on first use.
     const Mesh* ChunkMesh(int chunk);
+    // Index range of `count` tiles of a chunk's mesh from `tile` on (the whole mesh for tile -1).
+    SubMesh TileRange(int chunk, int tile, int count = 1);
+    int TileCount(int chunk);
     // Every opaque static caster of one region and layer, whatever its material, merged for the
     // depth passes (which ignore materials); built on first use.
     const Mesh* CasterMesh(int group);
@@ -76,6 +87,10 @@ private:
         MeshRenderer* renderer;
         int subMesh;
     };
+    struct Tile {
+        SubMesh range;
+        Bounds bounds;
+    };
     struct Chunk {
         ChunkKey key;
         std::shared_ptr<Material> material;  // kept alive while the chunk exists
@@ -83,7 +98,9 @@ private:
         Bounds bounds;
         uint64_t contentHash = 0;
         std::shared_ptr<Mesh> mesh;
+        std::vector<Tile> tiles;  // filled with the mesh
     };
+    void SortIntoTiles(Chunk& c);
     void Regroup(const std::vector<MeshRenderer*>& renderers);
     struct CasterGroup {
         std::vector<int> chunks;
