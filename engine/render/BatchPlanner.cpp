@@ -125,22 +125,21 @@ const Mesh* BatchPlanner::ChunkMesh(int i) {
         }
         c.mesh = Mesh::Merge(parts);
         c.mesh->name = "StaticChunk";
-        SortIntoTiles(c);
+        SortIntoTiles(*c.mesh, c.bounds, c.tiles);
     }
     return c.mesh.get();
 }
 
-// Reorders the chunk's triangles by the tile their centre falls in (rows of a grid over the
-// chunk's ground plan), so that each tile is one index range with its own bounds.
-void BatchPlanner::SortIntoTiles(Chunk& c) {
-    c.tiles.clear();
-    Mesh& mesh = *c.mesh;
+// Reorders a merged mesh's triangles by the tile their centre falls in (rows of a grid over its
+// ground plan), so that each tile is one index range with its own bounds.
+void BatchPlanner::SortIntoTiles(Mesh& mesh, const Bounds& bounds, std::vector<Tile>& tiles) const {
+    tiles.clear();
     const size_t tris = mesh.indices.size() / 3;
-    const Vector3 lo = c.bounds.min(), size = c.bounds.size();
+    const Vector3 lo = bounds.min(), size = bounds.size();
     const int nx = tileSize > 0 ? std::clamp(int(std::ceil(size.x / tileSize - 0.05f)), 1, 64) : 1;
     const int nz = tileSize > 0 ? std::clamp(int(std::ceil(size.z / tileSize - 0.05f)), 1, 64) : 1;
     if (nx * nz == 1 || tris == 0) {
-        c.tiles.push_back({{0, uint32_t(mesh.indices.size())}, mesh.bounds()});
+        tiles.push_back({{0, uint32_t(mesh.indices.size())}, mesh.bounds()});
         return;
     }
     auto& v = mesh.vertices;
@@ -167,18 +166,26 @@ void BatchPlanner::SortIntoTiles(Chunk& c) {
         if (count == 0) continue;
         Bounds b = Bounds::FromMinMax(v[mesh.indices[first * 3]], v[mesh.indices[first * 3]]);
         for (uint32_t k = first * 3; k < (first + count) * 3; ++k) b.Encapsulate(v[mesh.indices[k]]);
-        c.tiles.push_back({{first * 3, count * 3}, b});
+        tiles.push_back({{first * 3, count * 3}, b});
     }
+}
+
+SubMesh BatchPlanner::RangeOf(const std::vector<Tile>& tiles, const Mesh& m, int tile, int count) {
+    if (tile < 0 || tile >= int(tiles.size())) return {0, uint32_t(m.indices.size())};
+    const int last = std::clamp(tile + count - 1, tile, int(tiles.size()) - 1);
+    const SubMesh& a = tiles[size_t(tile)].range;
+    const SubMesh& b = tiles[size_t(last)].range;
+    return {a.indexStart, b.indexStart + b.indexCount - a.indexStart};
 }
 
 SubMesh BatchPlanner::TileRange(int chunk, int tile, int count) {
     const Mesh* m = ChunkMesh(chunk);
-    const Chunk& c = chunks_[size_t(chunk)];
-    if (tile < 0 || tile >= int(c.tiles.size())) return {0, uint32_t(m->indices.size())};
-    const int last = std::clamp(tile + count - 1, tile, int(c.tiles.size()) - 1);
-    const SubMesh& a = c.tiles[size_t(tile)].range;
-    const SubMesh& b = c.tiles[size_t(last)].range;
-    return {a.indexStart, b.indexStart + b.indexCount - a.indexStart};
+    return RangeOf(chunks_[size_t(chunk)].tiles, *m, tile, count);
+}
+
+SubMesh BatchPlanner::CasterTileRange(int group, int tile, int count) {
+    const Mesh* m = CasterMesh(group);
+    return RangeOf(casterGroups_[size_t(group)].tiles, *m, tile, count);
 }
 
 int BatchPlanner::TileCount(int chunk) {
@@ -196,6 +203,7 @@ const Mesh* BatchPlanner::CasterMesh(int g) {
         }
         group.mesh = Mesh::Merge(parts);
         group.mesh->name = "StaticCasters";
+        SortIntoTiles(*group.mesh, group.bounds, group.tiles);
     }
     return group.mesh.get();
 }
@@ -220,7 +228,19 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
             d.casterGroup = i;
             d.distance = (g.bounds.center - viewer).magnitude();
             d.firstInstance = identity;
-            opaque.push_back(d);
+            d.mesh = CasterMesh(i);
+            const auto& tiles = casterGroups_[size_t(i)].tiles;
+            if (tiles.size() <= 1) {
+                opaque.push_back(d);
+                continue;
+            }
+            for (int t = 0; t < int(tiles.size()); ++t) {
+                const Bounds& b = tiles[size_t(t)].bounds;
+                if (!frustum.Intersects(b)) continue;
+                d.tile = t;
+                d.distance = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
+                opaque.push_back(d);
+            }
         }
     for (int i = 0; i < int(chunks_.size()) && !castersOnly; ++i) {
         const Chunk& c = chunks_[size_t(i)];
@@ -331,7 +351,8 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         const DrawItem& d = opaque[i];
         if (out > firstOpaque) {
             DrawItem& prev = opaque[out - 1];
-            if (d.tile >= 0 && prev.tile >= 0 && d.chunk == prev.chunk && d.tile == prev.tile + prev.tileCount) {
+            if (d.tile >= 0 && prev.tile >= 0 && d.chunk == prev.chunk && d.casterGroup == prev.casterGroup &&
+                d.tile == prev.tile + prev.tileCount) {
                 ++prev.tileCount;
                 continue;
             }

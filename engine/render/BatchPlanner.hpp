@@ -26,7 +26,7 @@ struct DrawItem {
     int chunk = -1;            // static chunk index, or -1
     int tile = -1;             // with a chunk: the first of its tiles drawn (BatchPlanner::TileRange), or -1 all
     int tileCount = 1;         // tiles drawn from `tile` on, neighbours in the chunk's index list
-    int casterGroup = -1;      // shadow passes: a region's merged static casters, or -1
+    int casterGroup = -1;      // shadow passes: a region's merged static casters, or -1 (tiled like chunks)
     uint32_t firstInstance = 0;  // into BatchPlanner::instances()
     uint32_t instanceCount = 1;
     float distance = 0;        // metres from the viewer, for sorting
@@ -66,6 +66,8 @@ public:
     const Mesh* ChunkMesh(int chunk);
     // Index range of `count` tiles of a chunk's mesh from `tile` on (the whole mesh for tile -1).
     SubMesh TileRange(int chunk, int tile, int count = 1);
+    // The same for a caster group's mesh.
+    SubMesh CasterTileRange(int group, int tile, int count = 1);
     int TileCount(int chunk);
     // Every opaque static caster of one region and layer, whatever its material, merged for the
     // depth passes (which ignore materials); built on first use.
@@ -100,13 +102,15 @@ private:
         std::shared_ptr<Mesh> mesh;
         std::vector<Tile> tiles;  // filled with the mesh
     };
-    void SortIntoTiles(Chunk& c);
+    void SortIntoTiles(Mesh& mesh, const Bounds& bounds, std::vector<Tile>& tiles) const;
+    static SubMesh RangeOf(const std::vector<Tile>& tiles, const Mesh& m, int tile, int count);
     void Regroup(const std::vector<MeshRenderer*>& renderers);
     struct CasterGroup {
         std::vector<int> chunks;
         Bounds bounds;
         int layer = 0;
         std::shared_ptr<Mesh> mesh;
+        std::vector<Tile> tiles;  // filled with the mesh
     };
 
     std::vector<Chunk> chunks_;

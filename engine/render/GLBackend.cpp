@@ -805,9 +805,10 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         if (!mesh || mesh->indices.empty()) continue;
         GpuMesh* g = Upload(*mesh);
         if (!g) continue;
-        SubMesh sm = d.chunk >= 0                           ? planner.TileRange(d.chunk, d.tile, d.tileCount)
-                     : d.casterGroup >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
-                                                           : mesh->GetSubMesh(d.subMesh);
+        SubMesh sm = d.chunk >= 0         ? planner.TileRange(d.chunk, d.tile, d.tileCount)
+                     : d.casterGroup >= 0 ? planner.CasterTileRange(d.casterGroup, d.tile, d.tileCount)
+                     : d.subMesh < 0      ? SubMesh{0, uint32_t(mesh->indices.size())}
+                                          : mesh->GetSubMesh(d.subMesh);
         // A sub-mesh range reaching past the index list is cut back to it.
         if (sm.indexStart >= mesh->indices.size()) continue;
         sm.indexCount = std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - sm.indexStart);
