@@ -25,6 +25,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/OcclusionBuffer.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/Texture.hpp"
 #include "game/GameLayers.hpp"
@@ -78,6 +79,12 @@ struct Builder {
     std::map<int, CityMeshBuffer> grain, facade, glow, signs;
     std::map<ColliderKey, CityMeshBuffer> collide;
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
+    // Building bodies, a little inside their walls: the renderer skips what they hide.
+    std::vector<Bounds> occluders;
+    static Bounds Inset(const CityRect& r, float y0, float y1) {
+        const float in = 0.3f;
+        return Bounds::FromMinMax({r.minX + in, y0, r.minZ + in}, {r.maxX - in, y1 - in, r.maxZ - in});
+    }
 
     std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
     CityDressing dress;
@@ -457,6 +464,7 @@ struct Builder {
                 roofC.Flat(r.minX, r.minZ, r.maxX, r.maxZ, y1, roof);
             };
             solid(fp, base, top);
+            occluders.push_back(Inset(fp, base, top));
             float obstacleTop = top;
             switch (b.roof) {
                 case RoofKind::Flat:
@@ -542,6 +550,7 @@ struct Builder {
                 const CityRect& t = b.tower;
                 float tTop = base + b.towerHeight;
                 FacadeBox(f, t, top, tTop, b.style, b.style, b.tint, false);
+                occluders.push_back(Inset(t, top, tTop));
                 g.Flat(t.minX, t.minZ, t.maxX, t.maxZ, tTop, roof);
                 const float h = 1.0f, w = 0.35f;
                 Color pc = b.tint * 0.8f;
@@ -1045,6 +1054,7 @@ struct Builder {
                 mr->castShadows = shadows;
             }
         };
+        city.geometry->AddComponent<OccluderSet>()->boxes = std::move(occluders);
         emit(grain, grainMat, "Ground", true);
         emit(facade, facadeMat, "Facades", true);
         // The signs draw with the lamps: the lamps take the palette's lamp-light cell, each sign its own.

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/OcclusionBuffer.hpp"
 
 namespace nh {
 
@@ -210,7 +211,9 @@ const Mesh* BatchPlanner::CasterMesh(int g) {
 
 void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
                         uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
-                        std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre) {
+                        std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre,
+                        const OcclusionBuffer* occlusion) {
+    auto hidden = [occlusion](const Bounds& b) { return occlusion && occlusion->Hidden(b); };
     auto layerOn = [&](int layer) { return (layerMask >> (layer & 31)) & 1u; };
     const size_t firstOpaque = opaque.size();
     // Depth passes ignore colour: every chunk shares one identity instance.
@@ -263,7 +266,7 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         const auto& tiles = chunks_[size_t(i)].tiles;
         for (int t = 0; t < int(tiles.size()); ++t) {
             const Bounds& b = tiles[size_t(t)].bounds;
-            if (!frustum.Intersects(b)) continue;
+            if (!frustum.Intersects(b) || hidden(b)) continue;
             d.tile = t;
             d.distance = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
             opaque.push_back(d);
@@ -279,7 +282,7 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         if (r->isStatic) continue;  // drawn by its chunk
         const float dist = (b.center - viewer).magnitude();
         const float size = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
-        if (size < minSize || size < minSizePerMetre * dist) continue;
+        if (size < minSize || size < minSizePerMetre * dist || hidden(b)) continue;
         const Matrix4x4* m = &r->transform()->localToWorldMatrix();
         const int subs = r->mesh->subMeshCount();
         auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };

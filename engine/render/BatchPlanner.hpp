@@ -10,6 +10,7 @@
 namespace nh {
 
 class MeshRenderer;
+class OcclusionBuffer;
 
 // What each drawn copy of a mesh gets: its model matrix and its material's colour, so that
 // objects differing only in colour share one draw.
@@ -54,9 +55,12 @@ public:
     // Draws for one view. Marks the renderers seen when `markVisible`; `castersOnly` for shadow passes.
     // Moving renderers too small to show are left out (still marked visible): smaller than
     // `minSize` metres across, or than `minSizePerMetre` times their distance (about a pixel).
+    // With `occlusion`, what it hides is left out too (still marked visible: visibility stays the
+    // frustum's, as headless runs see it).
     void Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
               uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
-              std::vector<DrawItem>* transparent, float minSize = 0, float minSizePerMetre = 0);
+              std::vector<DrawItem>* transparent, float minSize = 0, float minSizePerMetre = 0,
+              const OcclusionBuffer* occlusion = nullptr);
     // Clears the instance list at the start of a frame.
     void BeginFrame() { instances_.clear(); }
     const std::vector<InstanceData>& instances() const { return instances_; }
