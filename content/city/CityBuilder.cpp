@@ -76,7 +76,7 @@ struct Builder {
     City& city;
     const CityLayout& L;
 
-    std::map<int, CityMeshBuffer> grain, facade, glow, signs;
+    std::map<int, CityMeshBuffer> grain, facade, glow, signs, detail;
     std::map<ColliderKey, CityMeshBuffer> collide;
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
     // Building bodies, a little inside their walls: the renderer skips what they hide.
@@ -97,6 +97,7 @@ struct Builder {
     Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout), dress(c.layout) {
         dress.grain = [this](float x, float z) -> CityMeshBuffer& { return G(x, z); };
         dress.signs = [this](float x, float z) -> CityMeshBuffer& { return signs[ChunkOf(x, z)]; };
+        dress.detail = [this](float x, float z) -> CityMeshBuffer& { return detail[ChunkOf(x, z)]; };
         dress.solid = [this](float x, float z, int layer) -> CityMeshBuffer& { return C(x, z, layer, false); };
     }
 
@@ -1044,7 +1045,7 @@ struct Builder {
 
     void Emit() {
         auto emit = [&](std::map<int, CityMeshBuffer>& bufs, const std::shared_ptr<Material>& mat, const char* what,
-                        bool shadows) {
+                        bool shadows, bool small = false) {
             for (auto& [chunk, buf] : bufs) {
                 if (buf.empty()) continue;
                 GameObject* go = GameObject::Create(std::string(what) + "_" + std::to_string(chunk),
@@ -1052,10 +1053,12 @@ struct Builder {
                 auto* mr = go->AddComponent<MeshRenderer>(buf.ToMesh(), mat);
                 mr->isStatic = true;
                 mr->castShadows = shadows;
+                mr->detail = small;
             }
         };
         city.geometry->AddComponent<OccluderSet>()->boxes = std::move(occluders);
         emit(grain, grainMat, "Ground", true);
+        emit(detail, grainMat, "Dressing", true, true);
         emit(facade, facadeMat, "Facades", true);
         // The signs draw with the lamps: the lamps take the palette's lamp-light cell, each sign its own.
         for (auto& [chunk, buf] : glow)

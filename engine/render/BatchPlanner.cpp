@@ -23,7 +23,7 @@ uint64_t MemberSignature(const MeshRenderer* r) {
     uint64_t h = Mix(r->GetInstanceID(), r->mesh ? r->mesh->uid() : 0);
     h = Mix(h, r->mesh ? r->mesh->version() : 0);
     h = Mix(h, r->transform()->version());
-    h = Mix(h, uint64_t(r->castShadows) | (uint64_t(r->gameObject()->layer) << 1));
+    h = Mix(h, uint64_t(r->castShadows) | uint64_t(r->detail) << 1 | (uint64_t(r->gameObject()->layer) << 2));
     // By value: an edited material regroups like a swapped one (chunks are keyed by value).
     for (auto& m : r->materials) h = Mix(h, m ? m->ValueKey() : 0);
     return h;
@@ -33,7 +33,7 @@ uint64_t MemberSignature(const MeshRenderer* r) {
 size_t BatchPlanner::ChunkKeyHash::operator()(const ChunkKey& k) const {
     uint64_t h = Mix(k.material, uint64_t(uint32_t(k.cx)));
     h = Mix(h, uint64_t(uint32_t(k.cz)));
-    return size_t(Mix(h, uint64_t(k.layer) * 2 + k.casts));
+    return size_t(Mix(h, uint64_t(k.layer) * 4 + uint64_t(k.casts) * 2 + k.detail));
 }
 
 void BatchPlanner::Update(const std::vector<MeshRenderer*>& renderers) {
@@ -59,7 +59,7 @@ void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const auto& mat = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))];
             if (!mat) continue;
-            ChunkKey key{mat->ValueKey(), cx, cz, r->gameObject()->layer, r->castShadows};
+            ChunkKey key{mat->ValueKey(), cx, cz, r->gameObject()->layer, r->castShadows, r->detail};
             auto [it, fresh] = index.try_emplace(key, chunks_.size());
             if (fresh) {
                 chunks_.push_back({});
@@ -258,6 +258,9 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         d.firstInstance = uint32_t(instances_.size());
         instances_.push_back({Matrix4x4::Identity(), mat->color});
         d.mesh = ChunkMesh(i);
+        const float reach = c.key.detail && detailDistance > 0 ? detailDistance : 1e30f;
+        const Vector3 nearest = Vector3::Max(c.bounds.min(), Vector3::Min(viewer, c.bounds.max()));
+        if ((nearest - viewer).magnitude() > reach) continue;
         if (mat->transparent || chunks_[size_t(i)].tiles.size() <= 1) {
             (mat->transparent ? *transparent : opaque).push_back(d);
             continue;
@@ -266,9 +269,9 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         const auto& tiles = chunks_[size_t(i)].tiles;
         for (int t = 0; t < int(tiles.size()); ++t) {
             const Bounds& b = tiles[size_t(t)].bounds;
-            if (!frustum.Intersects(b) || hidden(b)) continue;
-            d.tile = t;
             d.distance = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
+            if (d.distance > reach || !frustum.Intersects(b) || hidden(b)) continue;
+            d.tile = t;
             opaque.push_back(d);
         }
     }

@@ -49,6 +49,8 @@ public:
     float tileSize = 64;
     // Depth of the distance bands opaque draws are ordered by, metres.
     float bandDepth = 60;
+    // Metres within which static renderers marked `detail` are drawn (0: everywhere).
+    float detailDistance = 0;
 
     // Regroups the static chunks when a static renderer was added, removed, moved or edited.
     void Update(const std::vector<MeshRenderer*>& renderers);
@@ -84,6 +86,7 @@ private:
         uint64_t material;  // Material::ValueKey
         int cx, cz, layer;
         bool casts;
+        bool detail = false;
         bool operator==(const ChunkKey&) const = default;
     };
     struct ChunkKeyHash {

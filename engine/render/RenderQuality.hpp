@@ -18,6 +18,7 @@ struct QualitySettings {
     bool surfaceDetail = true;    // procedural bump and roughness in the lit shader
     bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
     float drawDistance = 0;       // metres drawn, fog pulled in to match; 0: the camera's far plane
+    float detailDistance = 0;     // metres within which small static dressing is drawn; 0: all of it
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -34,6 +35,7 @@ struct QualitySettings {
                 q.hdr = false;
                 q.surfaceDetail = false;
                 q.ambientOcclusion = false;
+                q.detailDistance = 220;
                 break;
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
@@ -57,6 +59,7 @@ inline QualitySettings SoftwareQuality() {
     q.maxLocalLights = 2;
     q.detailPixels = 3;
     q.drawDistance = 280;
+    q.detailDistance = 150;
     return q;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -133,6 +134,25 @@ TEST_F(Batching, BigChunksDrawTheTilesInViewNearestFirst) {
             }
     EXPECT_GT(inView, 20);
     EXPECT_LT(drawn.size(), 300u) << "most of what is behind is culled";
+
+    // Marked as small dressing, it is drawn only within the detail distance.
+    all[0]->detail = true;
+    p.detailDistance = 100;
+    p.Update(all);
+    p.BeginFrame();
+    opaque.clear();
+    p.Plan(all, f, eye, ~0u, false, false, opaque, &transparent);
+    ASSERT_FALSE(opaque.empty());
+    for (const DrawItem& d : opaque) EXPECT_LE(d.distance, 100);
+    const Mesh& again = *p.ChunkMesh(0);
+    float farthest = 0;
+    for (const DrawItem& d : opaque) {
+        const SubMesh r = p.TileRange(0, d.tile, d.tileCount);
+        for (uint32_t i = r.indexStart; i < r.indexStart + r.indexCount; ++i)
+            farthest = std::max(farthest, (again.vertices[again.indices[i]] - eye).magnitude());
+    }
+    EXPECT_LT(farthest, 100 + 2 * 64 * 1.5f) << "tiles beyond the detail distance are left out";
+    EXPECT_GT(farthest, 60);
 }
 
 TEST_F(Batching, ShadowCastersAddTheirOwnPass) {
