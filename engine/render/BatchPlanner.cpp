@@ -37,16 +37,20 @@ size_t BatchPlanner::ChunkKeyHash::operator()(const ChunkKey& k) const {
 }
 
 void BatchPlanner::Update(const std::vector<MeshRenderer*>& renderers) {
-    uint64_t sig = 0x1234;
+    // The tiling and whether dressing is kept apart are part of the grouping: a quality change
+    // that moves them regroups and rebuilds the merged meshes.
+    uint64_t sig = Mix(0x1234, uint64_t(std::lround(tileSize * 16)) << 1 | uint64_t(detailDistance > 0));
     for (MeshRenderer* r : renderers)
         if (r->isStatic) sig = Mix(sig, MemberSignature(r));
     if (sig != staticSignature_) {
+        const bool retile = tileSize != builtTileSize_;
         staticSignature_ = sig;
-        Regroup(renderers);
+        builtTileSize_ = tileSize;
+        Regroup(renderers, retile);
     }
 }
 
-void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
+void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers, bool retile) {
     ++regroups_;
     std::vector<Chunk> old = std::move(chunks_);
     chunks_.clear();
@@ -59,7 +63,8 @@ void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
         for (int s = 0; s < r->mesh->subMeshCount(); ++s) {
             const auto& mat = r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))];
             if (!mat) continue;
-            ChunkKey key{mat->ValueKey(), cx, cz, r->gameObject()->layer, r->castShadows, r->detail};
+            // Dressing keeps to its own chunks only where it has a distance of its own.
+            ChunkKey key{mat->ValueKey(), cx, cz, r->gameObject()->layer, r->castShadows, r->detail && detailDistance > 0};
             auto [it, fresh] = index.try_emplace(key, chunks_.size());
             if (fresh) {
                 chunks_.push_back({});
@@ -94,7 +99,7 @@ void BatchPlanner::Regroup(const std::vector<MeshRenderer*>& renderers) {
     for (size_t i = 0; i < old.size(); ++i) oldIndex[old[i].key] = i;
     for (auto& c : chunks_) {
         auto it = oldIndex.find(c.key);
-        if (it != oldIndex.end() && old[it->second].contentHash == c.contentHash) {
+        if (!retile && it != oldIndex.end() && old[it->second].contentHash == c.contentHash) {
             c.mesh = old[it->second].mesh;
             c.tiles = std::move(old[it->second].tiles);
         }
@@ -209,6 +214,76 @@ const Mesh* BatchPlanner::CasterMesh(int g) {
     return group.mesh.get();
 }
 
+// The tiles of one merged mesh in view, nearest first by the distance to their nearest point.
+// Past `near` metres the order matters less than the draw count: neighbours in the index list
+// are one draw there.
+void BatchPlanner::PlanTiles(const std::vector<Tile>& tiles, const DrawItem& base, const Frustum& frustum,
+                             const Vector3& viewer, float reach, float near, const OcclusionBuffer* occlusion,
+                             std::vector<DrawItem>& out) const {
+    DrawItem run;
+    for (int t = 0; t < int(tiles.size()); ++t) {
+        const Bounds& b = tiles[size_t(t)].bounds;
+        const float dist = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
+        if (dist > reach || !frustum.Intersects(b) || (occlusion && occlusion->Hidden(b))) continue;
+        if (dist >= near && run.tile >= 0 && run.tile + run.tileCount == t) {
+            ++run.tileCount;
+            run.distance = std::min(run.distance, dist);
+            continue;
+        }
+        if (run.tile >= 0) out.push_back(run);
+        run = base;
+        run.tile = t;
+        run.distance = dist;
+        if (dist < near) {
+            out.push_back(run);
+            run.tile = -1;
+        }
+    }
+    if (run.tile >= 0) out.push_back(run);
+}
+
+// Depth passes: each region's merged casters, sharing one identity instance.
+void BatchPlanner::PlanCasterGroups(const Frustum& frustum, const Vector3& viewer, uint32_t layerMask,
+                                    uint32_t identity, std::vector<DrawItem>& out) {
+    for (int i = 0; i < int(casterGroups_.size()); ++i) {
+        const CasterGroup& g = casterGroups_[size_t(i)];
+        if (!((layerMask >> (g.layer & 31)) & 1u) || !frustum.Intersects(g.bounds)) continue;
+        DrawItem d;
+        d.material = chunks_[size_t(g.chunks[0])].material.get();
+        d.casterGroup = i;
+        d.distance = (g.bounds.center - viewer).magnitude();
+        d.firstInstance = identity;
+        d.mesh = CasterMesh(i);
+        if (g.tiles.size() <= 1) out.push_back(d);
+        else PlanTiles(g.tiles, d, frustum, viewer, 1e30f, 0, nullptr, out);  // depth only: order hardly matters
+    }
+}
+
+// Lit passes: the static chunks' tiles in view, each chunk with its colour as one instance.
+void BatchPlanner::PlanChunks(const Frustum& frustum, const Vector3& viewer, uint32_t layerMask,
+                              const OcclusionBuffer* occlusion, std::vector<DrawItem>& opaque,
+                              std::vector<DrawItem>* transparent) {
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        const Chunk& c = chunks_[size_t(i)];
+        if (!((layerMask >> (c.key.layer & 31)) & 1u) || !frustum.Intersects(c.bounds)) continue;
+        const Material* mat = c.material.get();
+        if (mat->transparent && !transparent) continue;
+        const float reach = c.key.detail && detailDistance > 0 ? detailDistance : 1e30f;
+        const Vector3 nearest = Vector3::Max(c.bounds.min(), Vector3::Min(viewer, c.bounds.max()));
+        if ((nearest - viewer).magnitude() > reach) continue;
+        DrawItem d;
+        d.material = mat;
+        d.chunk = i;
+        d.distance = (c.bounds.center - viewer).magnitude();
+        d.state = SortState(*mat);
+        d.firstInstance = uint32_t(instances_.size());
+        instances_.push_back({Matrix4x4::Identity(), mat->color});
+        d.mesh = ChunkMesh(i);
+        if (mat->transparent || c.tiles.size() <= 1) (mat->transparent ? *transparent : opaque).push_back(d);
+        else PlanTiles(c.tiles, d, frustum, viewer, reach, nearTiles, occlusion, opaque);
+    }
+}
+
 void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vector3& viewer,
                         uint32_t layerMask, bool castersOnly, bool markVisible, std::vector<DrawItem>& opaque,
                         std::vector<DrawItem>* transparent, float minSize, float minSizePerMetre,
@@ -222,59 +297,8 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         identity = uint32_t(instances_.size());
         instances_.push_back({Matrix4x4::Identity(), Color::white()});
     }
-    if (castersOnly)
-        for (int i = 0; i < int(casterGroups_.size()); ++i) {
-            const CasterGroup& g = casterGroups_[size_t(i)];
-            if (!layerOn(g.layer) || !frustum.Intersects(g.bounds)) continue;
-            DrawItem d;
-            d.material = chunks_[size_t(g.chunks[0])].material.get();
-            d.casterGroup = i;
-            d.distance = (g.bounds.center - viewer).magnitude();
-            d.firstInstance = identity;
-            d.mesh = CasterMesh(i);
-            const auto& tiles = casterGroups_[size_t(i)].tiles;
-            if (tiles.size() <= 1) {
-                opaque.push_back(d);
-                continue;
-            }
-            for (int t = 0; t < int(tiles.size()); ++t) {
-                const Bounds& b = tiles[size_t(t)].bounds;
-                if (!frustum.Intersects(b)) continue;
-                d.tile = t;
-                d.distance = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
-                opaque.push_back(d);
-            }
-        }
-    for (int i = 0; i < int(chunks_.size()) && !castersOnly; ++i) {
-        const Chunk& c = chunks_[size_t(i)];
-        if (!layerOn(c.key.layer) || !frustum.Intersects(c.bounds)) continue;
-        const Material* mat = c.material.get();
-        if (mat->transparent && !transparent) continue;
-        DrawItem d;
-        d.material = mat;
-        d.chunk = i;
-        d.distance = (c.bounds.center - viewer).magnitude();
-        d.state = SortState(*mat);
-        d.firstInstance = uint32_t(instances_.size());
-        instances_.push_back({Matrix4x4::Identity(), mat->color});
-        d.mesh = ChunkMesh(i);
-        const float reach = c.key.detail && detailDistance > 0 ? detailDistance : 1e30f;
-        const Vector3 nearest = Vector3::Max(c.bounds.min(), Vector3::Min(viewer, c.bounds.max()));
-        if ((nearest - viewer).magnitude() > reach) continue;
-        if (mat->transparent || chunks_[size_t(i)].tiles.size() <= 1) {
-            (mat->transparent ? *transparent : opaque).push_back(d);
-            continue;
-        }
-        // Opaque tiles go nearest first: by the distance to their nearest point.
-        const auto& tiles = chunks_[size_t(i)].tiles;
-        for (int t = 0; t < int(tiles.size()); ++t) {
-            const Bounds& b = tiles[size_t(t)].bounds;
-            d.distance = (Vector3::Max(b.min(), Vector3::Min(viewer, b.max())) - viewer).magnitude();
-            if (d.distance > reach || !frustum.Intersects(b) || hidden(b)) continue;
-            d.tile = t;
-            opaque.push_back(d);
-        }
-    }
+    if (castersOnly) PlanCasterGroups(frustum, viewer, layerMask, identity, opaque);
+    else PlanChunks(frustum, viewer, layerMask, occlusion, opaque, transparent);
     pending_.clear();
     for (MeshRenderer* r : renderers) {
         if (!r->mesh || r->materials.empty() || !layerOn(r->gameObject()->layer)) continue;

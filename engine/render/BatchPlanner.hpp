@@ -47,6 +47,8 @@ public:
     float cellSize = 160;
     // Side of the squares a chunk's triangles are sorted into, metres (0: chunks stay whole).
     float tileSize = 64;
+    // Metres within which each tile is a draw of its own; past it, neighbouring tiles are one.
+    float nearTiles = 120;
     // Depth of the distance bands opaque draws are ordered by, metres.
     float bandDepth = 60;
     // Metres within which static renderers marked `detail` are drawn (0: everywhere).
@@ -111,7 +113,13 @@ private:
     };
     void SortIntoTiles(Mesh& mesh, const Bounds& bounds, std::vector<Tile>& tiles) const;
     static SubMesh RangeOf(const std::vector<Tile>& tiles, const Mesh& m, int tile, int count);
-    void Regroup(const std::vector<MeshRenderer*>& renderers);
+    void PlanTiles(const std::vector<Tile>& tiles, const DrawItem& base, const Frustum& frustum, const Vector3& viewer,
+                   float reach, float near, const OcclusionBuffer* occlusion, std::vector<DrawItem>& out) const;
+    void PlanCasterGroups(const Frustum& frustum, const Vector3& viewer, uint32_t layerMask, uint32_t identity,
+                          std::vector<DrawItem>& out);
+    void PlanChunks(const Frustum& frustum, const Vector3& viewer, uint32_t layerMask,
+                    const OcclusionBuffer* occlusion, std::vector<DrawItem>& opaque, std::vector<DrawItem>* transparent);
+    void Regroup(const std::vector<MeshRenderer*>& renderers, bool retile);
     struct CasterGroup {
         std::vector<int> chunks;
         Bounds bounds;
@@ -123,6 +131,7 @@ private:
     std::vector<Chunk> chunks_;
     std::vector<CasterGroup> casterGroups_;
     uint64_t staticSignature_ = 0;
+    float builtTileSize_ = -1;
     int regroups_ = 0;
     std::vector<InstanceData> instances_;
     struct Pending {

@@ -19,6 +19,7 @@ struct QualitySettings {
     bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
     float drawDistance = 0;       // metres drawn, fog pulled in to match; 0: the camera's far plane
     float detailDistance = 0;     // metres within which small static dressing is drawn; 0: all of it
+    float tileSize = 0;           // metres: static chunks drawn by tiles this size, nearest first; 0 whole
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -60,6 +61,8 @@ inline QualitySettings SoftwareQuality() {
     q.detailPixels = 3;
     q.drawDistance = 280;
     q.detailDistance = 150;
+    // It pays for every hidden layer: small tiles, drawn front to back.
+    q.tileSize = 64;
     return q;
 }
 

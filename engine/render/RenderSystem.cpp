@@ -338,6 +338,8 @@ void RenderSystem::OnRender() {
         return;
     }
     for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
+    planner_.detailDistance = quality_.detailDistance;
+    planner_.tileSize = quality_.tileSize;
     planner_.Update(renderers_);
     planner_.BeginFrame();
 
@@ -349,7 +351,6 @@ void RenderSystem::OnRender() {
     // A pixel of the 3D image, in metres per metre of distance: smaller moving things are not drawn.
     const float scale = (window_ ? window_->renderScale() : 1.0f) * std::max(0.1f, quality.renderScale);
     const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);
-    planner_.detailDistance = quality.detailDistance;
     for (Camera* c : order) {
         CameraView& v = views.emplace_back(ViewOf(c, quality.drawDistance));
         Frustum f = Frustum::FromMatrix(v.viewProjection);
