@@ -17,6 +17,7 @@
 #include "content/sounds/SoundLibrary.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
+#include "game/missions/GameManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -95,8 +96,10 @@ struct Game {
     void Load() { engine->sceneManager().LoadNow("GamePlay3"); }
 };
 
-// Street level: the player's own camera a few seconds after the load. Arg: quality 0..2, or 3
-// for automatic quality with dynamic resolution (the game's default).
+// Street level: the player's own camera a few seconds after the load, the landing panel tapped
+// away as a player would (the second arg 1 keeps it up: its dimmed full-screen page is the UI's
+// worst case). Arg: quality 0..2, or 3 for automatic quality with dynamic resolution (the game's
+// default).
 void BM_GamePlay3Street(benchmark::State& state) {
     const char* names[] = {"low", "medium", "high", nullptr};
     WindowOptions wo;
@@ -117,6 +120,7 @@ void BM_GamePlay3Street(benchmark::State& state) {
         rs.SetDynamicResolution(true);
     }
     game.Load();
+    if (state.range(1) == 0 && GameManager::instance) GameManager::instance->FirstInstuctionPanelOff();
     for (int i = 0; i < 120; ++i) {
         game.engine->Step(kFrame);
         window->Present();
@@ -148,8 +152,13 @@ void BM_GamePlay3Street(benchmark::State& state) {
     state.counters["scale"] = rs.dynamicScale();
     state.counters["software"] = rs.softwareRenderer();
 }
-BENCHMARK(BM_GamePlay3Street)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("quality")->Unit(benchmark::kMillisecond)
-    ->Iterations(60)->UseRealTime();
+BENCHMARK(BM_GamePlay3Street)
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->Args({3, 1})
+    ->ArgNames({"quality", "landing"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->UseRealTime();
 
 // Headless on the calling thread's CPU time: the median and 99th percentile frame, and the
 // longest of the first ten frames after the load against the median.

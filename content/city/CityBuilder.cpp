@@ -25,6 +25,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/OcclusionBuffer.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/Texture.hpp"
 #include "game/GameLayers.hpp"
@@ -75,9 +76,15 @@ struct Builder {
     City& city;
     const CityLayout& L;
 
-    std::map<int, CityMeshBuffer> grain, facade, glow, signs;
+    std::map<int, CityMeshBuffer> grain, facade, glow, signs, detail;
     std::map<ColliderKey, CityMeshBuffer> collide;
     std::map<int, std::pair<std::vector<Vector3>, std::vector<int>>> walkable, obstacles;
+    // Building bodies, a little inside their walls: the renderer skips what they hide.
+    std::vector<Bounds> occluders;
+    static Bounds Inset(const CityRect& r, float y0, float y1) {
+        const float in = 0.3f;
+        return Bounds::FromMinMax({r.minX + in, y0, r.minZ + in}, {r.maxX - in, y1 - in, r.maxZ - in});
+    }
 
     std::shared_ptr<Material> grainMat, facadeMat, glowMat, waterMat;
     CityDressing dress;
@@ -90,6 +97,7 @@ struct Builder {
     Builder(const CityOptions& o, City& c) : opt(o), city(c), L(c.layout), dress(c.layout) {
         dress.grain = [this](float x, float z) -> CityMeshBuffer& { return G(x, z); };
         dress.signs = [this](float x, float z) -> CityMeshBuffer& { return signs[ChunkOf(x, z)]; };
+        dress.detail = [this](float x, float z) -> CityMeshBuffer& { return detail[ChunkOf(x, z)]; };
         dress.solid = [this](float x, float z, int layer) -> CityMeshBuffer& { return C(x, z, layer, false); };
     }
 
@@ -457,6 +465,7 @@ struct Builder {
                 roofC.Flat(r.minX, r.minZ, r.maxX, r.maxZ, y1, roof);
             };
             solid(fp, base, top);
+            occluders.push_back(Inset(fp, base, top));
             float obstacleTop = top;
             switch (b.roof) {
                 case RoofKind::Flat:
@@ -542,6 +551,7 @@ struct Builder {
                 const CityRect& t = b.tower;
                 float tTop = base + b.towerHeight;
                 FacadeBox(f, t, top, tTop, b.style, b.style, b.tint, false);
+                occluders.push_back(Inset(t, top, tTop));
                 g.Flat(t.minX, t.minZ, t.maxX, t.maxZ, tTop, roof);
                 const float h = 1.0f, w = 0.35f;
                 Color pc = b.tint * 0.8f;
@@ -1035,7 +1045,7 @@ struct Builder {
 
     void Emit() {
         auto emit = [&](std::map<int, CityMeshBuffer>& bufs, const std::shared_ptr<Material>& mat, const char* what,
-                        bool shadows) {
+                        bool shadows, bool small = false) {
             for (auto& [chunk, buf] : bufs) {
                 if (buf.empty()) continue;
                 GameObject* go = GameObject::Create(std::string(what) + "_" + std::to_string(chunk),
@@ -1043,9 +1053,12 @@ struct Builder {
                 auto* mr = go->AddComponent<MeshRenderer>(buf.ToMesh(), mat);
                 mr->isStatic = true;
                 mr->castShadows = shadows;
+                mr->detail = small;
             }
         };
+        city.geometry->AddComponent<OccluderSet>()->boxes = std::move(occluders);
         emit(grain, grainMat, "Ground", true);
+        emit(detail, grainMat, "Dressing", true, true);
         emit(facade, facadeMat, "Facades", true);
         // The signs draw with the lamps: the lamps take the palette's lamp-light cell, each sign its own.
         for (auto& [chunk, buf] : glow)

@@ -164,7 +164,7 @@ void CityDressing::Balconies(Vector2 a, Vector2 b, Vector2 out, float base, floa
         Vector2 s0 = m - along * 1.7f, s1 = m + along * 1.7f, f0 = s0 + out * 1.15f, f1 = s1 + out * 1.15f;
         Vector2 lo{std::min({s0.x, s1.x, f0.x, f1.x}), std::min({s0.y, s1.y, f0.y, f1.y})};
         Vector2 hi{std::max({s0.x, s1.x, f0.x, f1.x}), std::max({s0.y, s1.y, f0.y, f1.y})};
-        CityMeshBuffer& g = grain(m.x, m.y);
+        CityMeshBuffer& g = detail(m.x, m.y);
         bool glass = (h >> 9) & 1;
         Color rail = glass ? Color{0.45f, 0.55f, 0.60f, 1} : kDarkMetal;
         for (float y = base + 4.5f; y + 1.3f < top - 0.5f; y += 3.5f) {
@@ -239,7 +239,7 @@ void CityDressing::StreetFurniture() {
 }
 
 void CityDressing::Bin(const Vector3& at, float yaw) {
-    CityMeshBuffer& g = grain(at.x, at.z);
+    CityMeshBuffer& g = detail(at.x, at.z);
     const Color body{0.14f, 0.30f, 0.20f, 1};
     Matrix4x4 m = Matrix4x4::TRS(at + Vector3{0, 0.45f, 0}, Quaternion::Euler(0, yaw, 0), {0.28f, 0.45f, 0.28f});
     g.Append(*cylinder, m, body);
@@ -249,7 +249,7 @@ void CityDressing::Bin(const Vector3& at, float yaw) {
 }
 
 void CityDressing::Hydrant(const Vector3& at) {
-    CityMeshBuffer& g = grain(at.x, at.z);
+    CityMeshBuffer& g = detail(at.x, at.z);
     const Color red{0.75f, 0.10f, 0.07f, 1};
     g.Append(*cylinder, Matrix4x4::TRS(at + Vector3{0, 0.33f, 0}, Quaternion::identity(), {0.13f, 0.33f, 0.13f}), red);
     g.Append(*sphere, Matrix4x4::TRS(at + Vector3{0, 0.66f, 0}, Quaternion::identity(), {0.27f, 0.22f, 0.27f}), red);

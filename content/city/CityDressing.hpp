@@ -16,9 +16,10 @@ class Mesh;
 // layout's random stream is left alone.
 class CityDressing {
 public:
-    // The drawing buffer of the chunk at (x, z); the sign buffer (lit at night); the collision
-    // buffer of the chunk at (x, z) on a layer.
-    std::function<CityMeshBuffer&(float, float)> grain, signs;
+    // The drawing buffer of the chunk at (x, z); its buffer of small dressing (left out far away
+    // at low detail); the sign buffer (lit at night); the collision buffer of the chunk at (x, z)
+    // on a layer.
+    std::function<CityMeshBuffer&(float, float)> grain, detail, signs;
     std::function<CityMeshBuffer&(float, float, int)> solid;
     const Mesh* sphere = nullptr;    // unit diameter
     const Mesh* cylinder = nullptr;  // radius 1, height 2, centred

@@ -382,7 +382,7 @@ void main() {
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
     vDir = far.xyz / far.w - near.xyz / near.w;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFs = R"(
@@ -868,8 +868,10 @@ void GLBackend::DrawItems(const std::vector<DrawItem>& items, BatchPlanner& plan
         if (!mesh || mesh->indices.empty()) continue;
         GpuMesh* g = Upload(*mesh);
         if (!g) continue;
-        SubMesh sm = d.chunk >= 0 || d.casterGroup >= 0 || d.subMesh < 0 ? SubMesh{0, uint32_t(mesh->indices.size())}
-                                                   : mesh->GetSubMesh(d.subMesh);
+        SubMesh sm = d.chunk >= 0         ? planner.TileRange(d.chunk, d.tile, d.tileCount)
+                     : d.casterGroup >= 0 ? planner.CasterTileRange(d.casterGroup, d.tile, d.tileCount)
+                     : d.subMesh < 0      ? SubMesh{0, uint32_t(mesh->indices.size())}
+                                          : mesh->GetSubMesh(d.subMesh);
         // A sub-mesh range reaching past the index list is cut back to it.
         if (sm.indexStart >= mesh->indices.size()) continue;
         sm.indexCount = std::min<uint32_t>(sm.indexCount, uint32_t(mesh->indices.size()) - sm.indexStart);
@@ -1056,6 +1058,7 @@ void GLBackend::DrawSky(const CameraView& cam, const FrameLights& L, RenderStats
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    drawState_.valid = false;  // face culling is off now
     ++stats.drawCalls;
     stats.triangles += 1;
 }
@@ -1175,11 +1178,12 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
         if (cam.clear != CameraClearFlags::Nothing) glClear(GL_DEPTH_BUFFER_BIT);
-        if (cam.clear == CameraClearFlags::Skybox || cam.clear == CameraClearFlags::SolidColor)
-            DrawSky(cam, lights, stats);
         glEnable(GL_CULL_FACE);
         SetFrameUniforms(cam, shadow, lights, q);
         DrawItems(cam.opaque, planner, false, stats);
+        // The sky after the opaque pass, at the far plane: only the pixels nothing covers shade it.
+        if (cam.clear == CameraClearFlags::Skybox || cam.clear == CameraClearFlags::SolidColor)
+            DrawSky(cam, lights, stats);
         if (!cam.transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

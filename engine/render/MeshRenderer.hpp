@@ -20,6 +20,8 @@ public:
     bool castShadows = true;
     // Never moves: merged with other static renderers of the same material into region batches.
     bool isStatic = false;
+    // Small static dressing: not drawn past the quality's detail distance.
+    bool detail = false;
 
     // The first material, shared with other renderers.
     Material* sharedMaterial() const { return materials.empty() ? nullptr : materials[0].get(); }

@@ -19,6 +19,8 @@ struct QualitySettings {
     bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
     float drawDistance = 0;       // metres drawn, fog pulled in to match; 0: the camera's far plane
     float characterDetail = 1;    // scales the distances of skinned characters' full mesh and shadow
+    float detailDistance = 0;     // metres within which small static dressing is drawn; 0: all of it
+    float tileSize = 0;           // metres: static chunks drawn by tiles this size, nearest first; 0 whole
 
     static QualitySettings Preset(QualityLevel level) {
         QualitySettings q;
@@ -36,6 +38,7 @@ struct QualitySettings {
                 q.surfaceDetail = false;
                 q.ambientOcclusion = false;
                 q.characterDetail = 0.5f;
+                q.detailDistance = 220;
                 break;
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
@@ -60,6 +63,9 @@ inline QualitySettings SoftwareQuality() {
     q.maxLocalLights = 2;
     q.detailPixels = 3;
     q.drawDistance = 280;
+    q.detailDistance = 150;
+    // It pays for every hidden layer: small tiles, drawn front to back.
+    q.tileSize = 64;
     return q;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/GLBackend.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/OcclusionBuffer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Window.hpp"
 
@@ -185,6 +186,11 @@ void RenderSystem::Unregister(ParticleSystem* p) {
     p->registryIndex_ = -1;
 }
 
+void RenderSystem::Register(OccluderSet* o) {
+    if (std::find(occluderSets_.begin(), occluderSets_.end(), o) == occluderSets_.end()) occluderSets_.push_back(o);
+}
+void RenderSystem::Unregister(OccluderSet* o) { EraseValue(occluderSets_, o); }
+
 void RenderSystem::OnAnimate(float dt) {
     for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Simulate(dt);
     ParticleSystem::DeliverCollisions();
@@ -332,6 +338,8 @@ void RenderSystem::OnRender() {
         return;
     }
     for (MeshRenderer* r : renderers_) r->visibleNow_ = false;
+    planner_.detailDistance = quality_.detailDistance;
+    planner_.tileSize = quality_.tileSize;
     planner_.Update(renderers_);
     planner_.BeginFrame();
 
@@ -350,7 +358,10 @@ void RenderSystem::OnRender() {
         Frustum f = Frustum::FromMatrix(v.viewProjection);
         float perMetre = 2 * std::tan(Mathf::Clamp(c->fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f) /
                          (pixelRows * std::max(0.01f, c->rect.height)) * std::max(0.0f, quality.detailPixels);
-        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent, 0, perMetre);
+        const OcclusionBuffer* occlusion = DrawOccluders(v, f, *c);
+        if (c == order.front()) occludersDrawn_ = occlusion ? occlusion->occluderCount() : 0;
+        planner_.Plan(renderers_, f, v.position, c->cullingMask, false, true, v.opaque, &v.transparent, 0, perMetre,
+                      occlusion);
         for (ParticleSystem* ps : particles_)
             if (ParticlesInView(ps, f, c->cullingMask)) v.particles.push_back(ps);
     }
@@ -387,6 +398,22 @@ void RenderSystem::OnRender() {
         frame_.drawCalls += int(shadow.casters.size());
         frame_.shadowDrawCalls = int(shadow.casters.size());
     }
+}
+
+// The occluders near enough to hide much, drawn into the view's coarse depth image; null with none.
+const OcclusionBuffer* RenderSystem::DrawOccluders(const CameraView& v, const Frustum& f, const Camera& c) {
+    if (occluderSets_.empty()) return nullptr;
+    if (!occlusion_) occlusion_ = std::make_unique<OcclusionBuffer>();
+    occlusion_->Begin(v.viewProjection, std::max(0.01f, c.nearClipPlane));
+    // Far boxes cover few pixels of the coarse image and hide little.
+    const float reach = 250.0f;
+    for (OccluderSet* set : occluderSets_) {
+        if (!set->isActiveAndEnabled()) continue;
+        for (const Bounds& b : set->boxes)
+            if ((b.center - v.position).sqrMagnitude() < reach * reach && f.Intersects(b)) occlusion_->Add(b);
+    }
+    occlusion_->Finish();
+    return occlusion_->occluderCount() > 0 ? occlusion_.get() : nullptr;
 }
 
 // Nothing is drawn headless: only what each camera sees, for the renderers asked about.

@@ -15,6 +15,9 @@ class Camera;
 class GLBackend;
 class Light;
 class MeshRenderer;
+class OccluderSet;
+class OcclusionBuffer;
+struct CameraView;
 class ParticleSystem;
 class Window;
 
@@ -112,6 +115,10 @@ public:
     void Unregister(Camera* c);
     void Register(ParticleSystem* p);
     void Unregister(ParticleSystem* p);
+    void Register(OccluderSet* o);
+    void Unregister(OccluderSet* o);
+    // Occluders drawn into the last frame's first view (0 with none, or headless).
+    int occludersDrawn() const { return occludersDrawn_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
@@ -124,6 +131,7 @@ public:
 
 private:
     void DrawDebugOverlay();
+    const OcclusionBuffer* DrawOccluders(const CameraView& v, const Frustum& f, const Camera& c);
     void MarkVisibleOnly(const std::vector<Camera*>& order);
     bool SeenLastFrame(const MeshRenderer& r) const;
     void WriteScreenshot();
@@ -162,6 +170,9 @@ private:
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<OccluderSet*> occluderSets_;
+    std::unique_ptr<OcclusionBuffer> occlusion_;
+    int occludersDrawn_ = 0;
 };
 
 }  // namespace nh

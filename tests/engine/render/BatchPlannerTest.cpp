@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -32,6 +36,7 @@ protected:
 };
 
 TEST_F(Batching, ThousandsOfObjectsTakeAFewDraws) {
+    rs->planner().tileSize = 0;  // whole chunks: this counts the grouping
     auto box = Mesh::Box();
     auto cyl = Mesh::Cylinder();
     std::vector<std::shared_ptr<Material>> mats = {Material::Create(Color::red()), Material::Create(Color::green()),
@@ -82,6 +87,72 @@ TEST_F(Batching, ChunksCullAndRebuildWhenMembersGo) {
     int tris = 0;
     for (int c = 0; c < rs->planner().chunkCount(); ++c) tris += rs->planner().ChunkMesh(c)->triangleCount();
     EXPECT_EQ(tris, 19 * 12);
+}
+
+TEST_F(Batching, BigChunksDrawTheTilesInViewNearestFirst) {
+    // One static mesh 600 m across, a box every 30 m, seen from its middle at eye height.
+    std::vector<Mesh::MergeItem> parts;
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 20; ++z) parts.push_back({Mesh::Box(), Matrix4x4::Translate({x * 30.0f - 285, 0, z * 30.0f - 285})});
+    Add(Mesh::Merge(parts), Material::Create(), {}, true);
+    BatchPlanner& p = rs->planner();
+    const std::vector<MeshRenderer*> all = rs->renderers();
+    p.Update(all);
+    p.BeginFrame();
+    const Vector3 eye{0, 2, 0};
+    const Frustum f =
+        Frustum::FromMatrix(Matrix4x4::Perspective(60, 16.0f / 9, 0.3f, 1000) * Matrix4x4::View(eye, Quaternion::identity()));
+    std::vector<DrawItem> opaque, transparent;
+    p.Plan(all, f, eye, ~0u, false, false, opaque, &transparent);
+
+    const Mesh& mesh = *p.ChunkMesh(0);
+    ASSERT_GT(p.TileCount(0), 4);
+    uint32_t tiled = 0;
+    for (int t = 0; t < p.TileCount(0); ++t) tiled += p.TileRange(0, t).indexCount;
+    EXPECT_EQ(tiled, mesh.indices.size()) << "every triangle in exactly one tile";
+    EXPECT_EQ(mesh.triangleCount(), 400 * 12);
+
+    // Boxes are told apart by their triangles' centres; every box in view is drawn, none far behind.
+    std::set<std::pair<int, int>> drawn;
+    float lastDistance = 0;
+    for (const DrawItem& d : opaque) {
+        EXPECT_GE(d.distance, lastDistance) << "nearest first";
+        lastDistance = d.distance;
+        const SubMesh r = p.TileRange(0, d.tile, d.tileCount);
+        for (uint32_t i = r.indexStart; i < r.indexStart + r.indexCount; i += 3) {
+            Vector3 c = (mesh.vertices[mesh.indices[i]] + mesh.vertices[mesh.indices[i + 1]] + mesh.vertices[mesh.indices[i + 2]]) / 3.0f;
+            EXPECT_GT(c.z, -100) << "a tile behind the viewer";
+            drawn.insert({int(std::lround((c.x + 285) / 30)), int(std::lround((c.z + 285) / 30))});
+        }
+    }
+    int inView = 0;
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 20; ++z)
+            if (f.Intersects(Bounds({x * 30.0f - 285, 0, z * 30.0f - 285}, Vector3::one()))) {
+                ++inView;
+                EXPECT_TRUE(drawn.count({x, z})) << x << "," << z;
+            }
+    EXPECT_GT(inView, 20);
+    EXPECT_LT(drawn.size(), 300u) << "most of what is behind is culled";
+
+    // Marked as small dressing, it is drawn only within the detail distance.
+    all[0]->detail = true;
+    p.detailDistance = 100;
+    p.Update(all);
+    p.BeginFrame();
+    opaque.clear();
+    p.Plan(all, f, eye, ~0u, false, false, opaque, &transparent);
+    ASSERT_FALSE(opaque.empty());
+    for (const DrawItem& d : opaque) EXPECT_LE(d.distance, 100);
+    const Mesh& again = *p.ChunkMesh(0);
+    float farthest = 0;
+    for (const DrawItem& d : opaque) {
+        const SubMesh r = p.TileRange(0, d.tile, d.tileCount);
+        for (uint32_t i = r.indexStart; i < r.indexStart + r.indexCount; ++i)
+            farthest = std::max(farthest, (again.vertices[again.indices[i]] - eye).magnitude());
+    }
+    EXPECT_LT(farthest, 100 + 2 * 64 * 1.5f) << "tiles beyond the detail distance are left out";
+    EXPECT_GT(farthest, 60);
 }
 
 TEST_F(Batching, ShadowCastersAddTheirOwnPass) {
