@@ -21,6 +21,11 @@ namespace {
 constexpr float kKmh = 3.6f;
 // Route kept planned ahead of the car, metres.
 constexpr float kPlanAhead = 60.0f;
+// Metres round a car on rails within which another body takes it back to its wheels,
+// and the wider clearance it needs to go on rails.
+constexpr float kRailsLeaveMargin = 1.5f, kRailsEnterMargin = 3.0f;
+// Metres per second a car on rails closes on the middle of its lane.
+constexpr float kRailsLaneGlide = 0.5f;
 // Modes of TrafficWaypoint::TrafficModeValue.
 constexpr int kWait = 2, kStop = 3;
 
@@ -488,8 +493,10 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
         float edge = onRails_ ? tm->railDistance - 15 : tm->railDistance;
         want = d > edge && !tm->InView(transform()->position(), 6);
     }
-    // Only a car going its way in its lane is put on rails.
+    // Only a car going its way in its lane is put on rails, and only with no other body close by
+    // (the margin is wider than the one that takes it off, so it does not flicker).
     if (want && !onRails_ && (recover_ > 0 || std::fabs(laneOffset_) > 0.8f || state_ == State::Recovering)) want = false;
+    if (want && !onRails_ && BodyNear(kRailsEnterMargin)) want = false;
     if (want == onRails_) return;
     if (!want) {
         LeaveRails();
@@ -504,6 +511,51 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
             c->SetEnabled(false);
             sleepingTriggers_.emplace_back(c);
         }
+}
+
+// Whether a body that physics moves (a car on its wheels, a wreck, a person's body) or another car
+// on rails comes within `margin` metres of this car's footprint. A kinematic car would push the
+// first as if it had no mass, and passes through the second unseen.
+bool TrafficDriver::BodyNear(float margin) const {
+    const VehicleController* car = car_.get();
+    const Rigidbody* own = car ? car->body() : nullptr;
+    if (obstacleMask == 0) return false;
+    Transform* tr = transform();
+    const Vector3 c = tr->position();
+    Vector3 ax = Flat(tr->right()), az = Flat(tr->forward());
+    ax = ax.sqrMagnitude() > 1e-6f ? ax.normalized() : Vector3{1, 0, 0};
+    az = az.sqrMagnitude() > 1e-6f ? az.normalized() : Vector3{0, 0, 1};
+    const float hx = halfWidth_ + margin, hz = halfLength_ + margin;
+    // Wide enough for any car's corner that could reach the inflated footprint.
+    const float reach = std::hypot(hx, hz) + 3.5f;
+    for (Collider* col : Physics::OverlapSphere(c, reach, obstacleMask, QueryTriggerInteraction::Ignore)) {
+        Rigidbody* rb = col->attachedRigidbody();
+        if (!rb || rb == own || rb->transform()->root() == tr->root()) continue;
+        if (rb->isKinematic && !rb->GetComponent<TrafficDriver>()) continue;
+        Transform* o = col->transform();
+        Vector3 oc = o->position(), bx = Flat(o->right()), bz = Flat(o->forward());
+        float ohx = 0.4f, ohz = 0.4f;
+        if (auto* box = dynamic_cast<BoxCollider*>(col)) {
+            oc = o->TransformPoint(box->center);
+            ohx = box->size.x * 0.5f;
+            ohz = box->size.z * 0.5f;
+        }
+        bx = bx.sqrMagnitude() > 1e-6f ? bx.normalized() : Vector3{1, 0, 0};
+        bz = bz.sqrMagnitude() > 1e-6f ? bz.normalized() : Vector3{0, 0, 1};
+        // Separating axes of the two footprints on the ground.
+        const Vector3 d = Flat(oc - c);
+        bool apart = false;
+        for (const Vector3& n : {ax, az, bx, bz}) {
+            const float ra = hx * std::fabs(Vector3::Dot(ax, n)) + hz * std::fabs(Vector3::Dot(az, n));
+            const float rb2 = ohx * std::fabs(Vector3::Dot(bx, n)) + ohz * std::fabs(Vector3::Dot(bz, n));
+            if (std::fabs(Vector3::Dot(d, n)) > ra + rb2) {
+                apart = true;
+                break;
+            }
+        }
+        if (!apart) return true;
+    }
+    return false;
 }
 
 // Back on its wheels, rolling at the speed it had on rails.
@@ -531,6 +583,19 @@ void TrafficDriver::DriveOnRails(const Vector3& pos, const Vector3& fwd, float w
     else railSpeed_ = std::max(want, railSpeed_ - brake * dt);
     railSpeed_ = std::max(0.0f, railSpeed_);
     Vector3 next = PointAhead(pos, railSpeed_ * dt);
+    // Onto the middle of the lane gradually: a kinematic body that jumps sideways hits like a hammer.
+    if (!route_.empty()) {
+        Vector3 seg = route_.front().position - from_;
+        if (const float l = seg.magnitude(); l > 1e-3f)
+            next += Vector3{seg.z / l, 0, -seg.x / l} * Mathf::MoveTowards(laneOffset_, 0, kRailsLaneGlide * dt);
+    }
+    // Never further than its speed takes it: a waypoint is passed up to a metre early, and the
+    // lane's next stretch then starts ahead of the car. A jump there would be read as a speed of
+    // 50 m/s, which the body pushes with and keeps when it is back on its wheels.
+    Vector3 step = next - pos;
+    step.y = 0;
+    const float most = (railSpeed_ + kRailsLaneGlide) * dt + 1e-3f;
+    if (step.magnitude() > most) next = pos + step.normalized() * most;
     Vector3 dir = PointAhead(next, std::max(2.5f, railSpeed_ * 0.4f)) - next;
     dir = dir.sqrMagnitude() > 1e-4f ? dir.normalized() : fwd;
     // Turn no faster than a car could at this speed.
@@ -611,8 +676,12 @@ void TrafficDriver::FixedUpdate() {
     }
 
     if (onRails_) {
-        DriveOnRails(pos, fwd, want, dt);
-        return;
+        // Something has come close: meet it on wheels, as a car of its weight.
+        if (!BodyNear(kRailsLeaveMargin + railSpeed_ * senseInterval)) {
+            DriveOnRails(pos, fwd, want, dt);
+            return;
+        }
+        LeaveRails();
     }
 
     // Steering: pure pursuit of a point on the lane ahead.

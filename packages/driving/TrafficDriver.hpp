@@ -110,6 +110,7 @@ private:
     bool PlanCrossing(const Vector3& pos, CrossingPlan& out) const;
     void YieldAtCrossing(const Vector3& pos);
     void UpdateRails(const Vector3& pos, float speedMs);
+    bool BodyNear(float margin) const;
     void LeaveRails();
     void DriveOnRails(const Vector3& pos, const Vector3& fwd, float want, float dt);
 
