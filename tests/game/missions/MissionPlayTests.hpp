@@ -354,21 +354,18 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         EXPECT_EQ(ui.cashTextBox->text, "$ " + std::to_string(PlayerPrefs::GetInt(K::CashReward)));
         EXPECT_FALSE(this->Mission(n)->activeSelf());
         EXPECT_EQ(gm.activeLevel.get(), nullptr);
+        // Mission 8 is not the last: the game goes on to mission 9.
+        EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 0);
+        EXPECT_TRUE(this->Shown(ui.gameWinScreen));
+        EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
         if (n == 8) {
-            EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 1);
-            EXPECT_TRUE(this->Shown(ui.resetGameDataDialog));
-            EXPECT_FALSE(this->Shown(ui.gameWinScreen));
             EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 10);
             EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), currentBefore);
-            ui.AfterGameDecision(false);
-            EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
         } else {
-            EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 0);
-            EXPECT_TRUE(this->Shown(ui.gameWinScreen));
             EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), doneBefore + 1);
             EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), currentBefore + 1);
-            ui.OnResume();
         }
+        ui.OnResume();
         // Back to roaming: the world runs and the next call may come.
         EXPECT_EQ(Time::timeScale, 1);
         EXPECT_FALSE(gm.gameOver);
@@ -379,6 +376,19 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         this->AdvanceFor(1);
         EXPECT_FALSE(gm.gameOver);
     }
+    // The last mission, won by a completion trigger (its rule is the scene's): the game is
+    // completed, and the question whether to start again comes instead of the win screen.
+    ASSERT_TRUE(gm.missionRunning());
+    ASSERT_EQ(gm.levelNum, 9);
+    gm.PickBarefcase();
+    this->AdvanceFor(3.1, true);
+    ASSERT_TRUE(this->ResultShown());
+    EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 1);
+    EXPECT_TRUE(this->Shown(ui.resetGameDataDialog));
+    EXPECT_FALSE(this->Shown(ui.gameWinScreen));
+    ui.AfterGameDecision(false);
+    EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
+    EXPECT_EQ(Time::timeScale, 1);
 }
 
 // Health 30 and a hit of 30 kill the player with the hit flash and the death animation; water
