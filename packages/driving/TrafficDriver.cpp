@@ -21,9 +21,10 @@ namespace {
 constexpr float kKmh = 3.6f;
 // Route kept planned ahead of the car, metres.
 constexpr float kPlanAhead = 60.0f;
-// Metres round a car on rails within which another body takes it back to its wheels,
-// and the wider clearance it needs to go on rails.
-constexpr float kRailsLeaveMargin = 1.5f, kRailsEnterMargin = 3.0f;
+// Metres round a car on rails within which another body takes it back to its wheels, and the
+// wider clearance it needs to go on rails; both grow by how far the two close in until the next
+// look. Cars queued at a light stand further apart than either.
+constexpr float kRailsLeaveMargin = 1.0f, kRailsEnterMargin = 2.0f;
 // Metres per second a car on rails closes on the middle of its lane.
 constexpr float kRailsLaneGlide = 0.5f;
 // Modes of TrafficWaypoint::TrafficModeValue.
@@ -496,13 +497,14 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
     // Only a car going its way in its lane is put on rails, and only with no other body close by
     // (the margin is wider than the one that takes it off, so it does not flicker).
     if (want && !onRails_ && (recover_ > 0 || std::fabs(laneOffset_) > 0.8f || state_ == State::Recovering)) want = false;
-    if (want && !onRails_ && BodyNear(kRailsEnterMargin)) want = false;
+    if (want && !onRails_ && BodyNear(kRailsEnterMargin, senseInterval * 2)) want = false;
     if (want == onRails_) return;
     if (!want) {
         LeaveRails();
         return;
     }
     onRails_ = true;
+    bodyNear_ = false;
     rb->isKinematic = true;
     railSpeed_ = std::max(0.0f, speedMs);
     // A moving trigger tests the road under it every step; far from everyone it has nothing to meet.
@@ -514,9 +516,10 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
 }
 
 // Whether a body that physics moves (a car on its wheels, a wreck, a person's body) or another car
-// on rails comes within `margin` metres of this car's footprint. A kinematic car would push the
-// first as if it had no mass, and passes through the second unseen.
-bool TrafficDriver::BodyNear(float margin) const {
+// on rails could come within `margin` metres of this car's footprint in the next `seconds`, at
+// the speed the two close in now. A kinematic car would push the first as if it had no mass, and
+// passes through the second unseen.
+bool TrafficDriver::BodyNear(float margin, float seconds) const {
     const VehicleController* car = car_.get();
     const Rigidbody* own = car ? car->body() : nullptr;
     if (obstacleMask == 0) return false;
@@ -525,13 +528,17 @@ bool TrafficDriver::BodyNear(float margin) const {
     Vector3 ax = Flat(tr->right()), az = Flat(tr->forward());
     ax = ax.sqrMagnitude() > 1e-6f ? ax.normalized() : Vector3{1, 0, 0};
     az = az.sqrMagnitude() > 1e-6f ? az.normalized() : Vector3{0, 0, 1};
-    const float hx = halfWidth_ + margin, hz = halfLength_ + margin;
-    // Wide enough for any car's corner that could reach the inflated footprint.
-    const float reach = std::hypot(hx, hz) + 3.5f;
+    const Vector3 mine = onRails_ ? az * railSpeed_ : (own ? Flat(own->velocity()) : Vector3{});
+    // Wide enough for any car's corner that could reach the footprint, closing at up to 40 m/s.
+    const float reach = std::hypot(halfWidth_, halfLength_) + margin + 40.0f * seconds + 3.5f;
     for (Collider* col : Physics::OverlapSphere(c, reach, obstacleMask, QueryTriggerInteraction::Ignore)) {
         Rigidbody* rb = col->attachedRigidbody();
         if (!rb || rb == own || rb->transform()->root() == tr->root()) continue;
-        if (rb->isKinematic && !rb->GetComponent<TrafficDriver>()) continue;
+        const TrafficDriver* other = rb->isKinematic ? rb->GetComponent<TrafficDriver>() : nullptr;
+        if (rb->isKinematic && !(other && other->onRails_)) continue;
+        const Vector3 theirs = other ? Flat(other->transform()->forward()).normalized() * other->railSpeed_ : Flat(rb->velocity());
+        const float grow = margin + (theirs - mine).magnitude() * seconds;
+        const float hx = halfWidth_ + grow, hz = halfLength_ + grow;
         Transform* o = col->transform();
         Vector3 oc = o->position(), bx = Flat(o->right()), bz = Flat(o->forward());
         float ohx = 0.4f, ohz = 0.4f;
@@ -662,6 +669,8 @@ void TrafficDriver::FixedUpdate() {
         senseClock_ += senseInterval;
         Sense(pos, fwd);
         YieldAtCrossing(pos);
+        // Looked for as often as what is ahead: once a step for every car costs too much.
+        if (onRails_) bodyNear_ = BodyNear(kRailsLeaveMargin, senseInterval + dt);
     }
 
     state_ = State::Driving;
@@ -677,11 +686,12 @@ void TrafficDriver::FixedUpdate() {
 
     if (onRails_) {
         // Something has come close: meet it on wheels, as a car of its weight.
-        if (!BodyNear(kRailsLeaveMargin + railSpeed_ * senseInterval)) {
+        if (!bodyNear_) {
             DriveOnRails(pos, fwd, want, dt);
             return;
         }
         LeaveRails();
+        bodyNear_ = false;
     }
 
     // Steering: pure pursuit of a point on the lane ahead.
