@@ -376,16 +376,25 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         this->AdvanceFor(1);
         EXPECT_FALSE(gm.gameOver);
     }
-    // The last mission, won by a completion trigger (its rule is the scene's): the game is
-    // completed, and the question whether to start again comes instead of the win screen.
-    ASSERT_TRUE(gm.missionRunning());
-    ASSERT_EQ(gm.levelNum, 9);
+}
+
+// The last mission, won by a completion trigger (its rule is the scene's): the game is completed,
+// the question whether to start again comes instead of the win screen, and declining it roams on.
+TYPED_TEST_P(MissionPlayTest, WinningTheLastMissionCompletesTheGame) {
+    PlayerPrefs::SetInt(K::LevelsDone, 9);
+    PlayerPrefs::SetInt(K::CurrentLevel, 9);
+    this->Load();
+    auto& gm = this->gm();
+    auto& ui = this->ui();
+    this->AdvanceTo(0.5);
+    this->RunMission(9);
     gm.PickBarefcase();
     this->AdvanceFor(3.1, true);
     ASSERT_TRUE(this->ResultShown());
     EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 1);
     EXPECT_TRUE(this->Shown(ui.resetGameDataDialog));
     EXPECT_FALSE(this->Shown(ui.gameWinScreen));
+    EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 10);
     ui.AfterGameDecision(false);
     EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
     EXPECT_EQ(Time::timeScale, 1);
@@ -549,6 +558,7 @@ TYPED_TEST_P(MissionPlayTest, CompletedGameAsksToStartAgainAndTheAnswerResetsOnl
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MissionPlayTest, CallsRingEveryFortySecondsAndAnAnsweredCallStartsTheMission,
+                            WinningTheLastMissionCompletesTheGame,
                             EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks, ThePlayerLosesByHealthAndByWater,
                             PauseStandsWaitsStillAndMutesAllButTheMusic,
                             CompletedGameAsksToStartAgainAndTheAnswerResetsOnlyMissionKeys);
