@@ -188,15 +188,16 @@ TEST_F(VehicleTouchTest, TheBikeTheTankAndTheHelicopterByFingersAlone) {
     ASSERT_TRUE(HudShown());
 
     {
-        SCOPED_TRACE("the motorbike at the kerb");
+        SCOPED_TRACE("the motorbike in the car park");
         GameObject* go = GameObject::Find("ParkedBike");
         ASSERT_NE(go, nullptr);
         auto* bike = go->GetComponent<VehicleController>();
+        StandNear(bike, go->transform()->right() * -4.0f);
         ASSERT_NO_FATAL_FAILURE(WalkInto(bike));
         ASSERT_NO_FATAL_FAILURE(GetIn(bike, "DrivingControls"));
         EXPECT_FALSE(Hud("VehicleFire")->activeInHierarchy()) << "the bike carries no gun";
         const Vector3 start = go->transform()->position();
-        ASSERT_NO_FATAL_FAILURE(Ride(bike, start + go->transform()->forward() * 200.0f, 40));
+        ASSERT_NO_FATAL_FAILURE(Ride(bike, start + go->transform()->forward() * 200.0f, 25));
         EXPECT_LT(bike->body()->velocity().magnitude(), 0.6f) << "braked to a stand";
         Tap(Hud("GetOut"));
         StepFrames(4);
