@@ -206,17 +206,23 @@ void HeliHud::Build(GameControl& gc, GameUiController& panels, VehicleDriver& dr
     Tap("HeliGetOut", p, {-120, -120}, "GET OUT", "G  /  Y", kGreen, [c] { c->GetOutVehicle(); });
     Tap("HeliCamera", p, {-120, -196}, "CAMERA", "C  /  Back", kCyan, [c] { c->CameraSwitch(); });
 
-    // Under the mission timer.
-    GameObject* readout = Node("HeliReadout", p, {0.5f, 1}, {0, -100}, {620, 40});
+    // Under the mission timer, above the get-out and camera plates.
+    GameObject* readout = Node("HeliReadout", p, {0.5f, 1}, {0, -81}, {600, 36});
     HudKit::Panel(readout, {0.03f, 0.04f, 0.1f, 0.55f});
-    Text* ammo = HudKit::Label("Ammo", readout->transform(), {0.5f, 0.5f}, {-120, 0}, {320, 36}, "", 20,
+    Text* ammo = HudKit::Label("Ammo", readout->transform(), {0.5f, 0.5f}, {-120, 0}, {300, 32}, "", 20,
                                TextAnchor::MiddleCenter, kPink);
-    Text* engine = HudKit::Label("Engine", readout->transform(), {0.5f, 0.5f}, {110, 0}, {160, 36}, "", 20,
+    Text* engine = HudKit::Label("Engine", readout->transform(), {0.5f, 0.5f}, {110, 0}, {150, 32}, "", 20,
                                  TextAnchor::MiddleCenter, kGreen);
-    Text* height = HudKit::Label("Height", readout->transform(), {0.5f, 0.5f}, {240, 0}, {120, 36}, "", 20,
+    Text* height = HudKit::Label("Height", readout->transform(), {0.5f, 0.5f}, {240, 0}, {110, 32}, "", 20,
                                  TextAnchor::MiddleCenter, kCyan);
-    GameObject* landFirst = Node("HeliLandFirst", p, {0.5f, 1}, {0, -145}, {620, 30});
-    HudKit::Label("Caption", landFirst->transform(), {0.5f, 0.5f}, {}, {620, 30}, "Land to get out", 20,
+    // A narrow screen gives the read-outs less room than their widest numbers want.
+    for (Text* t : {ammo, engine, height}) {
+        t->resizeTextForBestFit = true;
+        t->resizeTextMinSize = 11;
+        t->resizeTextMaxSize = 20;
+    }
+    GameObject* landFirst = Node("HeliLandFirst", p, {0.5f, 1}, {0, -118}, {360, 30});
+    HudKit::Label("Caption", landFirst->transform(), {0.5f, 0.5f}, {}, {360, 30}, "Land to get out", 20,
                   TextAnchor::MiddleCenter, kAmber);
     root->SetActive(false);
 

@@ -67,9 +67,10 @@ const std::map<std::string, Spot>& PortraitSpots() {
         {"Accelerate", {{-75, 265}, {140, 160}}},
         {"HandBrake", {{-225, 365}, {140, 84}}},
         {"Shift", {{-75, 400}, {140, 84}}},
-        // Under the pause button, clear of the mini-map on the left.
-        {"GetOut", {{-110, -140}, {200, 84}}},
-        {"CameraSwitch", {{-110, -232}, {200, 84}}},
+        // Under the pause button and the clock (which on a 20:9 phone reaches this far right),
+        // clear of the mini-map on the left.
+        {"GetOut", {{-104, -165}, {188, 84}}},
+        {"CameraSwitch", {{-104, -257}, {188, 84}}},
         // The helicopter: the stick and the rockets along the bottom, the turns and the gun
         // above them, climb and descend on top of the left column.
         {"HeliStick", {{125, 125}, {250, 250}}},
@@ -79,10 +80,16 @@ const std::map<std::string, Spot>& PortraitSpots() {
         {"HeliGun", {{-80, 240}, {120, 120}}},
         {"HeliDescend", {{-358, 415}, {96, 96}}},
         {"HeliLift", {{-248, 415}, {96, 96}}},
-        {"HeliGetOut", {{-110, -140}, {200, 84}}},
-        {"HeliCamera", {{-110, -232}, {200, 84}}},
-        {"HeliReadout", {{0, -300}, {400, 40}}},
-        {"HeliLandFirst", {{0, -300}, {400, 30}}},
+        {"HeliGetOut", {{-104, -165}, {188, 84}}},
+        {"HeliCamera", {{-104, -257}, {188, 84}}},
+        // The read-outs in three short lines under the camera plate, clear of the gun below; the
+        // right column stays narrower than the gap to the lift. The landing hint just above the
+        // lift, under the mini-map.
+        {"HeliReadout", {{-103, -355}, {176, 100}, {1, 1}}},
+        {"HeliControls/Ammo", {{0, 33}, {166, 30}}},
+        {"HeliControls/Engine", {{0, 0}, {166, 30}}},
+        {"HeliControls/Height", {{0, -33}, {166, 30}}},
+        {"HeliLandFirst", {{105, 484}, {180, 30}, {0, 0}}},
     };
     return spots;
 }
@@ -172,7 +179,8 @@ TouchControls* TouchControls::Wire(GameManager& gm) {
             if (IsControl(go)) Grow(rt, self->smallest_);
             if (auto m = LandscapeMoves().find(go->name); m != LandscapeMoves().end()) rt->anchoredPosition = m->second;
             if (const Spot* spot = rearranged ? PortraitSpot(panel, go->name) : nullptr)
-                self->landscape_.push_back({rt, *spot, rt->anchoredPosition, rt->sizeDelta});
+                self->landscape_.push_back({rt, *spot, rt->anchoredPosition, rt->sizeDelta, rt->anchorMin,
+                                             rt->anchorMax});
         }
     }
     // Read-outs in the touch canvas only inform: a finger goes through them to the controls.
@@ -241,6 +249,9 @@ void TouchControls::Arrange(bool portrait) {
         RectTransform* rt = p.rect.get();
         if (!rt) continue;
         const Vector2 old = rt->sizeDelta;
+        const bool moved = portrait && p.portrait.anchor.x >= 0;
+        rt->anchorMin = moved ? p.portrait.anchor : p.anchorMin;
+        rt->anchorMax = moved ? p.portrait.anchor : p.anchorMax;
         if (portrait) {
             rt->anchoredPosition = p.portrait.position;
             rt->sizeDelta = p.portrait.size;

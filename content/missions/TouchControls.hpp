@@ -38,9 +38,11 @@ public:
     // the hint line. Call after every HUD piece is built.
     static TouchControls* Wire(GameManager& gm);
 
-    // Where a control sits on a portrait screen: anchored position and size, touch canvas units.
+    // Where a control sits on a portrait screen: anchored position and size, touch canvas units,
+    // and the anchor (negative: the authored one).
     struct Spot {
         Vector2 position, size;
+        Vector2 anchor{-1, -1};
     };
 
     // Pixels of the thumb's minimum at `dpi` dots per inch.
@@ -54,7 +56,7 @@ private:
     struct Placement {
         Ref<RectTransform> rect;
         Spot portrait;
-        Vector2 position, size;
+        Vector2 position, size, anchorMin, anchorMax;
     };
     void Arrange(bool portrait);
     void GrowHudButtons(float minUnits);

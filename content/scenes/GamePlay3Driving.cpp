@@ -71,6 +71,10 @@ void GamePlay3Driving::Build(GameManager& gm, const City& city, GameObject* play
     const Quaternion west = Quaternion::Euler(0, 270, 0);
     Instantiate(ModelLibrary::Saloon(), {at.x - 4, 0.05f, at.z - 3.8f}, west)->name = "ParkedSaloon";
     Instantiate(ModelLibrary::GunTruck(), {at.x + 7, 0.05f, at.z - 3.8f}, west)->name = "ParkedGunTruck";
+    // A motorbike in the car park's first bike bay, off the streets people walk.
+    if (const CityPlace* bay = city.placeRegistry ? city.placeRegistry->Find("BikeSpot_0") : nullptr)
+        Instantiate(ModelLibrary::Bike(), bay->position + Vector3{0, 0.05f, 0}, Quaternion::Euler(0, bay->yaw, 0))->name =
+            "ParkedBike";
 }
 
 }  // namespace nh

@@ -121,6 +121,9 @@ struct BodyHandle {
     Vector3 prevPos, curPos;
     Quaternion prevRot, curRot;
     Vector3 preVelocity;
+    // Velocities set after isKinematic was cleared and before the body turned dynamic: they
+    // are applied when it does, not lost to the speed Bullet gave the kinematic body.
+    bool linearOnRelease = false, angularOnRelease = false;
     bool hasMovePos = false, hasMoveRot = false;
     Vector3 movePos;
     Quaternion moveRot;

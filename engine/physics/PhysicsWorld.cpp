@@ -537,6 +537,12 @@ void PhysicsWorldImpl::SyncSettings(BodyHandle* b) {
         // Kinematic bodies pair differently: rebuild so the broadphase sees it afresh.
         b->structureDirty = true;
         RebuildBody(b);
+        if (!b->kinematic && (b->linearOnRelease || b->angularOnRelease)) {
+            if (b->linearOnRelease) b->body->setLinearVelocity(ToBt(rb->velocity_));
+            if (b->angularOnRelease) b->body->setAngularVelocity(ToBt(rb->angularVelocity_));
+            b->body->activate(true);
+        }
+        b->linearOnRelease = b->angularOnRelease = false;
         return;
     }
     float mass = rb->mass;

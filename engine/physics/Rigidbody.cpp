@@ -54,7 +54,10 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     if (!CheckFinite(this, v, "velocity")) return;
     velocity_ = v;
     if (BodyHandle* b = Ready()) {
-        if (b->kinematic) return;
+        if (b->kinematic) {
+            b->linearOnRelease = !isKinematic;
+            return;
+        }
         b->body->setLinearVelocity(ToBt(v));
         if (v.sqrMagnitude() > 0) b->body->activate(true);
     }
@@ -69,7 +72,10 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (!CheckFinite(this, w, "angular velocity")) return;
     angularVelocity_ = w;
     if (BodyHandle* b = Ready()) {
-        if (b->kinematic) return;
+        if (b->kinematic) {
+            b->angularOnRelease = !isKinematic;
+            return;
+        }
         b->body->setAngularVelocity(ToBt(w));
         if (w.sqrMagnitude() > 0) b->body->activate(true);
     }

@@ -21,6 +21,12 @@ namespace {
 constexpr float kKmh = 3.6f;
 // Route kept planned ahead of the car, metres.
 constexpr float kPlanAhead = 60.0f;
+// Metres round a car on rails within which another body takes it back to its wheels, and the
+// wider clearance it needs to go on rails; both grow by how far the two close in until the next
+// look. Cars queued at a light stand further apart than either.
+constexpr float kRailsLeaveMargin = 1.0f, kRailsEnterMargin = 2.0f;
+// Metres per second a car on rails closes on the middle of its lane.
+constexpr float kRailsLaneGlide = 0.5f;
 // Modes of TrafficWaypoint::TrafficModeValue.
 constexpr int kWait = 2, kStop = 3;
 
@@ -488,14 +494,17 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
         float edge = onRails_ ? tm->railDistance - 15 : tm->railDistance;
         want = d > edge && !tm->InView(transform()->position(), 6);
     }
-    // Only a car going its way in its lane is put on rails.
+    // Only a car going its way in its lane is put on rails, and only with no other body close by
+    // (the margin is wider than the one that takes it off, so it does not flicker).
     if (want && !onRails_ && (recover_ > 0 || std::fabs(laneOffset_) > 0.8f || state_ == State::Recovering)) want = false;
+    if (want && !onRails_ && BodyNear(kRailsEnterMargin, senseInterval * 2)) want = false;
     if (want == onRails_) return;
     if (!want) {
         LeaveRails();
         return;
     }
     onRails_ = true;
+    bodyNear_ = false;
     rb->isKinematic = true;
     railSpeed_ = std::max(0.0f, speedMs);
     // A moving trigger tests the road under it every step; far from everyone it has nothing to meet.
@@ -504,6 +513,56 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
             c->SetEnabled(false);
             sleepingTriggers_.emplace_back(c);
         }
+}
+
+// Whether a body that physics moves (a car on its wheels, a wreck, a person's body) or another car
+// on rails could come within `margin` metres of this car's footprint in the next `seconds`, at
+// the speed the two close in now. A kinematic car would push the first as if it had no mass, and
+// passes through the second unseen.
+bool TrafficDriver::BodyNear(float margin, float seconds) const {
+    const VehicleController* car = car_.get();
+    const Rigidbody* own = car ? car->body() : nullptr;
+    if (obstacleMask == 0) return false;
+    Transform* tr = transform();
+    const Vector3 c = tr->position();
+    Vector3 ax = Flat(tr->right()), az = Flat(tr->forward());
+    ax = ax.sqrMagnitude() > 1e-6f ? ax.normalized() : Vector3{1, 0, 0};
+    az = az.sqrMagnitude() > 1e-6f ? az.normalized() : Vector3{0, 0, 1};
+    const Vector3 mine = onRails_ ? az * railSpeed_ : (own ? Flat(own->velocity()) : Vector3{});
+    // Wide enough for any car's corner that could reach the footprint, closing at up to 40 m/s.
+    const float reach = std::hypot(halfWidth_, halfLength_) + margin + 40.0f * seconds + 3.5f;
+    for (Collider* col : Physics::OverlapSphere(c, reach, obstacleMask, QueryTriggerInteraction::Ignore)) {
+        Rigidbody* rb = col->attachedRigidbody();
+        if (!rb || rb == own || rb->transform()->root() == tr->root()) continue;
+        const TrafficDriver* other = rb->isKinematic ? rb->GetComponent<TrafficDriver>() : nullptr;
+        if (rb->isKinematic && !(other && other->onRails_)) continue;
+        const Vector3 theirs = other ? Flat(other->transform()->forward()).normalized() * other->railSpeed_ : Flat(rb->velocity());
+        const float grow = margin + (theirs - mine).magnitude() * seconds;
+        const float hx = halfWidth_ + grow, hz = halfLength_ + grow;
+        Transform* o = col->transform();
+        Vector3 oc = o->position(), bx = Flat(o->right()), bz = Flat(o->forward());
+        float ohx = 0.4f, ohz = 0.4f;
+        if (auto* box = dynamic_cast<BoxCollider*>(col)) {
+            oc = o->TransformPoint(box->center);
+            ohx = box->size.x * 0.5f;
+            ohz = box->size.z * 0.5f;
+        }
+        bx = bx.sqrMagnitude() > 1e-6f ? bx.normalized() : Vector3{1, 0, 0};
+        bz = bz.sqrMagnitude() > 1e-6f ? bz.normalized() : Vector3{0, 0, 1};
+        // Separating axes of the two footprints on the ground.
+        const Vector3 d = Flat(oc - c);
+        bool apart = false;
+        for (const Vector3& n : {ax, az, bx, bz}) {
+            const float ra = hx * std::fabs(Vector3::Dot(ax, n)) + hz * std::fabs(Vector3::Dot(az, n));
+            const float rb2 = ohx * std::fabs(Vector3::Dot(bx, n)) + ohz * std::fabs(Vector3::Dot(bz, n));
+            if (std::fabs(Vector3::Dot(d, n)) > ra + rb2) {
+                apart = true;
+                break;
+            }
+        }
+        if (!apart) return true;
+    }
+    return false;
 }
 
 // Back on its wheels, rolling at the speed it had on rails.
@@ -531,6 +590,19 @@ void TrafficDriver::DriveOnRails(const Vector3& pos, const Vector3& fwd, float w
     else railSpeed_ = std::max(want, railSpeed_ - brake * dt);
     railSpeed_ = std::max(0.0f, railSpeed_);
     Vector3 next = PointAhead(pos, railSpeed_ * dt);
+    // Onto the middle of the lane gradually: a kinematic body that jumps sideways hits like a hammer.
+    if (!route_.empty()) {
+        Vector3 seg = route_.front().position - from_;
+        if (const float l = seg.magnitude(); l > 1e-3f)
+            next += Vector3{seg.z / l, 0, -seg.x / l} * Mathf::MoveTowards(laneOffset_, 0, kRailsLaneGlide * dt);
+    }
+    // Never further than its speed takes it: a waypoint is passed up to a metre early, and the
+    // lane's next stretch then starts ahead of the car. A jump there would be read as a speed of
+    // 50 m/s, which the body pushes with and keeps when it is back on its wheels.
+    Vector3 step = next - pos;
+    step.y = 0;
+    const float most = (railSpeed_ + kRailsLaneGlide) * dt + 1e-3f;
+    if (step.magnitude() > most) next = pos + step.normalized() * most;
     Vector3 dir = PointAhead(next, std::max(2.5f, railSpeed_ * 0.4f)) - next;
     dir = dir.sqrMagnitude() > 1e-4f ? dir.normalized() : fwd;
     // Turn no faster than a car could at this speed.
@@ -597,6 +669,8 @@ void TrafficDriver::FixedUpdate() {
         senseClock_ += senseInterval;
         Sense(pos, fwd);
         YieldAtCrossing(pos);
+        // Looked for as often as what is ahead: once a step for every car costs too much.
+        if (onRails_) bodyNear_ = BodyNear(kRailsLeaveMargin, senseInterval + dt);
     }
 
     state_ = State::Driving;
@@ -611,8 +685,13 @@ void TrafficDriver::FixedUpdate() {
     }
 
     if (onRails_) {
-        DriveOnRails(pos, fwd, want, dt);
-        return;
+        // Something has come close: meet it on wheels, as a car of its weight.
+        if (!bodyNear_) {
+            DriveOnRails(pos, fwd, want, dt);
+            return;
+        }
+        LeaveRails();
+        bodyNear_ = false;
     }
 
     // Steering: pure pursuit of a point on the lane ahead.

@@ -110,6 +110,7 @@ private:
     bool PlanCrossing(const Vector3& pos, CrossingPlan& out) const;
     void YieldAtCrossing(const Vector3& pos);
     void UpdateRails(const Vector3& pos, float speedMs);
+    bool BodyNear(float margin, float seconds) const;
     void LeaveRails();
     void DriveOnRails(const Vector3& pos, const Vector3& fwd, float want, float dt);
 
@@ -132,6 +133,7 @@ private:
     float stuck_ = 0, wedged_ = 0, recover_ = 0, lostClock_ = 0;
     bool lost_ = false;
     bool onRails_ = false;
+    bool bodyNear_ = false;  // another body close enough to leave the rails for, at the last look
     bool taken_ = false;
     float railSpeed_ = 0;  // m/s while on rails
     float railClock_ = 0;

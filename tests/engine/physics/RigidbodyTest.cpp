@@ -182,6 +182,25 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndBecomesDynamicInPlace) 
     EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.05f) << "rests on the ground instead of falling through";
 }
 
+// Bullet gives a kinematic body the speed of its last move; a velocity set in the frame the body
+// is let go is the one it starts with, not that one.
+TEST_F(RigidbodyTest, VelocitySetAsAKinematicBodyIsLetGoIsTheOneItStartsWith) {
+    Rigidbody* rb = Floating({0, 5, 0});
+    rb->isKinematic = true;
+    StepFrames(2);
+    for (int i = 0; i < 5; ++i) {
+        rb->MovePosition(rb->position() + Vector3{0, 0, 1});
+        StepFrames(1);
+    }
+    ASSERT_GT(rb->velocity().z, 10) << "a metre a step";
+    rb->isKinematic = false;
+    rb->SetVelocity({0, 0, 3});
+    rb->SetAngularVelocity({0, 1, 0});
+    StepFrames(1);
+    EXPECT_NEAR(rb->velocity().z, 3, 0.01f);
+    EXPECT_NEAR(rb->angularVelocity().y, 1, 0.01f);
+}
+
 TEST_F(RigidbodyTest, KinematicMovePositionPushesDynamicBodies) {
     Ground();
     Rigidbody* pusher = Body("pusher", {-2, 0.5f, 0});

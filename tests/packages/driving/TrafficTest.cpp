@@ -485,6 +485,83 @@ TEST_F(TrafficTest, CarsOnRailsSleepTheirTriggers) {
     EXPECT_TRUE(entry->enabled());
 }
 
+// On rails a car is moved step by step, and physics reads each move as its speed: a move of a
+// metre in a step is 50 m/s to whatever it touches, and is the speed it keeps once it is back on
+// its wheels. Past its waypoints it moves at its own pace, and leaves the rails at it.
+TEST_F(TrafficTest, ACarOnRailsMovesAtItsOwnPaceAndLeavesTheRailsAtIt) {
+    frameTime = Time::fixedDeltaTime;
+    auto lane = Lane(30);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player, 90);
+    StepFrames(1);
+    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    ASSERT_NE(car, nullptr);
+    auto* d = car->GetComponent<TrafficDriver>();
+    auto* body = car->GetComponent<Rigidbody>();
+    AdvanceSeconds(6);
+    ASSERT_TRUE(d->onRails());
+    float fastest = 0, slowest = 1e9f;
+    for (int i = 0; i < 200; ++i) {  // four seconds: past two waypoints
+        const float z = car->transform()->position().z;
+        StepFrames(1);
+        const float pace = (car->transform()->position().z - z) / frameTime;
+        fastest = std::max({fastest, pace, body->velocity().magnitude()});
+        slowest = std::min(slowest, pace);
+    }
+    EXPECT_GT(slowest, 8.0f) << "cruising";
+    EXPECT_LT(fastest, 13.0f) << "a jump along the lane";
+    const float cruise = body->velocity().magnitude();
+    player->transform()->SetPosition({6, 0, car->transform()->position().z + 40});
+    ASSERT_TRUE(StepUntil([&] { return !d->onRails(); }, 60));
+    StepFrames(2);
+    EXPECT_NEAR(body->velocity().magnitude(), cruise, 1.5f) << "back on its wheels at the speed it had";
+}
+
+// A car on rails is kinematic: it would push a body that physics moves as if it had no mass,
+// and, following what it pushes, keep pushing it at its own speed. A van pulls out across its
+// lane a few metres ahead: the car is back on its wheels before they meet, and the van is not
+// carried off down the road.
+TEST_F(TrafficTest, ACarOnRailsMeetsACarOnItsWheelsOnItsOwnWheels) {
+    auto lane = Lane(30);
+    GameObject* player = Make("Player");
+    player->transform()->SetPosition({0, 40, -400});
+    TrafficManager* tm = QuietManager(player, 90);
+    StepFrames(1);
+    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    ASSERT_NE(car, nullptr);
+    auto* d = car->GetComponent<TrafficDriver>();
+    AdvanceSeconds(5);
+    ASSERT_TRUE(d->onRails());
+    const float z0 = car->transform()->position().z;
+    StepFrames(10);
+    ASSERT_GT((car->transform()->position().z - z0) / (10 * frameTime), 8.0f) << "at cruising speed";
+
+    static const Template van("CrossingVan", [](GameObject& g) {
+        g.layer = GameLayers::Vehicles;
+        VehicleRig::BuildCar(g, CarTuning::Van());
+    });
+    const float front = car->transform()->position().z + 2.2f;
+    GameObject* crossing = Instantiate(van, {0, 0.05f, front + 6.0f}, Quaternion::Euler(0, 90, 0));
+    auto* body = crossing->GetComponent<Rigidbody>();
+    ASSERT_TRUE(body && !body->isKinematic);
+    const Vector3 start = crossing->transform()->position();
+    float fastest = 0, nearestOnRails = 1e9f;
+    for (float t = 0; t < 5; t += frameTime) {
+        StepFrames(1);
+        fastest = std::max(fastest, body->velocity().magnitude());
+        if (d->onRails())
+            nearestOnRails = std::min(nearestOnRails, crossing->transform()->position().z - 1.0f -
+                                                          (car->transform()->position().z + 2.2f));
+    }
+    Vector3 moved = crossing->transform()->position() - start;
+    moved.y = 0;
+    EXPECT_GT(nearestOnRails, 0.5f) << "met it while still on rails";
+    EXPECT_LT(moved.magnitude(), 4.0f) << "the van was shoved along the road";
+    EXPECT_LT(fastest, 8.0f) << "a bump between cars of a weight, not a push by a wall";
+    EXPECT_FALSE(d->onRails());
+}
+
 // Headlights: the car's parts find its "HeadLight..." lights, the traffic switches them on
 // for dusk, and the parts switch them off again.
 TEST_F(TrafficTest, TrafficCarsSwitchTheirHeadlightsAsTheSceneAsks) {
