@@ -86,7 +86,6 @@ void GameManager::Start() {
     }
     if (mainCanvas) mainCanvas->targetDisplay = 0;
     Invoke(&GameManager::SetPlayer, 0.2f);
-    ForgetEarlyCompletion();
     if (PlayerPrefs::GetInt(ProgressKeys::GameCompleted) != 0)
         DialogAfterCompleteMission();
     else
@@ -141,19 +140,6 @@ void GameManager::RecheckForTheMission() {
 
 void GameManager::DialogAfterCompleteMission() {
     if (uiManRef) SetShown(uiManRef->resetGameDataDialog, true);
-}
-
-int GameManager::LastMission() const { return mainLevels ? int(mainLevels->children().size()) - 1 : -1; }
-
-// Earlier builds marked the game completed on winning the mission before the last, which left a
-// lost last mission with no call to bring it back. Such a save still names the last mission as
-// the next one and counts fewer wins than the cap: the flag goes and the calls come again.
-void GameManager::ForgetEarlyCompletion() {
-    const int last = LastMission();
-    if (last < 0 || PlayerPrefs::GetInt(ProgressKeys::GameCompleted) == 0) return;
-    if (PlayerPrefs::GetInt(ProgressKeys::CurrentLevel) != last || PlayerPrefs::GetInt(ProgressKeys::LevelsDone) > 9) return;
-    Log::Info("GameManager: mission ", last, " is still to be won; its calls come again");
-    PlayerPrefs::SetInt(ProgressKeys::GameCompleted, 0);
 }
 
 GameObject* GameManager::MissionObject(int n) const {

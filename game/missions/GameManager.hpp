@@ -128,8 +128,6 @@ public:
     bool missionRunning() const;
     // The mission object of that number, or null.
     GameObject* MissionObject(int n) const;
-    // Number of the last mission under mainLevels (-1 without any): winning it completes the game.
-    int LastMission() const;
     // The active mission's objective object in that slot, or null.
     GameObject* Objective(ObjectiveSlot slot) const;
     // Shows or hides the head-up display.
@@ -137,7 +135,6 @@ public:
 
 private:
     void Die(float resultDelay, bool animate);
-    void ForgetEarlyCompletion();
     void StartResult(bool won, float delay);
     void ShowObjective(ObjectiveSlot slot, bool on);
     void RefreshCountTexts();

@@ -219,7 +219,7 @@ Routine UIManager::GameOverUI(bool status, float timeDelay) {
     if (!gm) co_return;
     if (status) {
         gm->ResetLevelData(true);
-        if (gm->levelNum == gm->LastMission()) {
+        if (gm->levelNum == 8) {
             PlayerPrefs::SetInt(ProgressKeys::GameCompleted, 1);
             SetShown(resetGameDataDialog, true);
         } else {

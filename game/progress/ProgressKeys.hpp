@@ -11,7 +11,7 @@ namespace nh::ProgressKeys {
 inline constexpr std::string_view CashReward = "CashReward";          // cash balance, 0 and up
 inline constexpr std::string_view LevelsDone = "LevelsDone";          // missions won, 0 to 10
 inline constexpr std::string_view CurrentLevel = "CurrentLevel";      // mission the next call starts, from 0
-inline constexpr std::string_view GameCompleted = "GameCompleted";    // 1 once the last mission is won
+inline constexpr std::string_view GameCompleted = "GameCompleted";    // 1 once mission 8 is won
 inline constexpr std::string_view WelcomReward = "WelcomReward";      // 1 once the welcome panel was shown
 inline constexpr std::string_view IsFirstTime = "IsFirstTime";        // 1 once first-run consent was accepted
 inline constexpr std::string_view Music = "Music";                    // 1 = music off, anything else = on

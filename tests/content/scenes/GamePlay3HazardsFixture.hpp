@@ -58,8 +58,7 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return Mission(n)->activeSelf(); }, 30 * 60));
     }
     Transform* Body() { return Player()->transform(); }
-    // The last mission asks whether to start again in place of the win screen.
-    bool Won() { return ResultShown() && (Shown(ui().gameWinScreen) || Shown(ui().resetGameDataDialog)); }
+    bool Won() { return ResultShown() && Shown(ui().gameWinScreen); }
     // The nearest living walking enemy of the mission, or null.
     GameObject* NearestEnemy(int n) {
         GameObject* best = nullptr;

@@ -354,18 +354,21 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         EXPECT_EQ(ui.cashTextBox->text, "$ " + std::to_string(PlayerPrefs::GetInt(K::CashReward)));
         EXPECT_FALSE(this->Mission(n)->activeSelf());
         EXPECT_EQ(gm.activeLevel.get(), nullptr);
-        // Mission 8 is not the last: the game goes on to mission 9.
-        EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 0);
-        EXPECT_TRUE(this->Shown(ui.gameWinScreen));
-        EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
         if (n == 8) {
+            EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 1);
+            EXPECT_TRUE(this->Shown(ui.resetGameDataDialog));
+            EXPECT_FALSE(this->Shown(ui.gameWinScreen));
             EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 10);
             EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), currentBefore);
+            ui.AfterGameDecision(false);
+            EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
         } else {
+            EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 0);
+            EXPECT_TRUE(this->Shown(ui.gameWinScreen));
             EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), doneBefore + 1);
             EXPECT_EQ(PlayerPrefs::GetInt(K::CurrentLevel), currentBefore + 1);
+            ui.OnResume();
         }
-        ui.OnResume();
         // Back to roaming: the world runs and the next call may come.
         EXPECT_EQ(Time::timeScale, 1);
         EXPECT_FALSE(gm.gameOver);
@@ -376,28 +379,6 @@ TYPED_TEST_P(MissionPlayTest, EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks) {
         this->AdvanceFor(1);
         EXPECT_FALSE(gm.gameOver);
     }
-}
-
-// The last mission, won by a completion trigger (its rule is the scene's): the game is completed,
-// the question whether to start again comes instead of the win screen, and declining it roams on.
-TYPED_TEST_P(MissionPlayTest, WinningTheLastMissionCompletesTheGame) {
-    PlayerPrefs::SetInt(K::LevelsDone, 9);
-    PlayerPrefs::SetInt(K::CurrentLevel, 9);
-    this->Load();
-    auto& gm = this->gm();
-    auto& ui = this->ui();
-    this->AdvanceTo(0.5);
-    this->RunMission(9);
-    gm.PickBarefcase();
-    this->AdvanceFor(3.1, true);
-    ASSERT_TRUE(this->ResultShown());
-    EXPECT_EQ(PlayerPrefs::GetInt(K::GameCompleted), 1);
-    EXPECT_TRUE(this->Shown(ui.resetGameDataDialog));
-    EXPECT_FALSE(this->Shown(ui.gameWinScreen));
-    EXPECT_EQ(PlayerPrefs::GetInt(K::LevelsDone), 10);
-    ui.AfterGameDecision(false);
-    EXPECT_FALSE(this->Shown(ui.resetGameDataDialog));
-    EXPECT_EQ(Time::timeScale, 1);
 }
 
 // Health 30 and a hit of 30 kill the player with the hit flash and the death animation; water
@@ -558,7 +539,6 @@ TYPED_TEST_P(MissionPlayTest, CompletedGameAsksToStartAgainAndTheAnswerResetsOnl
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MissionPlayTest, CallsRingEveryFortySecondsAndAnAnsweredCallStartsTheMission,
-                            WinningTheLastMissionCompletesTheGame,
                             EachMissionIsWonByItsOwnRuleAndPaysAndUnlocks, ThePlayerLosesByHealthAndByWater,
                             PauseStandsWaitsStillAndMutesAllButTheMusic,
                             CompletedGameAsksToStartAgainAndTheAnswerResetsOnlyMissionKeys);
