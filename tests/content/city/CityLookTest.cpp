@@ -13,6 +13,7 @@
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "tests/support/EngineFixture.hpp"
+#include "tests/support/GoldenImage.hpp"
 #include "tests/support/TestWindow.hpp"
 
 #define STB_IMAGE_STATIC
@@ -123,15 +124,6 @@ TEST_F(CityLook, TimeOfDayChangesTheStreetAndEveryPresetDrawsIt) {
 }
 
 // The pixels of a PNG, empty when it cannot be read.
-std::vector<unsigned char> LoadRgba(const std::string& path, int& w, int& h) {
-    int n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!px) return {};
-    std::vector<unsigned char> out(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
-    return out;
-}
-
 // Four fixed views on the richest preset against the images kept beside this test, so a
 // later change cannot spoil the look unnoticed. A small tolerance absorbs driver rounding;
 // NH_UPDATE_GOLDEN=1 writes the images anew (on purpose only, after looking at them).
@@ -157,7 +149,6 @@ TEST_F(CityLook, FourFixedViewsMatchTheirGoldenImages) {
     auto* c = cam->AddComponent<Camera>();
     c->farClipPlane = 1500;
     rs->SetQuality(QualityLevel::High);
-    const bool update = std::getenv("NH_UPDATE_GOLDEN") != nullptr;
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
         cam->transform()->SetPosition(v.eye);
@@ -169,30 +160,7 @@ TEST_F(CityLook, FourFixedViewsMatchTheirGoldenImages) {
         rs->RequestScreenshot(shot);
         StepFrames(1);
         const std::string golden = std::string(NH_GOLDEN_DIR) + "/" + v.name + ".png";
-        if (update) {
-            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-            continue;
-        }
-        int w = 0, h = 0, gw = 0, gh = 0;
-        auto got = LoadRgba(shot, w, h);
-        auto want = LoadRgba(golden, gw, gh);
-        ASSERT_FALSE(want.empty()) << golden << " is missing: NH_UPDATE_GOLDEN=1 writes it";
-        ASSERT_EQ(w, gw);
-        ASSERT_EQ(h, gh);
-        double sum = 0;
-        size_t off = 0;
-        for (size_t i = 0; i < got.size(); i += 4) {
-            int worst = 0;
-            for (int k = 0; k < 3; ++k) {
-                int d = std::abs(int(got[i + size_t(k)]) - int(want[i + size_t(k)]));
-                sum += d;
-                worst = std::max(worst, d);
-            }
-            off += worst > 48 ? 1 : 0;
-        }
-        double pixels = double(w) * double(h);
-        EXPECT_LT(sum / (pixels * 3), 2.5) << "mean difference per channel";
-        EXPECT_LT(double(off) / pixels, 0.01) << "pixels far off";
+        ExpectMatchesGolden(shot, golden);
     }
 }
 

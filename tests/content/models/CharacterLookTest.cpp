@@ -16,14 +16,9 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Window.hpp"
 #include "tests/support/EngineFixture.hpp"
+#include "tests/support/GoldenImage.hpp"
 #include "tests/support/TestWindow.hpp"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 // Leak checking is turned off for this binary in CarsLookTest.cpp (Mesa keeps allocations past exit).
 
@@ -50,16 +45,6 @@ protected:
     std::unique_ptr<Window> window;
     RenderSystem* rs = nullptr;
 };
-
-std::vector<unsigned char> LoadRgba(const std::string& path, int& w, int& h) {
-    int n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!px)
-        return {};
-    std::vector<unsigned char> out(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
-    return out;
-}
 
 // A line-up of figures close up (faces, hands, hair, what they wear) at high and at low
 // against the images kept beside this test. NH_UPDATE_GOLDEN=1 writes them anew (on purpose
@@ -90,7 +75,6 @@ TEST_F(CharacterLook, ALineUpMatchesItsGoldenImagesAtHighAndLow) {
     }
     const auto dir = std::filesystem::temp_directory_path() / ("nh_charlook_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const bool update = std::getenv("NH_UPDATE_GOLDEN") != nullptr;
     for (QualityLevel q : {QualityLevel::High, QualityLevel::Low}) {
         const char* name = q == QualityLevel::High ? "lineup_high.png" : "lineup_low.png";
         SCOPED_TRACE(name);
@@ -100,30 +84,7 @@ TEST_F(CharacterLook, ALineUpMatchesItsGoldenImagesAtHighAndLow) {
         rs->RequestScreenshot(shot);
         StepFrames(1);
         const std::string golden = (std::filesystem::path(NH_GOLDEN_DIR) / name).string();
-        if (update) {
-            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-            continue;
-        }
-        int w = 0, h = 0, gw = 0, gh = 0;
-        auto got = LoadRgba(shot, w, h);
-        auto want = LoadRgba(golden, gw, gh);
-        ASSERT_FALSE(want.empty()) << golden << " is missing: NH_UPDATE_GOLDEN=1 writes it";
-        ASSERT_EQ(w, gw);
-        ASSERT_EQ(h, gh);
-        double sum = 0;
-        size_t off = 0;
-        for (size_t i = 0; i < got.size(); i += 4) {
-            int worst = 0;
-            for (int k = 0; k < 3; ++k) {
-                int d = std::abs(int(got[i + size_t(k)]) - int(want[i + size_t(k)]));
-                sum += d;
-                worst = std::max(worst, d);
-            }
-            off += worst > 48 ? 1 : 0;
-        }
-        double pixels = double(w) * double(h);
-        EXPECT_LT(sum / (pixels * 3), 2.5) << "mean difference per channel";
-        EXPECT_LT(double(off) / pixels, 0.01) << "pixels far off";
+        ExpectMatchesGolden(shot, golden);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
