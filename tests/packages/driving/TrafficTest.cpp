@@ -118,6 +118,19 @@ protected:
         tm->railDistance = railDistance;
         return tm;
     }
+    // A car spawned on a long lane 400 m from the player, where cars go on rails past 90 m.
+    struct FarCar {
+        GameObject* player = nullptr;
+        GameObject* car = nullptr;
+    };
+    FarCar CarFarFromThePlayer() {
+        auto lane = Lane(30);
+        GameObject* player = Make("Player");
+        player->transform()->SetPosition({0, 40, -400});
+        TrafficManager* tm = QuietManager(player, 90);
+        StepFrames(1);
+        return {player, tm->SpawnVehicleAt(lane[2]->transform())};
+    }
     // A straight one-way lane along +z from z = 0: `count` waypoints 20 m apart, on flat ground.
     std::vector<TestWaypoint*> Lane(int count, float x = 0) {
         GameObject* ground = Make("Ground");
@@ -461,12 +474,7 @@ TEST_F(TrafficTest, ACarThePlayerTakesLeavesTheTraffic) {
 // Far from the player and unseen a car drives on rails with its triggers asleep; they wake
 // when it comes back to its wheels.
 TEST_F(TrafficTest, CarsOnRailsSleepTheirTriggers) {
-    auto lane = Lane(30);
-    GameObject* player = Make("Player");
-    player->transform()->SetPosition({0, 40, -400});
-    TrafficManager* tm = QuietManager(player, 90);
-    StepFrames(1);
-    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    auto [player, car] = CarFarFromThePlayer();
     ASSERT_NE(car, nullptr);
     auto* d = car->GetComponent<TrafficDriver>();
     Collider* entry = nullptr;
@@ -490,12 +498,7 @@ TEST_F(TrafficTest, CarsOnRailsSleepTheirTriggers) {
 // its wheels. Past its waypoints it moves at its own pace, and leaves the rails at it.
 TEST_F(TrafficTest, ACarOnRailsMovesAtItsOwnPaceAndLeavesTheRailsAtIt) {
     frameTime = Time::fixedDeltaTime;
-    auto lane = Lane(30);
-    GameObject* player = Make("Player");
-    player->transform()->SetPosition({0, 40, -400});
-    TrafficManager* tm = QuietManager(player, 90);
-    StepFrames(1);
-    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    auto [player, car] = CarFarFromThePlayer();
     ASSERT_NE(car, nullptr);
     auto* d = car->GetComponent<TrafficDriver>();
     auto* body = car->GetComponent<Rigidbody>();
@@ -523,12 +526,7 @@ TEST_F(TrafficTest, ACarOnRailsMovesAtItsOwnPaceAndLeavesTheRailsAtIt) {
 // lane a few metres ahead: the car is back on its wheels before they meet, and the van is not
 // carried off down the road.
 TEST_F(TrafficTest, ACarOnRailsMeetsACarOnItsWheelsOnItsOwnWheels) {
-    auto lane = Lane(30);
-    GameObject* player = Make("Player");
-    player->transform()->SetPosition({0, 40, -400});
-    TrafficManager* tm = QuietManager(player, 90);
-    StepFrames(1);
-    GameObject* car = tm->SpawnVehicleAt(lane[2]->transform());
+    auto [player, car] = CarFarFromThePlayer();
     ASSERT_NE(car, nullptr);
     auto* d = car->GetComponent<TrafficDriver>();
     AdvanceSeconds(5);
