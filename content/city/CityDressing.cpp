@@ -207,22 +207,18 @@ void CityDressing::StreetFurniture() {
         if (!kinds) continue;
         for (int side = 0; side < 4; ++side) {
             if (!b.road[side]) continue;
-            bool alongX = side == North || side == South;
-            float a0 = alongX ? k.minX : k.minZ, a1 = alongX ? k.maxX : k.maxZ;
-            float len = a1 - a0;
+            const KerbSide ks = KerbSideOf(k, side);
             // The lamps' spacing: the furniture stands half way between two of them.
-            const KerbLamps lamps = LampsAlong(len);
+            const KerbLamps lamps = LampsAlong(ks.length());
             const int n = lamps.count;
             if (n < 2) continue;
-            const float step = lamps.step;
-            float yaw = side == North ? 0.0f : side == East ? 90.0f : side == South ? 180.0f : 270.0f;
+            const float yaw = ks.yaw;
             int busAt = (kinds & 4) && n >= 3 && (HashMix32(uint32_t(b.col * 31 + b.row * 7 + side)) % 3u) == 0 ? (n - 1) / 2 : -1;
             for (int i = 0; i + 1 < n; ++i) {
-                float a = a0 + 10 + step * (float(i) + 0.5f);
-                float inset = kFurnitureInset;
-                float x = alongX ? a : (side == West ? k.minX + inset : k.maxX - inset);
-                float z = alongX ? (side == South ? k.minZ + inset : k.maxZ - inset) : a;
-                Vector3 at{x, kKerb, z};
+                const float a = ks.a0 + 10 + lamps.step * (float(i) + 0.5f);
+                Vector3 at = ks.At(a, kFurnitureInset);
+                at.y = kKerb;
+                const float x = at.x, z = at.z;
                 if (i == busAt) {
                     BusStop(at, yaw);
                     continue;

@@ -99,6 +99,18 @@ KerbLamps LampsAlong(float len) {
     return {n, n > 1 ? (len - 20) / float(n - 1) : 0.0f};
 }
 
+KerbSide KerbSideOf(const CityRect& k, int side) {
+    const bool alongX = side == North || side == South;
+    const float yaw = side == North ? 0.0f : side == East ? 90.0f : side == South ? 180.0f : 270.0f;
+    return {k, side, alongX, alongX ? k.minX : k.minZ, alongX ? k.maxX : k.maxZ, yaw};
+}
+
+Vector3 KerbSide::At(float a, float inset) const {
+    const float x = alongX ? a : (side == West ? kerb.minX + inset : kerb.maxX - inset);
+    const float z = alongX ? (side == South ? kerb.minZ + inset : kerb.maxZ - inset) : a;
+    return {x, 0, z};
+}
+
 CityGenerator::CityGenerator(uint64_t seed, CityLayout& out) : rng(seed), L(out) {}
 
 float CityGenerator::R(float a, float b) { return rng.Range(a, b); }
@@ -309,20 +321,14 @@ void CityGenerator::StreetLamps(const CityBlock& b) {
     // Street lamps along the kerbs, clear of the crossings.
     for (int side = 0; side < 4; ++side) {
         if (!b.road[side]) continue;
-        bool alongX = side == North || side == South;
-        float a0 = alongX ? k.minX : k.minZ, a1 = alongX ? k.maxX : k.maxZ;
-        float len = a1 - a0;
-        const KerbLamps lamps = LampsAlong(len);
+        const KerbSide ks = KerbSideOf(k, side);
+        const KerbLamps lamps = LampsAlong(ks.length());
         const int n = lamps.count;
-        const float step = lamps.step;
         for (int i = 0; i < n; ++i) {
-            float a = n > 1 ? a0 + 10 + step * float(i) : (a0 + a1) * 0.5f;
-            if (river && alongX && a > kRiverMinX - 3 && a < kRiverMaxX + 3) continue;
-            float inset = 0.7f;
-            float x = alongX ? a : (side == West ? k.minX + inset : k.maxX - inset);
-            float z = alongX ? (side == South ? k.minZ + inset : k.maxZ - inset) : a;
-            float yaw = side == North ? 0 : side == East ? 90 : side == South ? 180 : 270;
-            AddProp(PropKind::Lamp, x, kKerb, z, yaw);
+            float a = n > 1 ? ks.a0 + 10 + lamps.step * float(i) : (ks.a0 + ks.a1) * 0.5f;
+            if (river && ks.alongX && a > kRiverMinX - 3 && a < kRiverMaxX + 3) continue;
+            const Vector3 at = ks.At(a, 0.7f);
+            AddProp(PropKind::Lamp, at.x, kKerb, at.z, ks.yaw);
         }
     }
 }

@@ -39,6 +39,20 @@ struct KerbLamps {
 };
 KerbLamps LampsAlong(float len);
 
+// One kerb of a block, facing the road on `side`: it runs along x (north and south) or z from
+// a0 to a1, and what stands on it faces the road with `yaw`.
+struct KerbSide {
+    CityRect kerb;
+    int side;
+    bool alongX;
+    float a0, a1;
+    float yaw;
+    float length() const { return a1 - a0; }
+    // The ground point `a` along the kerb, `inset` metres in from its edge (y is left 0).
+    Vector3 At(float a, float inset) const;
+};
+KerbSide KerbSideOf(const CityRect& kerb, int side);
+
 struct RoadSegment {
     int from = -1, to = -1;  // junction indices; `from` is the west or south end
     bool alongX = true;      // runs east-west
