@@ -37,8 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time rather than linked, so dpkg-shlibdeps cannot see them: the GL and EGL
-# drivers libepoxy opens, the font the UI draws with, the voice data speech reads.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, fonts-dejavu-core, espeak-ng-data")
+# drivers libepoxy opens, the font the UI draws with, the voice data and the command speech runs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, fonts-dejavu-core, espeak-ng-data, espeak-ng")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL game)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)

@@ -1,8 +1,14 @@
 #include "engine/audio/SpeechSynth.hpp"
 
 #include <espeak-ng/speak_lib.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,17 +113,10 @@ bool EnsureEngine() {
     return true;
 }
 
-// The samples of `text`, or empty when eSpeak NG could not speak it; `why` says why.
-std::vector<int16_t> Synthesise(std::string_view text, const SpeechVoice& voice, std::string& why) {
+// The line spoken by the eSpeak NG library in this process. The library carries state from
+// one line to the next, so this is only the fallback when the command is missing.
+std::vector<int16_t> SynthesiseInProcess(std::string_view text, const SpeechVoice& voice, int& rate, std::string& why) {
     State& s = S();
-    if (!EnsureEngine()) {
-        why = "eSpeak NG did not start (is espeak-ng-data installed?)";
-        return {};
-    }
-    if (espeak_SetVoiceByName(voice.name.c_str()) != EE_OK) {
-        why = "eSpeak NG has no voice '" + voice.name + "'";
-        return {};
-    }
     espeak_SetParameter(espeakRATE, std::clamp(voice.wordsPerMinute, 80, 450), 0);
     espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 99), 0);
     espeak_SetParameter(espeakVOLUME, 100, 0);
@@ -130,7 +129,124 @@ std::vector<int16_t> Synthesise(std::string_view text, const SpeechVoice& voice,
         why = "eSpeak NG could not speak the line";
         return {};
     }
+    rate = s.rate;
     return pcm;
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// Mono 16-bit samples of the WAV stream `espeak-ng --stdout` writes (its sizes are left open).
+bool ParseWav(const std::string& b, int& rate, std::vector<int16_t>& pcm) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
+    bool format = false;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const std::string id = b.substr(at, 4);
+        const size_t size = Le32(b, at + 4);
+        at += 8;
+        if (id == "fmt ") {
+            if (size < 16 || at + 16 > b.size()) return false;
+            const int channels = uint8_t(b[at + 2]) | uint8_t(b[at + 3]) << 8;
+            const int bits = uint8_t(b[at + 14]) | uint8_t(b[at + 15]) << 8;
+            rate = int(Le32(b, at + 4));
+            if (channels != 1 || bits != 16 || rate < 8000 || rate > 96000) return false;
+            format = true;
+        } else if (id == "data") {
+            if (!format) return false;
+            const size_t frames = std::min<size_t>((b.size() - at) / 2, kMaxFrames);
+            pcm.resize(frames);
+            for (size_t i = 0; i < frames; ++i)
+                pcm[i] = int16_t(uint16_t(uint8_t(b[at + 2 * i]) | uint16_t(uint8_t(b[at + 2 * i + 1])) << 8));
+            return true;
+        }
+        if (size > b.size() - at) return false;
+        at += size + (size & 1);
+    }
+    return false;
+}
+
+enum class Spawned { Spoken, Missing, Failed };
+
+// The line spoken by a fresh `espeak-ng` process: its samples depend on the line alone, so a
+// line made now matches the one another run left in the cache (and a call's timing, which
+// follows its lines, replays the same). The text is an argument after `--`, never a shell.
+Spawned SynthesiseInChild(std::string_view text, const SpeechVoice& voice, int& rate, std::vector<int16_t>& pcm,
+                          std::string& why) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return Spawned::Missing;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string wpm = std::to_string(std::clamp(voice.wordsPerMinute, 80, 450));
+    const std::string pitch = std::to_string(std::clamp(voice.pitch, 0, 99));
+    const std::string line(text);
+    const char* argv[] = {"espeak-ng", "--stdout", "-v", voice.name.c_str(), "-s", wpm.c_str(), "-p", pitch.c_str(),
+                          "-a",        "100",      "--", line.c_str(),       nullptr};
+    pid_t pid = -1;
+    const int err = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (err != 0) {
+        ::close(out[0]);
+        return Spawned::Missing;
+    }
+    std::string bytes;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n > 0) {
+            // More than any line could need: stop reading, the process is ended below.
+            if (bytes.size() + size_t(n) > 64 + size_t(kMaxFrames) * 2) {
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            bytes.append(buf, size_t(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // posix_spawnp reports a missing command as the child's exit status 127.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return Spawned::Missing;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "eSpeak NG could not speak the line (voice '" + voice.name + "')";
+        return Spawned::Failed;
+    }
+    if (!ParseWav(bytes, rate, pcm) || pcm.empty()) {
+        why = "eSpeak NG gave no samples for the line";
+        pcm.clear();
+        return Spawned::Failed;
+    }
+    return Spawned::Spoken;
+}
+
+// The samples of `text` and their rate, or empty when eSpeak NG could not speak it; `why` says why.
+std::vector<int16_t> Synthesise(std::string_view text, const SpeechVoice& voice, int& rate, std::string& why) {
+    // The voice is checked here, by name only: the command would fall back to a language that
+    // merely starts like the name.
+    if (!EnsureEngine()) {
+        why = "eSpeak NG did not start (is espeak-ng-data installed?)";
+        return {};
+    }
+    if (espeak_SetVoiceByName(voice.name.c_str()) != EE_OK) {
+        why = "eSpeak NG has no voice '" + voice.name + "'";
+        return {};
+    }
+    std::vector<int16_t> pcm;
+    switch (SynthesiseInChild(text, voice, rate, pcm, why)) {
+        case Spawned::Spoken: return pcm;
+        case Spawned::Failed: return {};
+        case Spawned::Missing: break;
+    }
+    Log::WarningOnce("speech-command", "speech: no espeak-ng command; lines are spoken in process and may vary ",
+                     "by a few samples with what was spoken before");
+    return SynthesiseInProcess(text, voice, rate, why);
 }
 
 // A line at the mix's loudness, as the synthesised sounds are: eSpeak NG's lines vary by a few
@@ -181,16 +297,17 @@ AudioClip SpeechSynth::Speak(std::string_view text, const SpeechVoice& voice) {
         ++s.cacheReads;
     } else {
         std::string why;
-        std::vector<int16_t> pcm = Synthesise(text, voice, why);
+        int rate = s.rate;
+        std::vector<int16_t> pcm = Synthesise(text, voice, rate, why);
         if (pcm.empty()) {
             Log::WarningOnce("speech-unavailable", "speech: ", why, "; spoken lines play as silence");
             // Not written to the cache: real speech replaces it once eSpeak NG works.
             clip = AudioClip::Silent(clipName, FallbackLength(text), s.rate);
         } else {
             ++s.syntheses;
-            Level(pcm, s.rate);
-            WriteCache(path, key, s.rate, pcm);
-            clip = AudioClip::FromPcm16(clipName, 1, s.rate, std::move(pcm));
+            Level(pcm, rate);
+            WriteCache(path, key, rate, pcm);
+            clip = AudioClip::FromPcm16(clipName, 1, rate, std::move(pcm));
         }
     }
     s.memory[key] = clip;

@@ -222,7 +222,9 @@ TEST_F(GamePlay3EnemiesTest, TheRailYardRobotsFallToThePistolAndTheMissionIsWonA
             },
             2, frameTime);
     }
-    EXPECT_EQ(RobotsLeft(), 0);
+    // Where the player stood and how long it took, for the case where the fight stalls.
+    EXPECT_EQ(RobotsLeft(), 0) << "player at " << PlayerPos().x << "," << PlayerPos().z << " dead " << gm().dead
+                               << " after " << SinceFirstFrame() - (until - 300) << " s";
     ASSERT_TRUE(StepUntil([&] { return Shown(ui().gameWinScreen); }, 30 * 10)) << "the mission is won";
     EXPECT_GT(PlayerPrefs::GetInt(K::CashReward), cashBefore) << "and paid";
     Time::timeScale = 1;

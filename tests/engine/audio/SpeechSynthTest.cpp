@@ -83,8 +83,9 @@ TEST_F(SpeechSynthTest, DamagedCacheFilesAreMadeAgain) {
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
         EXPECT_LT(std::filesystem::file_size(path), size + 64);
         EXPECT_EQ(SpeechSynth::synthesisCount(), made + 1);
-        // eSpeak NG carries a little state from line to line, so a remake may differ by a few samples.
-        EXPECT_NEAR(rebuilt.samples(), original.samples(), original.samples() / 50);
+        // Made again after other lines were spoken, it is the same line to the sample: a call's
+        // timing follows its lines, so it must not depend on what this run said before.
+        EXPECT_EQ(Pcm(rebuilt), Pcm(original));
         // The new file is whole: the next start reads it instead of speaking again.
         SpeechSynth::ClearMemoryCache();
         const int read = SpeechSynth::cacheReadCount();
