@@ -313,6 +313,13 @@ void TouchControls::LateUpdate() {
     if (GameObject* box = hintBox.get()) {
         const bool show = !touch && h->isActiveAndEnabled();
         if (box->activeSelf() != show) box->SetActive(show);
+        // No wider than the HUD: a narrow window gets the line smaller, in two rows if need be.
+        RectTransform* rt = RectTransform::Of(box);
+        const float width = std::min(1000.0f, area.width / hudScale - 24);
+        if (rt && show && rt->sizeDelta.x != width) {
+            rt->sizeDelta.x = width;
+            if (Text* t = hintText.get()) RectTransform::Of(t->gameObject())->sizeDelta.x = width - 20;
+        }
         if (Text* t = hintText.get(); t && show) {
             std::string want = Hints(device == InputDevice::Gamepad);
             if (t->text != want) t->text = std::move(want);

@@ -89,7 +89,7 @@ public:
         "Roam the streets. When the phone rings, press T: Marlow has work.\n"
         "W A S D move, the mouse looks, Shift sprints. Civilians and cash drops pay.";
     Ref<Text> landingBody;
-    Ref<RectTransform> clock, objective;
+    Ref<RectTransform> clock, objective, kills, pause;
 
     // Portrait screens are too narrow for the clock and the objective in the top row: the clock
     // goes a row down, the objective under the mini-map.
@@ -101,9 +101,18 @@ public:
         if (RectTransform* c = clock.get()) {
             // Under the top row, between the health bar and the vehicle's buttons on the right.
             const Vector2 anchor{0.5f, 1};
-            const Vector2 pos = portrait ? Vector2{30, -100} : Vector2{0, -36};
+            // Its left edge clear of the health bar's right end (x 280 from the left).
+            const float clearOfHealth = 290 + c->sizeDelta.x / 2 - width / 2;
+            const Vector2 pos = portrait ? Vector2{std::max(30.0f, clearOfHealth), -100} : Vector2{0, -36};
             if (!(c->anchorMin == anchor) || !(c->anchoredPosition == pos))
                 c->SetAnchor(anchor, pos, c->sizeDelta);
+        }
+        // The pause button grows to a thumb's size on touch screens: the kill count keeps clear of it.
+        if (RectTransform* kc = kills.get(); kc && pause.get()) {
+            const RectTransform* p = pause.get();
+            const float pauseLeft = p->anchoredPosition.x - p->sizeDelta.x / 2;
+            const Vector2 pos{std::min(-250.0f, pauseLeft - 10 - kc->sizeDelta.x / 2), kc->anchoredPosition.y};
+            if (!(kc->anchoredPosition == pos)) kc->SetAnchor(kc->anchorMin, pos, kc->sizeDelta);
         }
         if (RectTransform* o = objective.get()) {
             const float mapBottom =
@@ -169,9 +178,14 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
                     typer->text = Input::touchFirst() ? PlayPointer::kTouchHelp : PlayPointer::kKeysHelp;
             }
     if (gm.mainCanvas)
-        for (Transform* c : gm.mainCanvas->transform()->children())
+        for (Transform* c : gm.mainCanvas->transform()->children()) {
             if (c->gameObject()->name == "Clock")
                 pointer->clock = RectTransform::Of(c->gameObject());
+            else if (c->gameObject()->name == "Kills")
+                pointer->kills = RectTransform::Of(c->gameObject());
+            else if (c->gameObject()->name == "Pause")
+                pointer->pause = RectTransform::Of(c->gameObject());
+        }
     if (!gm.mainCanvas)
         return;
     Transform* hud = gm.mainCanvas->transform();

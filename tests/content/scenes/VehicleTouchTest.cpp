@@ -147,6 +147,9 @@ protected:
         auto apart = [](const Rect& a, const Rect& b) {
             return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
         };
+        for (size_t i = 0; i < hud.size(); ++i)
+            for (size_t j = i + 1; j < hud.size(); ++j)
+                EXPECT_TRUE(apart(hud[i].second, hud[j].second)) << hud[i].first << " over " << hud[j].first << " at " << size;
         for (size_t i = 0; i < heli.size(); ++i) {
             const Rect& r = heli[i].second;
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= float(w) && r.y + r.height <= float(h))
