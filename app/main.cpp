@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <limits>
 
 #include "app/BuildInfo.hpp"
 #include "content/autoplay/Autoplay.hpp"
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
     nh::AddGameStateToHash();
     nh::AppHooks hooks;
     // A driver that does not quit when done runs under a soak: it plays the game again and on.
-    hooks.startAutoplay = [](bool quitWhenDone) { nh::Autoplay::Begin(quitWhenDone)->playAgain = !quitWhenDone; };
+    // Its clock is the soak's, so no game-time limit ends it first.
+    hooks.startAutoplay = [](bool quitWhenDone) {
+        nh::Autoplay* a = nh::Autoplay::Begin(quitWhenDone);
+        a->playAgain = !quitWhenDone;
+        if (a->playAgain) a->maxSeconds = std::numeric_limits<double>::infinity();
+    };
     // 3: a mission was not won (1 and 2 already mean an output or the command line failed).
     hooks.autoplayStatus = [] {
         nh::Autoplay* a = nh::Autoplay::instance;
