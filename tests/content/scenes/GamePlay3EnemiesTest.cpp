@@ -194,6 +194,8 @@ TEST_F(GamePlay3EnemiesTest, TheRailYardRobotsFallToThePistolAndTheMissionIsWonA
     PlayDriver driver([this](const InputEvent& e) { Inject(e); }, [this] { StepFrames(1); },
                       [this] { return engine().System<NavSystem>().navMesh(); });
     const double until = SinceFirstFrame() + 300;
+    GameObject* lastTarget = nullptr;
+    int futileBursts = 0;
     while (RobotsLeft() > 0 && !gm().dead && SinceFirstFrame() < until) {
         GameObject* target = nullptr;
         float nearest = 1e9f;
@@ -206,21 +208,29 @@ TEST_F(GamePlay3EnemiesTest, TheRailYardRobotsFallToThePistolAndTheMissionIsWonA
         if (!target) break;
         Ref<GameObject> robot(target);
         auto down = [&] { return !robot || robot->GetComponent<EnemyFireGroundedRobot>()->dead; };
+        // A burst that did not hurt the robot (the camera saw it, the gun did not: a crate's edge
+        // in the way) sends the player closer before the next one, as a player would step round.
+        const bool close = target == lastTarget && futileBursts > 0;
         auto inSight = [&] {
+            const float range = close ? 5 : 15;
             return down() ||
-                   (Vector3::Distance(robot->transform()->position(), PlayerPos()) < 15 &&
+                   (Vector3::Distance(robot->transform()->position(), PlayerPos()) < range &&
                     PlayDriver::ClearShot(robot->transform()->position() + Vector3{0, 1.2f, 0}, robot.get()));
         };
         if (!inSight()) {
-            driver.WalkTo(Player()->transform(), target->transform()->position(), 2, 6, frameTime, inSight);
+            driver.WalkTo(Player()->transform(), target->transform()->position(), close ? 1.5f : 2, 6, frameTime, inSight);
             continue;
         }
         const Vector3 last = target->transform()->position();
+        const float health = target->GetComponent<EnemyFireGroundedRobot>()->enemyHealth;
         driver.ShootAt(
             [&] {
                 return (robot ? robot->transform()->position() : last) + Vector3{0, 1.2f, 0};
             },
             2, frameTime);
+        const bool hurt = down() || robot->GetComponent<EnemyFireGroundedRobot>()->enemyHealth < health;
+        futileBursts = target == lastTarget && !hurt ? futileBursts + 1 : hurt ? 0 : 1;
+        lastTarget = target;
     }
     // Where the player stood and how long it took, for the case where the fight stalls.
     EXPECT_EQ(RobotsLeft(), 0) << "player at " << PlayerPos().x << "," << PlayerPos().z << " dead " << gm().dead
