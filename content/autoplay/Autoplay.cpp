@@ -470,7 +470,16 @@ Routine Autoplay::PlayMission(int n) {
 
     const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
     double nextNote = 0;
+    bool stalled = false;
     while (GameManager::instance == gm && !MissionOver() && Time::unscaledTime < maxSeconds) {
+        // A try that drags on this long is stuck, not slow: the run ends with what it has, so a
+        // test fails on its report instead of hanging.
+        if (Time::timeAsDouble - start > maxMissionSeconds) {
+            Log::Warning("autoplay: mission ", n, " has no result after ", int(maxMissionSeconds), " s; giving the run up");
+            stalled = true;
+            finished_ = true;
+            break;
+        }
         Transform* body = Body();
         if (debug && body && Time::timeAsDouble >= nextNote) {
             nextNote = Time::timeAsDouble + 5;
@@ -578,7 +587,7 @@ Routine Autoplay::PlayMission(int n) {
         }
     }
     LetGo();
-    if (stats) {
+    if (stats && !stalled) {
         // The result routine waits its delay before the screen shows.
         co_await WaitUntil([gm] {
             UIManager* ui = UIManager::instance;
@@ -777,6 +786,9 @@ Routine Autoplay::Chase(Ref<GameObject> runner, float maxSeconds) {
     };
     const bool debug = std::getenv("NH_AUTOPLAY_DEBUG") != nullptr;
     float note = 0;
+    // Where the chase last made headway, and when.
+    Vector3 mark = Body() ? Body()->position() : Vector3{};
+    double markTime = Time::timeAsDouble;
     for (float t = 0; t < maxSeconds && runner && Alive(runner.get()) && !MissionOver(); t += Time::deltaTime) {
         Transform* body = Body();
         if (!body) break;
@@ -801,8 +813,20 @@ Routine Autoplay::Chase(Ref<GameObject> runner, float maxSeconds) {
             co_await WalkTo(to, 1.0f, 2.0f, {});
             continue;
         }
+        if (Flat(p, mark) > 1.5f) {
+            mark = p;
+            markTime = Time::timeAsDouble;
+        }
         if (!clear || gap > 45) {
             fire(false);
+            // The one-second walks below are too short to notice they are blocked (a fence the
+            // navmesh does not know): after a few seconds without headway, go round.
+            if (Time::timeAsDouble - markTime > 4) {
+                co_await GetRound(runner);
+                mark = Body() ? Body()->position() : mark;
+                markTime = Time::timeAsDouble;
+                continue;
+            }
             sprint_ = true;
             co_await WalkTo(r, 3, 1.0f, [this, runner] {
                 Transform* b = Body();

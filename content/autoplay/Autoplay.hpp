@@ -46,6 +46,9 @@ public:
     int maxAttempts = 3;
     // Game seconds the whole run may take before it gives up.
     double maxSeconds = 3 * 3600;
+    // Game seconds one try of a mission may take before the run is given up (the longest win
+    // takes about seven minutes).
+    double maxMissionSeconds = 20 * 60;
     bool quitWhenDone = false;
     // Once every mission is won, the game is started again from the first call (START AGAIN on
     // the question after the last job, reached through the wardrobe and the weapon shop) and
