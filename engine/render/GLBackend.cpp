@@ -1025,6 +1025,7 @@ void GLBackend::SendFrameUniforms(Program& p) {
     glUniform3f(p.U("uSkyGround"), sg.x, sg.y, sg.z);
     glUniform3f(p.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
     glUniform3f(p.U("uSunColor"), L.sunColor.x, L.sunColor.y, L.sunColor.z);
+    static_assert(kMaxShadowCascades == 3, "the lit shader's cascade arrays hold three");
     if (shadow.enabled) {
         Matrix4x4 m[kMaxShadowCascades];
         float ends[kMaxShadowCascades], blends[kMaxShadowCascades], bias[kMaxShadowCascades];

@@ -433,8 +433,8 @@ void RenderSystem::DrawDebugOverlay() {
     char lines[4][160];
     float ms = stats_.frameMilliseconds;
     std::snprintf(lines[0], sizeof lines[0], "FPS %.0f   frame %.2f ms", ms > 0 ? 1000.0f / ms : 0.0f, ms);
-    std::snprintf(lines[1], sizeof lines[1], "Draw calls %d (shadow %d)   Triangles %d", stats_.drawCalls,
-                  stats_.shadowDrawCalls, stats_.triangles);
+    std::snprintf(lines[1], sizeof lines[1], "Draw calls %d (shadow %d in %d maps)   Triangles %d", stats_.drawCalls,
+                  stats_.shadowDrawCalls, stats_.shadowCascades, stats_.triangles);
     std::snprintf(lines[2], sizeof lines[2], "Objects %zu   Renderers %d (visible %d)   Batches %d",
                   Engine::Get().objectCount(), stats_.renderers, stats_.visibleRenderers, stats_.staticBatches);
     std::snprintf(lines[3], sizeof lines[3], "Bodies %d   Particles %d", bodyCounter_ ? bodyCounter_() : 0,
