@@ -349,6 +349,13 @@ void BatchPlanner::Plan(const std::vector<MeshRenderer*>& renderers, const Frust
         if (r->isStatic) continue;  // drawn by its chunk
         const float dist = (b.center - viewer).magnitude();
         const float size = 2 * std::max({b.extents.x, b.extents.y, b.extents.z});
+        if (castersOnly && casterSlice.on) {
+            const Vector3& f = casterSlice.forward;
+            const float depth = Vector3::Dot(b.center - eye, f);
+            const float half = std::fabs(f.x) * b.extents.x + std::fabs(f.y) * b.extents.y + std::fabs(f.z) * b.extents.z;
+            const float margin = half + size * casterSlice.reach;
+            if (depth + margin < casterSlice.nearDepth || depth - margin > casterSlice.farDepth) continue;
+        }
         if (size < minSize || size < minSizePerMetre * dist || hidden(b)) continue;
         auto matOf = [&](int s) { return r->materials[size_t(std::min<int>(s, int(r->materials.size()) - 1))].get(); };
         if (r->skinned() && r->mesh->skinned()) {

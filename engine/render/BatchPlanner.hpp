@@ -59,6 +59,16 @@ public:
     float bandDepth = 60;
     // Metres within which static renderers marked `detail` are drawn (0: everywhere).
     float detailDistance = 0;
+    // A shadow cascade's slice of the view (depths along `forward` from `eye`): with it on, a
+    // moving caster goes into the cascade only when the shadow it throws can land in the slice,
+    // reaching `reach` times its size from it. Static casters are the light frustum's.
+    struct CasterSlice {
+        bool on = false;
+        Vector3 forward{0, 0, 1};
+        float nearDepth = 0, farDepth = 0;
+        float reach = 1;
+    };
+    CasterSlice casterSlice;
 
     // Regroups the static chunks when a static renderer was added, removed, moved or edited.
     void Update(const std::vector<MeshRenderer*>& renderers);

@@ -27,7 +27,7 @@ namespace {
 const char* ShaderHeader() {
     return epoxy_is_desktop_gl() ? "#version 330 core\n"
                                  : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                   "precision highp sampler2DShadow;\n";
+                                   "precision highp sampler2DArrayShadow;\n";
 }
 
 // Shared by every shaded pass: linear light, filmic tone curve, display gamma.
@@ -73,14 +73,11 @@ const char* kLitVs = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uLightViewProj;
 uniform vec4 uUvST;
-uniform float uNormalBias;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
-out vec4 vShadow;
 void main() {
     mat4 model = InstanceModel();
     vec4 wp = model * vec4(aPos, 1.0);
@@ -93,7 +90,6 @@ void main() {
     // The tone curve's ToLinear is a power, so tinting before it equals tinting after.
     vColor = aColor * aTint;
     vUv = aUv * uUvST.xy + uUvST.zw;
-    vShadow = uLightViewProj * vec4(wp.xyz + n * uNormalBias, 1.0);
     gl_Position = uViewProj * wp;
 }
 )";
@@ -103,12 +99,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
-in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uNightEmission;
 uniform sampler2D uMainTex;
-uniform sampler2DShadow uShadowMap;
 uniform sampler2D uEmissionMap;
 uniform int uUnlit;
 uniform float uSmooth;
@@ -116,10 +110,6 @@ uniform int uHdr;
 uniform float uTime;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform vec3 uShadowCenter;
-uniform float uShadowDistance;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uSkyTop;
@@ -137,22 +127,46 @@ uniform float uExposure;
 layout(location = 0) out vec4 fragColor;
 
 #if SHADOWS > 0
-float Shadow() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+// One layer of the map per cascade; each pixel reads the cascade its depth along the view falls in.
+uniform sampler2DArrayShadow uShadowMap;
+uniform mat4 uLightViewProj[3];
+uniform float uCascadeEnd[3];    // depth where each cascade ends
+uniform float uCascadeBlend[3];  // depth where it starts handing over to the next (the last: fading out)
+uniform float uCascadeBias[3];   // normal offset, metres: a texel and a half of each map
+uniform int uCascadeCount;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform vec3 uShadowEye;
+uniform vec3 uShadowForward;
+
+float CascadeLit(int i, vec3 n) {
+    vec4 s = uLightViewProj[i] * vec4(vWorld + n * uCascadeBias[i], 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit = 0.0;
+    float layer = float(i);
 #if SHADOWS == 2
+    float lit = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z));
-    lit /= 9.0;
+            lit += texture(uShadowMap, vec4(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, layer, p.z));
+    return lit / 9.0;
 #else
-    lit = texture(uShadowMap, p);
+    return texture(uShadowMap, vec4(p.xy, layer, p.z));
 #endif
-    // Fade out toward the edge of the shadowed range instead of cutting off.
-    float d = length(vWorld - uShadowCenter) / uShadowDistance;
-    float fade = clamp((d - 0.8) / 0.2, 0.0, 1.0);
-    return mix(mix(1.0, lit, uShadowStrength), 1.0, fade);
+}
+
+// n: the surface's own normal, turned to the viewer (the offset keeps acne off it).
+float Shadow(vec3 n) {
+    float z = dot(vWorld - uShadowEye, uShadowForward);
+    int last = uCascadeCount - 1;
+    if (z >= uCascadeEnd[last]) return 1.0;
+    int i = 0;
+    while (i < last && z >= uCascadeEnd[i]) ++i;
+    float lit = CascadeLit(i, n);
+    // Across the seam both cascades are read and blended, so no edge shows where one ends.
+    float t = clamp((z - uCascadeBlend[i]) / max(uCascadeEnd[i] - uCascadeBlend[i], 1e-3), 0.0, 1.0);
+    if (t > 0.0) lit = mix(lit, i < last ? CascadeLit(i + 1, n) : 1.0, t);
+    return mix(1.0, lit, uShadowStrength);
 }
 #endif
 
@@ -282,7 +296,7 @@ void main() {
         vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         vec3 spec = vec3(0.0);
 #if SHADOWS > 0
-        float sh = Shadow();
+        float sh = Shadow(gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal));
 #else
         float sh = 1.0;
 #endif
@@ -646,7 +660,7 @@ GLBackend::~GLBackend() {
     glDeleteBuffers(1, &overlayIbo_);
     glDeleteFramebuffers(1, &sceneFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
-    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(kMaxShadowCascades, shadowFbo_);
     glDeleteRenderbuffers(1, &sceneColor_);
     glDeleteRenderbuffers(1, &sceneDepth_);
     glDeleteRenderbuffers(1, &resolveColor_);
@@ -804,7 +818,7 @@ unsigned GLBackend::TextureId(const Texture* tex) {
     return g.id;
 }
 
-void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize, bool sceneTargets) {
+void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize, int shadowLayers, bool sceneTargets) {
     samples = std::min(samples, maxSamples_);
     if (samples < 2) samples = 0;
     if (sceneTargets && (w != sceneW_ || h != sceneH_ || samples != sceneSamples_)) {
@@ -831,26 +845,31 @@ void GLBackend::EnsureTargets(int w, int h, int samples, int shadowSize, bool sc
         sceneSamples_ = samples;
     }
     shadowSize = std::max(1, shadowSize);
-    if (shadowSize != shadowSize_) {
-        if (!shadowFbo_) {
-            glGenFramebuffers(1, &shadowFbo_);
+    shadowLayers = std::clamp(shadowLayers, 1, kMaxShadowCascades);
+    if (shadowSize != shadowSize_ || shadowLayers != shadowLayers_) {
+        if (!shadowTex_) {
+            glGenFramebuffers(kMaxShadowCascades, shadowFbo_);
             glGenTextures(1, &shadowTex_);
         }
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex_);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, shadowLayers, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        const GLenum none = GL_NONE;
+        for (int i = 0; i < shadowLayers; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
+            glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowTex_, 0, i);
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
         shadowSize_ = shadowSize;
+        shadowLayers_ = shadowLayers;
     }
 }
 
@@ -978,7 +997,7 @@ void GLBackend::SetFrameUniforms(const CameraView& cam, const ShadowView& shadow
     view_ = {&cam, &shadow, &L, &q};
     ++frameSerial_;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
     drawState_.valid = false;
     boundLit_ = nullptr;
@@ -992,7 +1011,6 @@ void GLBackend::SendFrameUniforms(Program& p) {
     p.frameSerial = frameSerial_;
     p.draw.valid = false;
     glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, cam.viewProjection.m);
-    glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
     glUniform1i(p.U("uMainTex"), 0);
     glUniform1i(p.U("uShadowMap"), 1);
     glUniform1i(p.U("uEmissionMap"), 2);
@@ -1007,12 +1025,29 @@ void GLBackend::SendFrameUniforms(Program& p) {
     glUniform3f(p.U("uSkyGround"), sg.x, sg.y, sg.z);
     glUniform3f(p.U("uSunDir"), L.sunDirection.x, L.sunDirection.y, L.sunDirection.z);
     glUniform3f(p.U("uSunColor"), L.sunColor.x, L.sunColor.y, L.sunColor.z);
-    glUniform1f(p.U("uShadowStrength"), L.shadowStrength);
-    glUniform1f(p.U("uShadowTexel"), 1.0f / float(shadowSize_));
-    glUniform3f(p.U("uShadowCenter"), shadow.center.x, shadow.center.y, shadow.center.z);
-    glUniform1f(p.U("uShadowDistance"), std::max(1.0f, shadow.distance));
-    // Normal offset scaled to the shadow texel keeps acne off without peter-panning.
-    glUniform1f(p.U("uNormalBias"), shadow.distance * 2.0f / float(shadowSize_) * 1.5f);
+    static_assert(kMaxShadowCascades == 3, "the lit shader's cascade arrays hold three");
+    if (shadow.enabled) {
+        Matrix4x4 m[kMaxShadowCascades];
+        float ends[kMaxShadowCascades], blends[kMaxShadowCascades], bias[kMaxShadowCascades];
+        for (int i = 0; i < shadow.cascadeCount; ++i) {
+            const ShadowCascade& c = shadow.cascades[i];
+            m[i] = c.viewProjection;
+            ends[i] = c.farDepth;
+            blends[i] = c.blendDepth;
+            // Normal offset scaled to each map's texel keeps acne off without peter-panning.
+            bias[i] = c.texel * 1.5f;
+        }
+        const int n = shadow.cascadeCount;
+        glUniformMatrix4fv(p.U("uLightViewProj"), n, GL_FALSE, m[0].m);
+        glUniform1fv(p.U("uCascadeEnd"), n, ends);
+        glUniform1fv(p.U("uCascadeBlend"), n, blends);
+        glUniform1fv(p.U("uCascadeBias"), n, bias);
+        glUniform1i(p.U("uCascadeCount"), n);
+        glUniform1f(p.U("uShadowStrength"), L.shadowStrength);
+        glUniform1f(p.U("uShadowTexel"), 1.0f / float(shadowSize_));
+        glUniform3f(p.U("uShadowEye"), shadow.eye.x, shadow.eye.y, shadow.eye.z);
+        glUniform3f(p.U("uShadowForward"), shadow.forward.x, shadow.forward.y, shadow.forward.z);
+    }
     float amb = RenderSettings::ambientIntensity;
     Vector3 sky = LinearRgb(Color::Lerp(RenderSettings::skyHorizonColor, RenderSettings::skyTopColor, 0.5f)) * (0.55f * amb);
     Vector3 ground = LinearRgb(RenderSettings::groundColor) * (0.45f * amb);
@@ -1133,12 +1168,11 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
     int h = std::max(1, int(std::lround(window_.height() * scale)));
     frameTime_ += 1.0 / 60.0;
     ++paletteFrame_;
-    shadowViewProj_ = shadow.viewProjection;
     // Medium and high draw into a float target that the post passes tone-map.
     int samples = std::min(q.msaaSamples, maxSamples_) < 2 ? 0 : std::min(q.msaaSamples, maxSamples_);
     unsigned hdrFbo = q.hdr && post_.ok() ? post_.SceneTarget(w, h, samples) : 0;
     hdrFrame_ = hdrFbo != 0;
-    EnsureTargets(w, h, q.msaaSamples, q.shadowMapSize, !hdrFrame_);
+    EnsureTargets(w, h, q.msaaSamples, q.shadowMapSize, std::max(1, shadow.cascadeCount), !hdrFrame_);
 
     const auto& inst = planner.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -1155,15 +1189,21 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
     glCullFace(GL_BACK);
 
     if (shadow.enabled) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(depth_.id);
-        glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, shadow.viewProjection.m);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        DrawItems(shadow.casters, planner, true, stats);
+        for (int i = 0; i < shadow.cascadeCount; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            shadowViewProj_ = shadow.cascades[i].viewProjection;
+            glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, shadowViewProj_.m);
+            const int before = stats.shadowDrawCalls;
+            DrawItems(shadow.casters[i], planner, true, stats);
+            stats.cascadeDrawCalls[i] = stats.shadowDrawCalls - before;
+        }
+        stats.shadowCascades = shadow.cascadeCount;
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -1243,9 +1283,9 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
             glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, both);
         }
-        if (shadow.enabled) {
-            const GLenum depth = GL_DEPTH_ATTACHMENT;
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        const GLenum depth = GL_DEPTH_ATTACHMENT;
+        for (int i = 0; i < shadow.cascadeCount; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[i]);
             glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
         }
     }
@@ -1256,7 +1296,7 @@ void GLBackend::RenderScene(std::vector<CameraView>& cameras, const ShadowView& 
 
 float GLBackend::MeasureFill() {
     if (!ok_) return 1e3f;
-    EnsureTargets(1280, 720, 0, shadowSize_ > 0 ? shadowSize_ : 1024, true);
+    EnsureTargets(1280, 720, 0, shadowSize_ > 0 ? shadowSize_ : 1024, std::max(1, shadowLayers_), true);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, 1280, 720);
     glDisable(GL_SCISSOR_TEST);

@@ -12,6 +12,7 @@
 #include "engine/render/PostProcess.hpp"
 #include "engine/render/RenderQuality.hpp"
 #include "engine/render/Renderer2D.hpp"
+#include "engine/render/ShadowCascades.hpp"
 
 namespace nh {
 
@@ -44,12 +45,13 @@ struct CameraView {
     std::vector<ParticleSystem*> particles;
 };
 
+// The sun's shadow: cascades sliced along the first camera's view, each with its own casters.
 struct ShadowView {
     bool enabled = false;
-    Matrix4x4 viewProjection;
-    float distance = 0;
-    Vector3 center;
-    std::vector<DrawItem> casters;
+    int cascadeCount = 0;
+    ShadowCascade cascades[kMaxShadowCascades];
+    std::vector<DrawItem> casters[kMaxShadowCascades];
+    Vector3 eye, forward;  // the view the slices' depths run along
 };
 
 class GLBackend {
@@ -113,7 +115,7 @@ private:
     GpuMesh* Upload(const Mesh& mesh);
     void UploadSkin(const Mesh& mesh, GpuMesh& g);
     unsigned TextureId(const Texture* tex);
-    void EnsureTargets(int w, int h, int samples, int shadowSize, bool sceneTargets);
+    void EnsureTargets(int w, int h, int samples, int shadowSize, int shadowLayers, bool sceneTargets);
     void DrawItems(const std::vector<DrawItem>& items, BatchPlanner& planner, bool shadowPass, RenderStats& stats);
     void DrawSky(const CameraView& cam, const FrameLights& lights, RenderStats& stats);
     void DrawParticles(const CameraView& cam, RenderStats& stats);
@@ -151,10 +153,11 @@ private:
     unsigned particleVao_ = 0, particleQuadVbo_ = 0, particleInstanceVbo_ = 0;
     unsigned overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     size_t overlayQuadCapacity_ = 0;
-    // Offscreen targets: the scene (maybe multisampled), its resolve, the shadow map.
+    // Offscreen targets: the scene (maybe multisampled), its resolve, the shadow maps (one
+    // layer of an array texture per cascade, each layer its own framebuffer).
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, maxSamples_ = 0;
+    unsigned shadowFbo_[kMaxShadowCascades] = {}, shadowTex_ = 0;
+    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1, shadowSize_ = 0, shadowLayers_ = 0, maxSamples_ = 0;
     // Texture units and face culling as the lit pass last left them.
     struct DrawState {
         bool valid = false;

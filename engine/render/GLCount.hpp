@@ -84,6 +84,8 @@ inline void Tick() { ++calls; }
 #define glFramebufferRenderbuffer(...) (::nh::glcount::Tick(), epoxy_glFramebufferRenderbuffer(__VA_ARGS__))
 #undef glFramebufferTexture2D
 #define glFramebufferTexture2D(...) (::nh::glcount::Tick(), epoxy_glFramebufferTexture2D(__VA_ARGS__))
+#undef glFramebufferTextureLayer
+#define glFramebufferTextureLayer(...) (::nh::glcount::Tick(), epoxy_glFramebufferTextureLayer(__VA_ARGS__))
 #undef glFrontFace
 #define glFrontFace(...) (::nh::glcount::Tick(), epoxy_glFrontFace(__VA_ARGS__))
 #undef glGenBuffers
@@ -134,10 +136,14 @@ inline void Tick() { ++calls; }
 #define glShaderSource(...) (::nh::glcount::Tick(), epoxy_glShaderSource(__VA_ARGS__))
 #undef glTexImage2D
 #define glTexImage2D(...) (::nh::glcount::Tick(), epoxy_glTexImage2D(__VA_ARGS__))
+#undef glTexImage3D
+#define glTexImage3D(...) (::nh::glcount::Tick(), epoxy_glTexImage3D(__VA_ARGS__))
 #undef glTexParameteri
 #define glTexParameteri(...) (::nh::glcount::Tick(), epoxy_glTexParameteri(__VA_ARGS__))
 #undef glUniform1f
 #define glUniform1f(...) (::nh::glcount::Tick(), epoxy_glUniform1f(__VA_ARGS__))
+#undef glUniform1fv
+#define glUniform1fv(...) (::nh::glcount::Tick(), epoxy_glUniform1fv(__VA_ARGS__))
 #undef glUniform1i
 #define glUniform1i(...) (::nh::glcount::Tick(), epoxy_glUniform1i(__VA_ARGS__))
 #undef glUniform2f

@@ -10,6 +10,11 @@ struct QualitySettings {
     int shadowMapSize = 2048;     // pixels square
     float shadowDistance = 90;    // metres from the camera that get shadows
     bool softShadows = true;      // 3x3 filtered taps instead of one
+    // The shadowed range is cut into cascades, each its own map of shadowMapSize: nearer ones
+    // cover less and so are sharper. The near cascades end at shadowSplits (metres along the
+    // view), the last at shadowDistance.
+    int shadowCascades = 3;
+    float shadowSplits[2] = {12, 35};
     int msaaSamples = 4;
     float renderScale = 1;        // multiplies the window's own scale
     int maxLocalLights = 8;       // point and spot lights per frame
@@ -28,6 +33,7 @@ struct QualitySettings {
             case QualityLevel::Low:
                 q.shadowMapSize = 1024;
                 q.shadowDistance = 50;
+                q.shadowCascades = 1;
                 q.softShadows = false;
                 q.msaaSamples = 0;
                 q.renderScale = 0.75f;
@@ -43,6 +49,8 @@ struct QualitySettings {
             case QualityLevel::Medium:
                 q.shadowMapSize = 2048;
                 q.shadowDistance = 70;
+                q.shadowCascades = 2;
+                q.shadowSplits[0] = 20;
                 q.msaaSamples = 2;
                 q.ambientOcclusion = false;
                 q.characterDetail = 0.75f;
@@ -74,6 +82,8 @@ struct RenderStats {
     int drawCalls = 0;     // every draw, shadow pass and overlay included
     int triangles = 0;
     int shadowDrawCalls = 0;
+    int shadowCascades = 0;            // shadow maps drawn
+    int cascadeDrawCalls[3] = {0, 0, 0};  // shadow draws of each
     int glCalls = 0;       // GL calls the render backend made (ImGui's own are not counted)
     int visibleRenderers = 0;
     int renderers = 0;     // enabled mesh renderers

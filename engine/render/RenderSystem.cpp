@@ -288,42 +288,6 @@ FrameLights LightsOfFrame(const std::vector<Light*>& all, Light* sun, const Vect
     return lights;
 }
 
-// The sun's shadow map covers a sphere round the camera's near range, snapped to texels so it
-// does not shimmer; the casters are left to plan. Returns the sphere's centre.
-Vector3 ShadowFor(const Camera& cam, const Vector3& dir, const QualitySettings& quality, ShadowView& shadow,
-                  float& texelOut) {
-    float n = std::max(0.01f, cam.nearClipPlane);
-    float sd = std::max(n + 1, std::min(quality.shadowDistance, cam.farClipPlane));
-    float ty = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f), tx = ty * cam.aspect();
-    Vector3 corners[8];
-    int k = 0;
-    for (float z : {n, sd})
-        for (int sx = -1; sx <= 1; sx += 2)
-            for (int sy = -1; sy <= 1; sy += 2)
-                corners[k++] = cam.transform()->TransformPoint(Vector3{0, 0, 0}) +
-                               cam.transform()->rotation() * Vector3{sx * tx * z, sy * ty * z, z};
-    Vector3 center{};
-    for (auto& p : corners) center += p / 8.0f;
-    float radius = 0;
-    for (auto& p : corners) radius = std::max(radius, (p - center).magnitude());
-    radius = std::ceil(radius);
-    Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
-    float texel = 2 * radius / float(std::max(1, quality.shadowMapSize));
-    texelOut = texel;
-    Vector3 lc = Quaternion::Inverse(rot) * center;
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
-    center = rot * lc;
-    const float back = 200;  // room for tall casters between the sun and the shadowed area
-    Matrix4x4 view = Matrix4x4::View(center - dir * (radius + back), rot);
-    Matrix4x4 proj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, 2 * radius + back);
-    shadow.enabled = true;
-    shadow.viewProjection = proj * view;
-    shadow.distance = sd;
-    shadow.center = cam.transform()->position();
-    return center;
-}
-
 }  // namespace
 
 void RenderSystem::OnRender() {
@@ -378,14 +342,7 @@ void RenderSystem::OnRender() {
     const FrameLights lights = LightsOfFrame(lights_, sun, eye, std::clamp(quality_.maxLocalLights, 0, 16));
 
     ShadowView shadow;
-    if (sun && lights.sunShadows && quality_.shadows && !order.empty()) {
-        float texel = 0;
-        Vector3 center = ShadowFor(*order[0], lights.sunDirection, quality_, shadow, texel);
-        // A caster narrower than a shadow-map texel or so leaves no shadow worth its draw.
-        planner_.Plan(renderers_, Frustum::FromMatrix(shadow.viewProjection), center, order[0]->cullingMask, true,
-                      false, shadow.casters, nullptr, texel * 1.5f, 0);
-    }
-
+    if (sun && lights.sunShadows && quality_.shadows && !order.empty()) PlanShadow(*order[0], lights, shadow);
     if (backend_) {
         backend_->RenderScene(views, shadow, lights, planner_, quality, frame_);
         frameRendered_ = true;
@@ -395,9 +352,44 @@ void RenderSystem::OnRender() {
             bool sky = v.clear == CameraClearFlags::Skybox || v.clear == CameraClearFlags::SolidColor;
             frame_.drawCalls += int(v.opaque.size() + v.transparent.size() + v.particles.size()) + (sky ? 1 : 0);
         }
-        frame_.drawCalls += int(shadow.casters.size());
-        frame_.shadowDrawCalls = int(shadow.casters.size());
+        for (int i = 0; i < shadow.cascadeCount; ++i) {
+            const int n = int(shadow.casters[i].size());
+            frame_.drawCalls += n;
+            frame_.shadowDrawCalls += n;
+            frame_.cascadeDrawCalls[i] = n;
+        }
+        frame_.shadowCascades = shadow.cascadeCount;
     }
+}
+
+// The cascades fitted to the camera's view and each one's casters: what its light frustum holds,
+// moving things only where their shadow can land in its slice.
+void RenderSystem::PlanShadow(const Camera& cam, const FrameLights& lights, ShadowView& shadow) {
+    ShadowEye eye;
+    eye.position = cam.transform()->position();
+    eye.rotation = cam.transform()->rotation();
+    eye.fieldOfView = cam.fieldOfView;
+    eye.aspect = cam.aspect();
+    eye.nearClip = cam.nearClipPlane;
+    eye.farClip = cam.farClipPlane;
+    shadow.cascadeCount = FitShadowCascades(eye, lights.sunDirection, quality_, shadow.cascades);
+    shadow.enabled = shadow.cascadeCount > 0;
+    shadow.eye = eye.position;
+    shadow.forward = cam.transform()->forward();
+    // How far a shadow runs from its caster, per metre of the caster's height (a low sun's run long).
+    const float rise = std::max(0.25f, std::fabs(lights.sunDirection.normalized().y));
+    planner_.casterSlice.on = true;
+    planner_.casterSlice.forward = shadow.forward;
+    planner_.casterSlice.reach = std::sqrt(1 - rise * rise) / rise;
+    for (int i = 0; i < shadow.cascadeCount; ++i) {
+        const ShadowCascade& c = shadow.cascades[i];
+        planner_.casterSlice.nearDepth = c.nearDepth;
+        planner_.casterSlice.farDepth = c.farDepth;
+        // A caster narrower than a texel or so of this map leaves no shadow worth its draw.
+        planner_.Plan(renderers_, Frustum::FromMatrix(c.viewProjection), c.center, cam.cullingMask, true, false,
+                      shadow.casters[i], nullptr, c.texel * 1.5f, 0);
+    }
+    planner_.casterSlice.on = false;
 }
 
 // The occluders near enough to hide much, drawn into the view's coarse depth image; null with none.
@@ -441,8 +433,8 @@ void RenderSystem::DrawDebugOverlay() {
     char lines[4][160];
     float ms = stats_.frameMilliseconds;
     std::snprintf(lines[0], sizeof lines[0], "FPS %.0f   frame %.2f ms", ms > 0 ? 1000.0f / ms : 0.0f, ms);
-    std::snprintf(lines[1], sizeof lines[1], "Draw calls %d (shadow %d)   Triangles %d", stats_.drawCalls,
-                  stats_.shadowDrawCalls, stats_.triangles);
+    std::snprintf(lines[1], sizeof lines[1], "Draw calls %d (shadow %d in %d maps)   Triangles %d", stats_.drawCalls,
+                  stats_.shadowDrawCalls, stats_.shadowCascades, stats_.triangles);
     std::snprintf(lines[2], sizeof lines[2], "Objects %zu   Renderers %d (visible %d)   Batches %d",
                   Engine::Get().objectCount(), stats_.renderers, stats_.visibleRenderers, stats_.staticBatches);
     std::snprintf(lines[3], sizeof lines[3], "Bodies %d   Particles %d", bodyCounter_ ? bodyCounter_() : 0,

@@ -18,6 +18,8 @@ class MeshRenderer;
 class OccluderSet;
 class OcclusionBuffer;
 struct CameraView;
+struct FrameLights;
+struct ShadowView;
 class ParticleSystem;
 class Window;
 
@@ -133,6 +135,7 @@ private:
     void DrawDebugOverlay();
     const OcclusionBuffer* DrawOccluders(const CameraView& v, const Frustum& f, const Camera& c);
     void MarkVisibleOnly(const std::vector<Camera*>& order);
+    void PlanShadow(const Camera& cam, const FrameLights& lights, ShadowView& shadow);
     bool SeenLastFrame(const MeshRenderer& r) const;
     void WriteScreenshot();
 

@@ -136,6 +136,45 @@ TEST_F(GLRender, ShadowDarkensTheGroundAndParticlesDraw) {
     EXPECT_EQ(rs->stats().drawCalls, before + 1);
 }
 
+// Each pixel reads the cascade its depth falls in: a slab's shadow darkens the ground in the
+// near, the middle and the far cascade alike.
+TEST_F(GLRender, EveryCascadeDarkensTheGroundItCovers) {
+    RenderSettings::fog = false;
+    QualitySettings q = QualitySettings::Preset(QualityLevel::High);
+    q.shadowSplits[0] = 15;
+    q.shadowSplits[1] = 30;
+    q.shadowDistance = 60;
+    rs->SetQuality(q);
+    GameObject* cam = Make("Camera");
+    cam->transform()->SetPosition({0, 12, 0});
+    cam->transform()->SetEulerAngles({35, 0, 0});
+    cam->AddComponent<Camera>();
+    auto grey = Material::Create(Color{0.7f, 0.7f, 0.7f});
+    Make("Ground")->AddComponent<MeshRenderer>(Mesh::Plane(200, 200), grey)->isStatic = true;
+    GameObject* sun = Make("Sun");
+    sun->transform()->SetEulerAngles({60, 90, 0});  // travelling +x: a slab's shadow lands beside it
+    sun->AddComponent<Light>(LightType::Directional)->shadows = LightShadows::Soft;
+    // Ground depths along the view 12, 21 and 38 m: one in each cascade, clear of the blend bands.
+    const float zs[] = {6.5f, 17, 38};
+    for (float z : zs) {
+        GameObject* slab = Make("Slab");
+        slab->transform()->SetPosition({-1.15f, 2, z});
+        slab->AddComponent<MeshRenderer>(Mesh::Box({2, 0.2f, 2 + z * 0.1f}), grey);
+    }
+    Camera* c = Camera::main();
+    Image img = Shoot();
+    ASSERT_EQ(rs->stats().shadowCascades, 3);
+    auto lum = [&](Vector3 world) {
+        Vector3 s = c->WorldToScreenPoint(world);
+        const uint8_t* p = img.At(int(s.x), img.h - 1 - int(s.y));
+        return p[0] + p[1] + p[2];
+    };
+    for (float z : zs) {
+        SCOPED_TRACE(z);
+        EXPECT_LT(lum({0, 0, z}) * 1.5, lum({3.5f, 0, z}));
+    }
+}
+
 TEST_F(GLRender, TheGpuBendsASkinnedMeshWhereTheCpuSays) {
     RenderSettings::fog = false;
     GameObject* cam = Make("Camera");
