@@ -97,9 +97,16 @@ public:
     void OnSceneLoaded() override {
         std::vector<Ref<SkinnedBody>> list;
         list.swap(waiting);
-        for (auto& ref : list)
-            if (SkinnedBody* b = ref.get(); b && b->dirty() && b->isActiveAndEnabled())
+        for (auto& ref : list) {
+            SkinnedBody* b = ref.get();
+            if (!b || !b->isActiveAndEnabled())
+                continue;
+            if (b->dirty())
                 b->Rebuild();
+            // The boxes of the merged mesh's bones, for the bounds the first frame asks for.
+            if (SkinnedMeshRenderer* r = b->body.get())
+                r->bounds();
+        }
     }
     void OnFrameEnd() override { waiting.clear(); }
 };
