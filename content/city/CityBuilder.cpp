@@ -364,7 +364,7 @@ struct Builder {
             // The open sea runs on past the map edge to the horizon.
             float x0 = w.minX - ext, x1 = w.maxX + ext, z0 = w.minZ - ext;
             surf.Flat(x0 - c.x, z0 - c.y, x1 - c.x, w.maxZ - c.y, 0, Color::white(), 18);
-            auto* mr = go->AddComponent<MeshRenderer>(surf.ToMesh(), waterMat);
+            auto* mr = go->AddComponent<MeshRenderer>(surf.TakeMesh(), waterMat);
             mr->castShadows = false;
             go->AddComponent<WaterMover>();
         }
@@ -1050,7 +1050,7 @@ struct Builder {
                 if (buf.empty()) continue;
                 GameObject* go = GameObject::Create(std::string(what) + "_" + std::to_string(chunk),
                                                     city.geometry->transform());
-                auto* mr = go->AddComponent<MeshRenderer>(buf.ToMesh(), mat);
+                auto* mr = go->AddComponent<MeshRenderer>(buf.TakeMesh(), mat);
                 mr->isStatic = true;
                 mr->castShadows = shadows;
                 mr->detail = small;

@@ -114,4 +114,20 @@ std::shared_ptr<Mesh> CityMeshBuffer::ToMesh() const {
     return mesh;
 }
 
+std::shared_ptr<Mesh> CityMeshBuffer::TakeMesh() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = std::move(vertices);
+    mesh->normals = std::move(normals);
+    mesh->colors = std::move(colors);
+    mesh->uv = std::move(uv);
+    mesh->indices = std::move(indices);
+    vertices.clear();
+    normals.clear();
+    colors.clear();
+    uv.clear();
+    indices.clear();
+    mesh->MarkModified();
+    return mesh;
+}
+
 }  // namespace nh

@@ -43,6 +43,9 @@ public:
     void Append(const Mesh& mesh, const Matrix4x4& m, const Color& tint);
 
     std::shared_ptr<Mesh> ToMesh() const;
+    // The same mesh, the arrays moved into it and this buffer left empty: a city's worth of
+    // geometry is not copied (and its pages touched) twice.
+    std::shared_ptr<Mesh> TakeMesh();
 };
 
 }  // namespace nh

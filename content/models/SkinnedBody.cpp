@@ -6,6 +6,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "engine/core/Engine.hpp"
+#include "engine/core/EngineSystem.hpp"
 #include "engine/render/Material.hpp"
 
 namespace nh {
@@ -86,7 +88,32 @@ BodyMesh::Region RegionOfBone(int bone) {
     return bone >= 0 && bone < int(std::size(regions)) ? regions[bone] : R::Skin;
 }
 
+// Figures made and dressed while a scene is built take their merged meshes with the load, behind
+// the loading panel, instead of all at once in the scene's first frame. Those made in play are
+// rebuilt in their own LateUpdate.
+class FigureRebuilds : public EngineSystem {
+public:
+    std::vector<Ref<SkinnedBody>> waiting;
+    void OnSceneLoaded() override {
+        std::vector<Ref<SkinnedBody>> list;
+        list.swap(waiting);
+        for (auto& ref : list) {
+            SkinnedBody* b = ref.get();
+            if (!b || !b->isActiveAndEnabled())
+                continue;
+            if (b->dirty())
+                b->Rebuild();
+            // The boxes of the merged mesh's bones, for the bounds the first frame asks for.
+            if (SkinnedMeshRenderer* r = b->body.get())
+                r->bounds();
+        }
+    }
+    void OnFrameEnd() override { waiting.clear(); }
+};
+
 }  // namespace
+
+void SkinnedBody::Awake() { Engine::Get().System<FigureRebuilds>().waiting.emplace_back(this); }
 
 void SkinnedBody::Attach(MeshRenderer* part, int bone, BodyPaint* owner) {
     if (!part || bone < 0 || bone >= int(bones.size()))

@@ -49,6 +49,7 @@ public:
     bool dirty() const { return dirty_; }
     // Builds the merged mesh now.
     void Rebuild();
+    void Awake() override;
     void LateUpdate() override;
 
 private:

@@ -173,6 +173,8 @@ void TypedLanding(GameManager& gm) {
         auto* typer = t->gameObject()->AddComponent<AutoTyper>();
         typer->textBox = t;
         typer->text = t->text;
+        // Its panel is still hidden: the glyphs are rasterised now, not in the frame it opens.
+        t->PrepareFont();
         t->text.clear();
     }
 }

@@ -115,7 +115,6 @@ std::filesystem::path SoundPath(std::string_view name) { return DataFolder::Get(
 uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 AudioClip ReadSound(std::string_view name) {
-    std::vector<unsigned char> bytes;
     auto check = [](std::span<const unsigned char> p) -> std::string {
         if (p.size() < 8 || (p.size() - 8) % 4 != 0) return "odd sample data";
         const uint32_t channels = U32(p.data()), rate = U32(p.data() + 4);
@@ -124,10 +123,20 @@ AudioClip ReadSound(std::string_view name) {
         if ((p.size() - 8) / 4 % channels != 0) return "a partial sample frame";
         return {};
     };
-    if (CacheFile::Read(SoundPath(name), kSoundKind, SoundKey(name), bytes, check) != CacheFile::Result::Loaded) return {};
-    std::vector<float> samples((bytes.size() - 8) / 4);
-    std::memcpy(samples.data(), bytes.data() + 8, samples.size() * 4);  // little-endian, as written
-    return AudioClip::FromFloat(std::string(name), int(U32(bytes.data())), int(U32(bytes.data() + 4)), std::move(samples));
+    // Read straight into the samples, the 8-byte header in the first two floats: the music alone is
+    // megabytes, and a second buffer and a copy of it were a good part of a warm start.
+    std::vector<float> samples;
+    auto place = [&samples](size_t n) -> unsigned char* {
+        if (n < 8 || n % 4 != 0) return nullptr;
+        samples.resize(n / 4);
+        return reinterpret_cast<unsigned char*>(samples.data());
+    };
+    if (CacheFile::ReadInto(SoundPath(name), kSoundKind, SoundKey(name), place, check) != CacheFile::Result::Loaded)
+        return {};
+    unsigned char head[8];
+    std::memcpy(head, samples.data(), 8);
+    samples.erase(samples.begin(), samples.begin() + 2);  // little-endian floats, as written
+    return AudioClip::FromFloat(std::string(name), int(U32(head)), int(U32(head + 4)), std::move(samples));
 }
 
 void WriteSound(std::string_view name, const AudioClip& clip) {

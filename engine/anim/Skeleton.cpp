@@ -1,5 +1,7 @@
 #include "engine/anim/Skeleton.hpp"
 
+#include <unordered_map>
+
 #include "engine/core/GameObject.hpp"
 
 namespace nh {
@@ -29,10 +31,37 @@ Transform* Skeleton::FindBone(Transform* root, std::string_view name) {
 void Skeleton::Bind(Transform* root, const std::vector<std::string>& names) {
     bones_.clear();
     bones_.reserve(names.size());
+    // Plain names are found in one walk of the tree, each at its first match in depth-first
+    // order as FindBone finds it: a search per name costs a walk of the figure per bone.
+    std::unordered_map<std::string_view, Transform*> plain;
+    if (root)
+        for (auto& n : names)
+            if (!n.empty() && n.find('/') == std::string::npos)
+                plain.emplace(n, nullptr);
+    size_t left = plain.size();
+    std::vector<Transform*> stack;
+    if (left > 0)
+        stack.assign(root->children().rbegin(), root->children().rend());
+    while (left > 0 && !stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (GameObject* go = t->gameObject())
+            if (auto it = plain.find(go->name); it != plain.end() && !it->second) {
+                it->second = t;
+                --left;
+            }
+        const auto& kids = t->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
     for (auto& n : names) {
         Bone b;
         b.name = n;
-        if (Transform* t = FindBone(root, n)) {
+        Transform* t = nullptr;
+        if (auto it = plain.find(n); it != plain.end())
+            t = it->second;
+        else
+            t = FindBone(root, n);
+        if (t) {
             b.transform = t;
             b.restRotation = t->localRotation();
             b.restPosition = t->localPosition();

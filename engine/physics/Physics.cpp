@@ -308,7 +308,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
         w.matrix[a] |= 1u << b;
         w.matrix[b] |= 1u << a;
     }
-    if (before != w.matrix[a]) w.refilterAll = true;
+    if (before != w.matrix[a]) w.refilterLayers |= (1u << a) | (1u << b);
 }
 
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {

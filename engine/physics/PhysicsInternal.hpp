@@ -254,7 +254,7 @@ struct PhysicsWorldImpl {
     uint32_t matrix[32];
     Vector3 gravity{0, -9.81f, 0};
     bool structureDirty = false;
-    bool refilterAll = false;
+    uint32_t refilterLayers = 0;  // layers whose pairing changed: their objects rejoin the world
     int querySyncedFrame = -1;
     std::vector<Pair> pairs, current;
     std::vector<ColliderHandle*> triggersInStep;  // scratch of Interpolate

@@ -631,11 +631,22 @@ void PhysicsWorldImpl::FlushStructure() {
 // ---- per-step sync ---------------------------------------------------------
 
 void PhysicsWorldImpl::Sync() {
-    if (refilterAll) {
-        refilterAll = false;
-        for (ColliderHandle* h : colliders) h->shapeDirty = true;
-        for (BodyHandle* b : bodies) b->structureDirty = true;
-        structureDirty = true;
+    if (refilterLayers) {
+        // Only pairs with an object on one of these layers can change; the rest of the world stays
+        // as it is (rebuilding all of it cost a frame of milliseconds at the first enemy shot).
+        const uint32_t layers = refilterLayers;
+        refilterLayers = 0;
+        for (ColliderHandle* h : colliders)
+            if (h->layer >= 0 && ((1u << h->layer) & layers)) {
+                h->shapeDirty = true;
+                if (h->body) h->body->structureDirty = true;
+                structureDirty = true;
+            }
+        for (BodyHandle* b : bodies)
+            if (b->obj.layerBits & layers) {
+                b->structureDirty = true;
+                structureDirty = true;
+            }
     }
     Collider::Shape desc;
     // Every collider is looked at, and each lies apart from its object and transform on the

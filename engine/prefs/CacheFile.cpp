@@ -172,6 +172,19 @@ CacheFile::Result CacheFile::Read(const fs::path& file, const CacheKind& kind, u
                                   std::vector<unsigned char>& payload, const Validator& validate,
                                   std::string* why) {
     payload.clear();
+    const Result r = ReadInto(
+        file, kind, key,
+        [&payload](size_t n) {
+            payload.resize(n);
+            return payload.data();
+        },
+        validate, why);
+    if (r != Result::Loaded) payload.clear();
+    return r;
+}
+
+CacheFile::Result CacheFile::ReadInto(const fs::path& file, const CacheKind& kind, uint64_t key,
+                                      const Placer& place, const Validator& validate, std::string* why) {
     if (why) why->clear();
     struct stat st;
     if (::lstat(file.c_str(), &st) != 0) {
@@ -206,21 +219,15 @@ CacheFile::Result CacheFile::Read(const fs::path& file, const CacheKind& kind, u
     if (size < kEnvelopeSize + promised) return Reject(file, kind, "truncated", why);
     if (size > kEnvelopeSize + promised) return Reject(file, kind, "trailing bytes", why);
 
-    payload.resize(size_t(promised));
-    if (!payload.empty() && !ReadExact(fd, payload.data(), payload.size(), kEnvelopeSize)) {
-        payload.clear();
-        return Reject(file, kind, "truncated", why);
-    }
-    if (Crc(payload) != Get32(h + 32)) {
-        payload.clear();
-        return Reject(file, kind, "checksum mismatch", why);
-    }
+    const size_t n = size_t(promised);
+    unsigned char* out = place(n);
+    if (!out && n > 0) return Reject(file, kind, "of a size this cache cannot hold", why);
+    const std::span<const unsigned char> payload(out, n);
+    if (n > 0 && !ReadExact(fd, out, n, kEnvelopeSize)) return Reject(file, kind, "truncated", why);
+    if (Crc(payload) != Get32(h + 32)) return Reject(file, kind, "checksum mismatch", why);
     if (validate) {
         std::string bad = validate(payload);
-        if (!bad.empty()) {
-            payload.clear();
-            return Reject(file, kind, bad, why);
-        }
+        if (!bad.empty()) return Reject(file, kind, bad, why);
     }
     return Result::Loaded;
 }

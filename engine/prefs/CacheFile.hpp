@@ -42,6 +42,13 @@ public:
     static Result Read(const std::filesystem::path& file, const CacheKind& kind, uint64_t key,
                        std::vector<unsigned char>& payload, const Validator& validate = {},
                        std::string* why = nullptr);
+    // Where a payload of `size` bytes goes: storage for at least that many, or null when the
+    // caller cannot take it (the entry is then rejected).
+    using Placer = std::function<unsigned char*(size_t size)>;
+    // As Read, the payload read straight into the caller's storage (a large entry is not copied
+    // again); on anything but Loaded that storage holds nothing usable.
+    static Result ReadInto(const std::filesystem::path& file, const CacheKind& kind, uint64_t key,
+                           const Placer& place, const Validator& validate = {}, std::string* why = nullptr);
     // False when the entry could not be written; the failure is logged once per cache.
     static bool Write(const std::filesystem::path& file, const CacheKind& kind, uint64_t key,
                       std::span<const unsigned char> payload);

@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace nh {
 
@@ -51,36 +52,58 @@ const std::vector<Matrix4x4>& SkinnedMeshRenderer::Palette(const Mesh& mesh, uin
     return palette_;
 }
 
-const std::vector<Bounds>& SkinnedMeshRenderer::BoneBoxes() const {
+const SkinnedMeshRenderer::BoneBoxSet& SkinnedMeshRenderer::BoneBoxes() const {
+    static const BoneBoxSet kNone;
     const uint64_t key = mesh ? Mix(mesh->uid(), mesh->version()) : 0;
-    if (key == boxesKey_)
-        return boneBoxes_;
+    if (key == boxesKey_ && boneBoxes_)
+        return *boneBoxes_;
     boxesKey_ = key;
-    boneBoxes_.assign(mesh ? mesh->bindposes.size() : 0, Bounds{});
-    boneUsed_.assign(boneBoxes_.size(), false);
-    if (!mesh || !mesh->skinned())
-        return boneBoxes_;
-    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
-        const BoneWeight& w = mesh->boneWeights[i];
-        for (int k = 0; k < 4; ++k) {
-            const size_t b = w.boneIndex[k];
-            if (w.weight[k] <= 0 || b >= boneBoxes_.size())
-                continue;
-            Vector3 p = mesh->bindposes[b].MultiplyPoint3x4(mesh->vertices[i]);
-            if (!boneUsed_[b])
-                boneBoxes_[b] = Bounds(p, Vector3{});
-            else
-                boneBoxes_[b].Encapsulate(p);
-            boneUsed_[b] = true;
+    if (!mesh) {
+        boneBoxes_.reset();
+        return kNone;
+    }
+    // Worked out once per mesh version; the entries of meshes no renderer holds are swept
+    // whenever the table has doubled since the last sweep.
+    static std::unordered_map<uint64_t, std::weak_ptr<const BoneBoxSet>> shared;
+    static size_t sweepAt = 64;
+    std::weak_ptr<const BoneBoxSet>& slot = shared[key];
+    if (auto found = slot.lock()) {
+        boneBoxes_ = std::move(found);
+        return *boneBoxes_;
+    }
+    auto set = std::make_shared<BoneBoxSet>();
+    set->boxes.assign(mesh->bindposes.size(), Bounds{});
+    set->used.assign(set->boxes.size(), false);
+    if (mesh->skinned()) {
+        for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+            const BoneWeight& w = mesh->boneWeights[i];
+            for (int k = 0; k < 4; ++k) {
+                const size_t b = w.boneIndex[k];
+                if (w.weight[k] <= 0 || b >= set->boxes.size())
+                    continue;
+                Vector3 p = mesh->bindposes[b].MultiplyPoint3x4(mesh->vertices[i]);
+                if (!set->used[b])
+                    set->boxes[b] = Bounds(p, Vector3{});
+                else
+                    set->boxes[b].Encapsulate(p);
+                set->used[b] = true;
+            }
         }
     }
-    return boneBoxes_;
+    slot = set;
+    boneBoxes_ = std::move(set);
+    if (shared.size() >= sweepAt) {
+        std::erase_if(shared, [](const auto& e) { return e.second.expired(); });
+        sweepAt = std::max<size_t>(64, shared.size() * 2);
+    }
+    return *boneBoxes_;
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {
     if (!mesh || !mesh->skinned())
         return MeshRenderer::bounds();
-    const std::vector<Bounds>& boxes = BoneBoxes();
+    const BoneBoxSet& set = BoneBoxes();
+    const std::vector<Bounds>& boxes = set.boxes;
     uint64_t key = Mix(boxesKey_, transform()->version());
     for (const auto& b : bones) key = Mix(key, b ? b->version() : 0);
     if (key == skinBoundsKey_)
@@ -89,7 +112,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
     Bounds out;
     const Matrix4x4& own = transform()->localToWorldMatrix();
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (!boneUsed_[i])
+        if (!set.used[i])
             continue;
         const Transform* b = i < bones.size() ? bones[i].get() : nullptr;
         // A missing bone leaves its share at rest, in the renderer's own space.

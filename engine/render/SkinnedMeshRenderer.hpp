@@ -44,10 +44,15 @@ public:
     Bounds bounds() const override;
 
 private:
-    // Per bone, the box of the vertices it moves, in the bone's own space.
-    const std::vector<Bounds>& BoneBoxes() const;
-    mutable std::vector<Bounds> boneBoxes_;
-    mutable std::vector<bool> boneUsed_;
+    // Per bone, the box of the vertices it moves, in the bone's own space; `used` false for a
+    // bone that moves none.
+    struct BoneBoxSet {
+        std::vector<Bounds> boxes;
+        std::vector<bool> used;
+    };
+    const BoneBoxSet& BoneBoxes() const;
+    // Shared by every renderer of the same mesh version (figures dressed alike share a mesh).
+    mutable std::shared_ptr<const BoneBoxSet> boneBoxes_;
     mutable uint64_t boxesKey_ = 0;
     mutable Bounds skinBounds_;
     mutable uint64_t skinBoundsKey_ = 0;

@@ -14,15 +14,28 @@ namespace nh {
 
 void CarParts::Start() {
     car_ = GetComponent<VehicleController>();
-    if (brakeLights.empty())
-        for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
-            if (r->gameObject()->name == "BrakeLamps") brakeLights.emplace_back(r);
+    // One walk of the car, names first: looking at every component of every part twice cost
+    // the first frame of a city full of cars more than anything else they start with.
+    const bool findBrakes = brakeLights.empty(), findHeads = headLights.empty();
+    std::vector<Transform*> stack{transform()};
+    while ((findBrakes || findHeads) && !stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        const bool brakes = findBrakes && go->name == "BrakeLamps";
+        const bool heads = findHeads && go->name.rfind("HeadLight", 0) == 0;
+        if (brakes || heads)
+            for (auto& c : go->components()) {
+                if (c->destroyed()) continue;
+                if (auto* r = brakes ? dynamic_cast<MeshRenderer*>(c.get()) : nullptr) brakeLights.emplace_back(r);
+                if (auto* l = heads ? dynamic_cast<Light*>(c.get()) : nullptr) headLights.emplace_back(l);
+            }
+        const auto& kids = t->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
     if (brakeLights.empty() && makeBrakeLights) MakeBrakeLights();
     // Lamps given or found may start hidden: what they show now is what the first one shows.
     if (!brakeLights.empty() && brakeLights[0]) shownBraking_ = brakeLights[0]->enabled();
-    if (headLights.empty())
-        for (Light* l : gameObject()->GetComponentsInChildren<Light>(true))
-            if (l->gameObject()->name.rfind("HeadLight", 0) == 0) headLights.emplace_back(l);
 }
 
 void CarParts::MakeBrakeLights() {

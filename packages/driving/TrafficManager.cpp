@@ -166,7 +166,8 @@ bool TrafficManager::InView(const Vector3& p, float radius) const {
 }
 
 void TrafficManager::Start() {
-    CollectSpots();
+    // A scene that populated the traffic while it was built has the spots already.
+    if (spotPathsSeen_ != paths.size() || spotWalksSeen_ != walkPaths.size()) CollectSpots();
     Vector3 focus;
     if (Focus(focus)) RefreshCandidates(focus);
 }

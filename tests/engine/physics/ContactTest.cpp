@@ -135,6 +135,21 @@ TEST_F(ContactTest, IgnoredLayersPassThroughWithoutEvents) {
     EXPECT_EQ(floorLog->events, (V{"hit:solid"}));
 }
 
+// Layers ignored in play drop the pairs already made between them (a body resting on the floor
+// falls through) and leave the other pairs as they were.
+TEST_F(ContactTest, LayersIgnoredInPlayDropOnlyTheirPairs) {
+    Box("floor", {0, -5, 0}, {20, 1, 20}, 9);
+    Rigidbody* ghost = Body("ghost", {0, -3, 0});
+    ghost->gameObject()->layer = 8;
+    Rigidbody* solid = Body("solid", {4, -3, 0});
+    StepFrames(60);
+    ASSERT_NEAR(ghost->transform()->position().y, -4, 0.05f);
+    Physics::IgnoreLayerCollision(8, 9);
+    StepFrames(60);
+    EXPECT_LT(ghost->transform()->position().y, -7);
+    EXPECT_NEAR(solid->transform()->position().y, -4, 0.05f);
+}
+
 // A pair told to ignore each other passes through without events, also when the pair already
 // touched (a resting body falls through once its floor is ignored); the other
 // colliders are unaffected, and undoing it makes them meet again.

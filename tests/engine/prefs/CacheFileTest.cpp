@@ -147,6 +147,26 @@ TEST(CacheFile, AMissingEntryIsMissingAndAGoodOneLoadsQuietly) {
     EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
+// Read into the caller's storage: the payload lands there checked; a size the caller refuses
+// is damage like any other, removed with one line.
+TEST(CacheFile, APayloadReadIntoTheCallersStorageOrRefusedByIt) {
+    TempFolder dir;
+    const fs::path file = dir / "e.bin";
+    ASSERT_TRUE(CacheFile::Write(file, kKind, kKey, Payload()));
+    std::vector<unsigned char> storage;
+    auto into = [&](size_t n) {
+        storage.resize(n);
+        return storage.data();
+    };
+    EXPECT_EQ(CacheFile::ReadInto(file, kKind, kKey, into, FirstByteIsThree), CacheFile::Result::Loaded);
+    EXPECT_EQ(storage, Payload());
+    Log::Capture log;
+    EXPECT_EQ(CacheFile::ReadInto(file, kKind, kKey, [](size_t) -> unsigned char* { return nullptr; }),
+              CacheFile::Result::Rejected);
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 // Raises the file size limit back on every way out of the test.
 struct FileSizeLimit {
     explicit FileSizeLimit(rlim_t bytes) {
