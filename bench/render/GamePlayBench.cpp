@@ -149,7 +149,7 @@ void BM_GamePlay3Street(benchmark::State& state) {
     state.counters["gl_calls"] = double(sum.glCalls) / frames;
     state.counters["triangles"] = double(sum.triangles) / frames;
     state.counters["fps"] = frames / secs;
-    state.counters["scale"] = rs.dynamicScale();
+    state.counters["scale"] = rs.sceneScale();
     state.counters["software"] = rs.softwareRenderer();
 }
 BENCHMARK(BM_GamePlay3Street)

@@ -99,6 +99,10 @@ void RenderSystem::SetDynamicResolution(bool on) {
     framesSinceScale_ = 0;
 }
 
+float RenderSystem::sceneScale() const {
+    return dynamicResolution_ ? dynamicScale_ : std::max(0.1f, quality_.renderScale);
+}
+
 float RenderSystem::targetFrameRate() const {
     if (window_ && window_->frameCap() > 0) return float(window_->frameCap());
     return softwareRenderer() ? 30.0f : 60.0f;
@@ -311,7 +315,7 @@ void RenderSystem::OnRender() {
     views.reserve(order.size());
     if (window_) UpdateDynamicScale(window_->busyMilliseconds());
     QualitySettings quality = quality_;
-    quality.renderScale *= dynamicScale_;
+    quality.renderScale = sceneScale();
     // A pixel of the 3D image, in metres per metre of distance: smaller moving things are not drawn.
     const float scale = (window_ ? window_->renderScale() : 1.0f) * std::max(0.1f, quality.renderScale);
     const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);

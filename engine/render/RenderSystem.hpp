@@ -75,10 +75,14 @@ public:
 
     // Dynamic resolution: the 3D image's scale moves between 0.5 and 1 to hold targetFrameRate
     // (the window's frame cap, else 30 on a software renderer, else 60); the 2D overlay and
-    // the GUI stay at the window's own resolution.
+    // the GUI stay at the window's own resolution. It takes the place of the preset's own scale,
+    // so the floor is half the window whatever the preset starts from.
     void SetDynamicResolution(bool on);
     bool dynamicResolution() const { return dynamicResolution_; }
     float dynamicScale() const { return dynamicScale_; }
+    // The 3D image's size as a fraction of the window's (times the window's own scale): the
+    // dynamic scale while that is on, else the preset's.
+    float sceneScale() const;
     float targetFrameRate() const;
     // Feeds one frame's busy time (milliseconds) to the scale; the render loop calls it itself.
     void UpdateDynamicScale(float busyMs);

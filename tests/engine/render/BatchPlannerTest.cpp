@@ -232,6 +232,32 @@ TEST_F(Batching, DynamicResolutionHoldsTheTargetBetweenHalfAndFull) {
     rs->SetDynamicResolution(false);
     EXPECT_FLOAT_EQ(rs->dynamicScale(), 1.0f);
 
+    // The scale the 3D image renders at stays within half and full of the window whatever the
+    // preset's own scale (low's 0.75 must not become a 0.375 floor), and is the preset's when off.
+    for (auto [name, q] : std::vector<std::pair<const char*, QualitySettings>>{
+             {"low", QualitySettings::Preset(QualityLevel::Low)},
+             {"high", QualitySettings::Preset(QualityLevel::High)},
+             {"software", SoftwareQuality()}}) {
+        rs->SetQuality(q);
+        rs->SetDynamicResolution(true);
+        float lo = 1, hi = 0;
+        auto feed = [&](int frames, float ms) {
+            for (int i = 0; i < frames; ++i) {
+                rs->UpdateDynamicScale(ms);
+                lo = std::min(lo, rs->sceneScale());
+                hi = std::max(hi, rs->sceneScale());
+            }
+        };
+        feed(600, 200);  // 5 fps
+        EXPECT_FLOAT_EQ(rs->sceneScale(), 0.5f) << name;
+        feed(600, 2);
+        EXPECT_FLOAT_EQ(rs->sceneScale(), 1.0f) << name;
+        EXPECT_GE(lo, 0.5f) << name;
+        EXPECT_LE(hi, 1.0f) << name;
+        rs->SetDynamicResolution(false);
+        EXPECT_FLOAT_EQ(rs->sceneScale(), q.renderScale) << name;
+    }
+
     for (auto [name, soft] : std::vector<std::pair<const char*, bool>>{
              {"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Google SwiftShader", true},
              {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false}, {"Mali-G78", false}})
