@@ -455,6 +455,22 @@ Routine Autoplay::OpenWorld() {
     co_await NextFrame();
 }
 
+// A debugging line: where the player is, how the fight goes and what it is after.
+void Autoplay::NoteProgress(int n, double start, const LevelStats* stats) const {
+    GameManager* gm = GameManager::instance;
+    Transform* body = Body();
+    if (!gm || !body) return;
+    GameObject* t = NearestTarget(n);
+    const Vector3 p = body->position();
+    int down = 0;
+    if (stats)
+        for (const Ref<GameObject>& e : stats->Enemies) down += !Alive(e.get());
+    Log::Info("autoplay: t=", int(Time::timeAsDouble - start), " at ", int(p.x), ",", int(p.z), " health ",
+              gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " down ", down, " target ",
+              t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m",
+              t ? " up " + std::to_string(int(t->transform()->position().y - p.y)) : std::string());
+}
+
 Routine Autoplay::PlayMission(int n) {
     phase_ = "PlayMission";
     GameManager* gm = GameManager::instance;
@@ -483,15 +499,7 @@ Routine Autoplay::PlayMission(int n) {
         Transform* body = Body();
         if (debug && body && Time::timeAsDouble >= nextNote) {
             nextNote = Time::timeAsDouble + 5;
-            GameObject* t = NearestTarget(n);
-            const Vector3 p = body->position();
-            int down = 0;
-            if (stats)
-                for (const Ref<GameObject>& e : stats->Enemies) down += !Alive(e.get());
-            Log::Info("autoplay: t=", int(Time::timeAsDouble - start), " at ", int(p.x), ",", int(p.z), " health ",
-                      gm->playerHealth, " kills ", gm->enemyCount, " cars ", gm->policeCarCount, " down ", down, " target ",
-                      t ? t->name : "-", " ", t ? int(Flat(t->transform()->position(), p)) : -1, " m",
-                      t ? " up " + std::to_string(int(t->transform()->position().y - p.y)) : std::string());
+            NoteProgress(n, start, stats);
         }
         if (!body) {
             co_await NextFrame();

@@ -15,6 +15,7 @@ namespace nh {
 
 class GameObject;
 class Transform;
+class LevelStats;
 class VehicleController;
 
 // The game playing itself, from the launch scene to the last mission, as a player would: it
@@ -78,6 +79,7 @@ private:
     Routine Menus();
     Routine OpenWorld();
     Routine PlayMission(int n);
+    void NoteProgress(int n, double start, const LevelStats* stats) const;
     Routine WalkTo(Vector3 goal, float within, float maxSeconds, std::function<bool()> stop);
     Routine ShootAt(Ref<GameObject> target, float seconds);
     Routine Chase(Ref<GameObject> runner, float maxSeconds);
