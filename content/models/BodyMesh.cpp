@@ -122,12 +122,12 @@ std::vector<Ring> WithSeams(const std::vector<Ring>& in) {
 // that points out of its primitive, as the engine's builders do.
 class Builder {
 public:
-    explicit Builder(BodyMesh::Shape& s) : m_(*s.mesh), reg_(s.regions) {}
+    explicit Builder(BodyMesh::Shape& s, bool coarse = false) : m_(*s.mesh), reg_(s.regions), coarse_(coarse) {}
 
     // A tube through `rings` (each in the plane spanned by ax and az), closed with rounded caps.
     void Loft(const std::vector<Ring>& sections, int seg, bool capStart, bool capEnd, Vector3 ax = {1, 0, 0},
               Vector3 az = {0, 0, 1}) {
-        const std::vector<Ring> rings = WithSeams(sections);
+        const std::vector<Ring> rings = WithSeams(coarse_ ? EveryOther(sections) : sections);
         const uint32_t base = uint32_t(m_.vertices.size());
         for (const Ring& r : rings)
             for (int k = 0; k < seg; ++k) {
@@ -211,8 +211,16 @@ private:
             std::swap(b, c);
         m_.indices.insert(m_.indices.end(), {a, b, c});
     }
+    // Every other section, the ends kept: a far figure's outline hardly changes.
+    static std::vector<Ring> EveryOther(const std::vector<Ring>& in) {
+        std::vector<Ring> out;
+        for (size_t i = 0; i < in.size(); ++i)
+            if (i % 2 == 0 || i + 1 == in.size()) out.push_back(in[i]);
+        return out;
+    }
     Mesh& m_;
     std::vector<uint8_t>& reg_;
+    bool coarse_;
 };
 
 using R = BodyMesh::Region;
@@ -433,6 +441,23 @@ void Finish(BodyMesh::Shape& s) {
     s.mesh->MarkModified();
 }
 
+// The farthest figures' body: few sides, half the sections, no face.
+BodyMesh::Shape MakeFarBody(K kind) {
+    BodyMesh::Shape s{NewMesh("BodyFar"), {}};
+    Builder b(s, true);
+    Torso(b, kind, 6);
+    NeckShape(b, kind, 4);
+    HeadShape(b, kind, 6, false);
+    for (int side = -1; side <= 1; side += 2) {
+        Arm(b, kind, side, 4);
+        HandShape(b, kind, side, 4, false);
+        Leg(b, kind, side, 4);
+        FootShape(b, side, 4);
+    }
+    Finish(s);
+    return s;
+}
+
 BodyMesh::Shape MakeBody(K kind, bool low) {
     BodyMesh::Shape s{NewMesh(low ? "BodyLow" : "Body"), {}};
     Builder b(s);
@@ -504,6 +529,14 @@ const BodyMesh::Shape& BodyMesh::Body(Kind kind, bool low) {
     Shape& s = made[int(kind)][low ? 1 : 0];
     if (!s.mesh)
         s = MakeBody(kind, low);
+    return s;
+}
+
+const BodyMesh::Shape& BodyMesh::FarBody(Kind kind) {
+    static Shape made[3];
+    Shape& s = made[int(kind)];
+    if (!s.mesh)
+        s = MakeFarBody(kind);
     return s;
 }
 

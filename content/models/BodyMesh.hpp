@@ -50,6 +50,8 @@ public:
     };
     // Made once per kind and detail (`low`: a few hundred triangles for far figures).
     static const Shape& Body(Kind kind, bool low);
+    // Coarser still, for figures far off on a renderer that pays for every triangle.
+    static const Shape& FarBody(Kind kind);
     static const Shape& HairShape(HairStyle style, bool low);
 
     // The colours of a look: shirt on the torso and upper arms, trousers on the legs, skin on

@@ -61,14 +61,33 @@ void AppendRigid(Mesh& out, std::vector<uint32_t>& indices, const Rigid& r) {
     }
 }
 
+enum class Detail { Full, Low, Far };
+// Pieces worn with more triangles than this are boxes on the far mesh.
+constexpr int kFarPartTriangles = 250;
+
 std::shared_ptr<Mesh> Merge(const BodyMesh::Shape& body, const BodyMesh::Shape& hair,
-                            const BodyMesh::Paint& paint, const std::vector<Rigid>& rigid, bool low) {
+                            const BodyMesh::Paint& paint, const std::vector<Rigid>& rigid, Detail detail) {
     auto m = std::make_shared<Mesh>();
-    m->name = low ? "FigureLow" : "Figure";
+    m->name = detail == Detail::Full ? "Figure" : detail == Detail::Low ? "FigureLow" : "FigureFar";
     AppendShape(*m, body, paint);
     AppendShape(*m, hair, paint);
     std::vector<uint32_t> glow;
-    for (const Rigid& r : rigid) AppendRigid(*m, r.glow ? glow : m->indices, r);
+    for (const Rigid& r : rigid) {
+        // Far off, a detailed piece (a gun, a helmet) shows as no more than its box.
+        if (detail == Detail::Far && r.mesh->triangleCount() > kFarPartTriangles) {
+            const Bounds b = r.mesh->bounds();
+            Color mean{0, 0, 0, 0};
+            for (const Color& c : r.mesh->colors) mean = mean + c;
+            mean = r.mesh->colors.empty() ? Color::white() : mean * (1.0f / float(r.mesh->colors.size()));
+            auto box = Mesh::Box(Vector3::Max(b.size(), Vector3::one() * 0.01f), mean);
+            Rigid boxed = r;
+            boxed.mesh = box.get();
+            boxed.toRoot = r.toRoot * Matrix4x4::Translate(b.center);
+            AppendRigid(*m, r.glow ? glow : m->indices, boxed);
+            continue;
+        }
+        AppendRigid(*m, r.glow ? glow : m->indices, r);
+    }
     if (!glow.empty()) {
         m->subMeshes.push_back({0, uint32_t(m->indices.size())});
         m->subMeshes.push_back({uint32_t(m->indices.size()), uint32_t(glow.size())});
@@ -193,20 +212,22 @@ void SkinnedBody::Rebuild() {
         for (float f : q.toRoot.m) key = Mix(key, Quantised(f));
     }
     // Figures dressed alike (the traffic's walkers by the dozen) share their meshes.
-    static std::unordered_map<uint64_t, std::pair<std::weak_ptr<Mesh>, std::weak_ptr<Mesh>>> cache;
+    static std::unordered_map<uint64_t, std::array<std::weak_ptr<Mesh>, 3>> cache;
     auto& slot = cache[key];
-    std::shared_ptr<Mesh> full = slot.first.lock(), low = slot.second.lock();
-    if (!full || !low) {
-        full = Merge(shape, BodyMesh::HairShape(style, false), coat, rigid, false);
-        low = Merge(BodyMesh::Body(kind, true), BodyMesh::HairShape(style, true), coat, rigid, true);
-        slot = {full, low};
+    std::shared_ptr<Mesh> full = slot[0].lock(), low = slot[1].lock(), far = slot[2].lock();
+    if (!full || !low || !far) {
+        full = Merge(shape, BodyMesh::HairShape(style, false), coat, rigid, Detail::Full);
+        low = Merge(BodyMesh::Body(kind, true), BodyMesh::HairShape(style, true), coat, rigid, Detail::Low);
+        far = Merge(BodyMesh::FarBody(kind), BodyMesh::HairShape(style, true), coat, rigid, Detail::Far);
+        slot = {full, low, far};
         // A bare body (one per look) is what every figure wears for a moment while it is built
         // and dressed: kept, so each walker the traffic spawns does not make it again.
         static std::vector<std::shared_ptr<Mesh>> bare;
-        if (rigid.empty()) bare.insert(bare.end(), {full, low});
+        if (rigid.empty()) bare.insert(bare.end(), {full, low, far});
     }
     r->mesh = full;
     r->lodMesh = low;
+    r->farMesh = far;
     r->materials.resize(glowMaterial ? 2 : 1);
     if (glowMaterial)
         r->materials[1] = glowMaterial;

@@ -222,7 +222,8 @@ void BatchPlanner::PlanSkinned(const SkinnedMeshRenderer& r, const Bounds& b, fl
     if (castersOnly && !(eyeDist < r.shadowDistance * skinDetailScale)) return;
     const bool far =
         r.lodMesh && r.lodMesh->skinned() && r.lodDistance > 0 && eyeDist > r.lodDistance * skinDetailScale;
-    const Mesh* mesh = far ? r.lodMesh.get() : r.mesh.get();
+    const bool farthest = far && r.farMesh && r.farMesh->skinned() && skinFarDistance > 0 && eyeDist > skinFarDistance;
+    const Mesh* mesh = farthest ? r.farMesh.get() : far ? r.lodMesh.get() : r.mesh.get();
     auto matOf = [&](int s) { return r.materials[size_t(std::min<int>(s, int(r.materials.size()) - 1))].get(); };
     const int subs = mesh->subMeshCount();
     DrawItem d;

@@ -51,6 +51,8 @@ public:
     // quality scales those distances by.
     Vector3 eye{};
     float skinDetailScale = 1;
+    // Metres past which skinned renderers draw their `farMesh` (0: never).
+    float skinFarDistance = 0;
     // Side of the squares a chunk's triangles are sorted into, metres (0: chunks stay whole).
     float tileSize = 64;
     // Metres within which each tile is a draw of its own; past it, neighbouring tiles are one.

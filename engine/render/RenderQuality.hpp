@@ -24,6 +24,7 @@ struct QualitySettings {
     bool ambientOcclusion = true; // screen-space ambient occlusion in the post pass
     float drawDistance = 0;       // metres drawn, fog pulled in to match; 0: the camera's far plane
     float characterDetail = 1;    // scales the distances of skinned characters' full mesh and shadow
+    float characterFarDistance = 0;  // metres past which skinned characters draw their coarsest mesh; 0: never
     float detailDistance = 0;     // metres within which small static dressing is drawn; 0: all of it
     float tileSize = 0;           // metres: static chunks drawn by tiles this size, nearest first; 0 whole
 
@@ -73,6 +74,8 @@ inline QualitySettings SoftwareQuality() {
     q.detailPixels = 3;
     q.drawDistance = 200;
     q.detailDistance = 150;
+    // Street crowds are the most triangles after the city itself: far walkers go coarse.
+    q.characterFarDistance = 20;
     // It pays for every hidden layer: small tiles, drawn front to back.
     q.tileSize = 64;
     return q;

@@ -321,6 +321,7 @@ void RenderSystem::OnRender() {
     const float pixelRows = std::max(1.0f, float(screenHeight()) * scale);
     if (!order.empty()) planner_.eye = order[0]->transform()->position();
     planner_.skinDetailScale = std::max(0.0f, quality.characterDetail);
+    planner_.skinFarDistance = std::max(0.0f, quality.characterFarDistance);
     for (Camera* c : order) {
         CameraView& v = views.emplace_back(ViewOf(c, quality.drawDistance));
         Frustum f = Frustum::FromMatrix(v.viewProjection);

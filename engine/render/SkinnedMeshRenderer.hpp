@@ -27,6 +27,8 @@ public:
     // A cheaper mesh on the same bones, drawn from `lodDistance` metres on (0: never).
     std::shared_ptr<Mesh> lodMesh;
     float lodDistance = 0;
+    // Cheaper again, on the same bones, for when the quality asks for it far off (null: none).
+    std::shared_ptr<Mesh> farMesh;
     // Casts a shadow only this near the camera, metres (0: never).
     float shadowDistance = 25;
 

@@ -38,6 +38,10 @@ TEST_F(HumanFigureTest, HasEveryBoneAndSocketAndStandsAboutAPersonTall) {
     EXPECT_GT(skin->mesh->triangleCount(), 2000);
     ASSERT_TRUE(skin->lodMesh && skin->lodMesh->skinned());
     EXPECT_LT(skin->lodMesh->triangleCount(), skin->mesh->triangleCount() / 2);
+    ASSERT_TRUE(skin->farMesh && skin->farMesh->skinned());
+    EXPECT_EQ(skin->farMesh->bindposes.size(), skin->bones.size());
+    EXPECT_LT(skin->farMesh->triangleCount(), skin->lodMesh->triangleCount() * 2 / 3);
+    EXPECT_NEAR(skin->farMesh->bounds().max().y, skin->mesh->bounds().max().y, 0.05f);
     Bounds b = skin->bounds();
     EXPECT_NEAR(b.min().y, 0, 0.03f);
     EXPECT_NEAR(b.max().y, top, 0.05f);

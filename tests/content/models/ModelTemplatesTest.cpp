@@ -104,17 +104,23 @@ TEST_F(ModelTemplatesTest, WornPiecesMergeIntoTheBodysOneSkinnedMesh) {
     auto* skin = player->GetComponentInChildren<SkinnedMeshRenderer>();
     ASSERT_NE(skin, nullptr);
     const int tris = skin->mesh->triangleCount();
+    ASSERT_TRUE(skin->farMesh);
+    const int farTris = skin->farMesh->triangleCount();
 
     GameObject* hat = parts->hats[0].get();
     hat->SetActive(true);
     StepFrames(1);
     EXPECT_GT(skin->mesh->triangleCount(), tris);
-    // The hat draws as part of the body, not on its own.
+    // The hat draws as part of the body, not on its own; on the far mesh a detailed part is a box.
+    int farAdded = 0;
     for (auto& p : hat->GetComponent<OutfitPiece>()->parts) {
         if (auto* r = p->GetComponent<MeshRenderer>()) {
             EXPECT_FALSE(r->enabled());
+            const int n = r->mesh->triangleCount();
+            farAdded += n > 250 ? 12 : n;
         }
     }
+    EXPECT_EQ(skin->farMesh->triangleCount() - farTris, farAdded);
     hat->SetActive(false);
     StepFrames(1);
     EXPECT_EQ(skin->mesh->triangleCount(), tris);  // back to the body it had
@@ -136,6 +142,7 @@ TEST_F(ModelTemplatesTest, WornPiecesMergeIntoTheBodysOneSkinnedMesh) {
     GameObject* b = Instantiate(ModelLibrary::Civilian(2));
     StepFrames(1);
     EXPECT_EQ(a->GetComponentInChildren<SkinnedMeshRenderer>()->mesh, b->GetComponentInChildren<SkinnedMeshRenderer>()->mesh);
+    EXPECT_EQ(a->GetComponentInChildren<SkinnedMeshRenderer>()->farMesh, b->GetComponentInChildren<SkinnedMeshRenderer>()->farMesh);
 }
 
 // A skin dresses the player's bare body, but over a civilian's own look it leaves the clothes:

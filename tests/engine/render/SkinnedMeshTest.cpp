@@ -110,6 +110,29 @@ TEST_F(Skinning, EachFigureIsOneDrawWithItsShadowNearAndTheLightMeshFar) {
             EXPECT_EQ(d.mesh, light.get());
         }
     }
+    // The far mesh only where the quality sets a far distance, and only past the light mesh's.
+    auto farthest = std::make_shared<Mesh>();
+    farthest->vertices = light->vertices;
+    farthest->indices = light->indices;
+    farthest->boneWeights = light->boneWeights;
+    farthest->bindposes = light->bindposes;
+    farthest->MarkModified();
+    near.skin->farMesh = farthest;
+    struct Case {
+        float farDistance, eyeZ;
+        const Mesh* expect;
+    };
+    for (const Case& c : {Case{0, -60, light.get()}, Case{30, -60, farthest.get()}, Case{30, -25, light.get()},
+                          Case{5, -15, near.skin->mesh.get()}}) {
+        rs.planner().skinFarDistance = c.farDistance;
+        plan({0, 1, c.eyeZ});
+        for (const DrawItem& d : opaque)
+            if (d.skin == near.skin) {
+                EXPECT_EQ(d.mesh, c.expect) << c.farDistance << " at " << c.eyeZ;
+            }
+    }
+    rs.planner().skinFarDistance = 0;
+    near.skin->farMesh = nullptr;
 
     // Far figures cast no shadow; a preset's character detail scales the distances.
     cam->transform()->SetPosition({0, 1, -25});
