@@ -73,13 +73,21 @@ protected:
     // Walks up to each living enemy in turn and shoots it until `done`.
     void FightUntil(int n, const std::function<bool()>& done, float maxSeconds) {
         const double until = SinceFirstFrame() + maxSeconds;
+        GameObject* last = nullptr;
+        bool closer = false;
         while (!done() && SinceFirstFrame() < until) {
             GameObject* e = NearestEnemy(n);
             if (!e) break;
             Ref<GameObject> target(e);
-            Driver().WalkTo(Body(), e->transform()->position(), 12, 60, frameTime, done);
+            // A burst that left the enemy unhurt (the crosshair a hair off it at this range, or
+            // something in the line) is followed by one from closer up, as a player would.
+            Driver().WalkTo(Body(), e->transform()->position(), e == last && closer ? 4 : 12, 60, frameTime, done);
+            auto* robot = e->GetComponent<EnemyFireGroundedRobot>();
+            const float health = robot->enemyHealth;
             Driver().ShootAt([&] { return target ? target->transform()->position() + Vector3{0, 1.2f, 0} : Vector3{}; }, 2,
                              frameTime);
+            closer = target && !robot->dead && robot->enemyHealth >= health;
+            last = e;
         }
     }
 
