@@ -104,8 +104,15 @@ Bounds SkinnedMeshRenderer::bounds() const {
         return MeshRenderer::bounds();
     const BoneBoxSet& set = BoneBoxes();
     const std::vector<Bounds>& boxes = set.boxes;
+    // Headless, visibility asks for these every frame of every tracked walker: each bone handle
+    // is looked up once, for the key and the boxes both.
+    boneTransforms_.resize(bones.size());
     uint64_t key = Mix(boxesKey_, transform()->version());
-    for (const auto& b : bones) key = Mix(key, b ? b->version() : 0);
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const Transform* b = bones[i].get();
+        boneTransforms_[i] = b;
+        key = Mix(key, b ? b->version() : 0);
+    }
     if (key == skinBoundsKey_)
         return skinBounds_;
     bool any = false;
@@ -114,7 +121,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
     for (size_t i = 0; i < boxes.size(); ++i) {
         if (!set.used[i])
             continue;
-        const Transform* b = i < bones.size() ? bones[i].get() : nullptr;
+        const Transform* b = i < boneTransforms_.size() ? boneTransforms_[i] : nullptr;
         // A missing bone leaves its share at rest, in the renderer's own space.
         Bounds w = b ? boxes[i].Transformed(b->localToWorldMatrix())
                      : boxes[i].Transformed(own * mesh->bindposes[i].Inverse());

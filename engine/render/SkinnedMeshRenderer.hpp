@@ -58,6 +58,7 @@ private:
     mutable uint64_t boxesKey_ = 0;
     mutable Bounds skinBounds_;
     mutable uint64_t skinBoundsKey_ = 0;
+    mutable std::vector<const Transform*> boneTransforms_;
     mutable std::vector<Matrix4x4> palette_;
     mutable uint64_t paletteFrame_ = ~0ull;
     mutable const Mesh* paletteMesh_ = nullptr;

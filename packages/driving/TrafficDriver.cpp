@@ -516,8 +516,8 @@ void TrafficDriver::UpdateRails(const Vector3& pos, float speedMs) {
 }
 
 // Whether a body that physics moves (a car on its wheels, a wreck, a person's body) or another car
-// on rails could come within `margin` metres of this car's footprint in the next `seconds`, at
-// the speed the two close in now. A kinematic car would push the first as if it had no mass, and
+// on rails could come within `margin` metres of this car's footprint in the next `seconds`, each
+// going on as it goes now. A kinematic car would push the first as if it had no mass, and
 // passes through the second unseen.
 bool TrafficDriver::BodyNear(float margin, float seconds) const {
     const VehicleController* car = car_.get();
@@ -537,8 +537,10 @@ bool TrafficDriver::BodyNear(float margin, float seconds) const {
         const TrafficDriver* other = rb->isKinematic ? rb->GetComponent<TrafficDriver>() : nullptr;
         if (rb->isKinematic && !(other && other->onRails_)) continue;
         const Vector3 theirs = other ? Flat(other->transform()->forward()).normalized() * other->railSpeed_ : Flat(rb->velocity());
-        const float grow = margin + (theirs - mine).magnitude() * seconds;
-        const float hx = halfWidth_ + grow, hz = halfLength_ + grow;
+        // Its footprint swept along the way it moves against this car over `seconds`: a walker on
+        // the pavement that the car passes alongside does not close in, one stepping off it does.
+        const Vector3 sweep = (theirs - mine) * seconds;
+        const float hx = halfWidth_ + margin, hz = halfLength_ + margin;
         Transform* o = col->transform();
         Vector3 oc = o->position(), bx = Flat(o->right()), bz = Flat(o->forward());
         float ohx = 0.4f, ohz = 0.4f;
@@ -550,11 +552,12 @@ bool TrafficDriver::BodyNear(float margin, float seconds) const {
         bx = bx.sqrMagnitude() > 1e-6f ? bx.normalized() : Vector3{1, 0, 0};
         bz = bz.sqrMagnitude() > 1e-6f ? bz.normalized() : Vector3{0, 0, 1};
         // Separating axes of the two footprints on the ground.
-        const Vector3 d = Flat(oc - c);
+        const Vector3 d = Flat(oc - c) + sweep * 0.5f;
         bool apart = false;
         for (const Vector3& n : {ax, az, bx, bz}) {
             const float ra = hx * std::fabs(Vector3::Dot(ax, n)) + hz * std::fabs(Vector3::Dot(az, n));
-            const float rb2 = ohx * std::fabs(Vector3::Dot(bx, n)) + ohz * std::fabs(Vector3::Dot(bz, n));
+            const float rb2 = ohx * std::fabs(Vector3::Dot(bx, n)) + ohz * std::fabs(Vector3::Dot(bz, n)) +
+                              0.5f * std::fabs(Vector3::Dot(sweep, n));
             if (std::fabs(Vector3::Dot(d, n)) > ra + rb2) {
                 apart = true;
                 break;

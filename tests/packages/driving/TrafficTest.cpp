@@ -560,6 +560,41 @@ TEST_F(TrafficTest, ACarOnRailsMeetsACarOnItsWheelsOnItsOwnWheels) {
     EXPECT_FALSE(d->onRails());
 }
 
+// A car on rails keeps to them past a walker standing on the pavement beside its lane; one
+// standing in the lane ahead is not shoved along by it.
+class RailsPastAWalker : public TrafficTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RailsPastAWalker, BesideTheLaneTheCarKeepsItsRailsAndInItDoesNotShoveHim) {
+    const bool inLane = GetParam();
+    FarCar f = CarFarFromThePlayer();
+    ASSERT_NE(f.car, nullptr);
+    auto* d = f.car->GetComponent<TrafficDriver>();
+    AdvanceSeconds(6);
+    ASSERT_TRUE(d->onRails());
+    // The lane is 3.5 m wide: beside it, a metre and a half of pavement lies between him and the car.
+    GameObject* w = Make("Walker");
+    w->layer = GameLayers::Civilians;
+    const Vector3 at{inLane ? 0.0f : 3.4f, 1.0f, f.car->transform()->position().z + 25};
+    w->transform()->SetPosition(at);
+    w->AddComponent<CapsuleCollider>();
+    w->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+    bool railed = true;
+    for (int i = 0; i < 250; ++i) {  // five seconds: well past him
+        StepFrames(1);
+        railed = railed && d->onRails();
+    }
+    Vector3 shoved = w->transform()->position() - at;
+    shoved.y = 0;
+    EXPECT_LT(shoved.magnitude(), 0.1f);
+    if (!inLane) {
+        EXPECT_TRUE(railed) << "left its rails for a walker it only passed";
+        EXPECT_GT(f.car->transform()->position().z, at.z + 5) << "passed him";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrafficTest, RailsPastAWalker, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "InTheLane" : "BesideIt"; });
+
 // Headlights: the car's parts find its "HeadLight..." lights, the traffic switches them on
 // for dusk, and the parts switch them off again.
 TEST_F(TrafficTest, TrafficCarsSwitchTheirHeadlightsAsTheSceneAsks) {
