@@ -66,22 +66,29 @@ uint64_t KeyOf(std::string_view text, const SpeechVoice& voice) {
     return Fnv1a(k.data(), k.size());
 }
 
+// Little-endian fields, as both the cache files and WAV streams store them.
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+int Le16(const unsigned char* p) { return p[0] | p[1] << 8; }
+std::vector<int16_t> Pcm16(const unsigned char* p, size_t frames) {
+    std::vector<int16_t> pcm(frames);
+    for (size_t i = 0; i < frames; ++i) pcm[i] = int16_t(uint16_t(Le16(p + 2 * i)));
+    return pcm;
+}
+
 // The samples of a cache file, or an empty clip when it is missing, foreign or damaged (then removed).
 AudioClip ReadCache(const std::filesystem::path& path, uint64_t key, const std::string& name) {
     std::vector<unsigned char> bytes;
     auto check = [](std::span<const unsigned char> p) -> std::string {
         if (p.size() < 4 || (p.size() - 4) % 2 != 0) return "odd sample data";
-        const uint32_t rate = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        const uint32_t rate = Le32(p.data());
         if (rate < 8000 || rate > 96000) return "bad sample rate";
         return {};
     };
     if (CacheFile::Read(path, kKind, key, bytes, check) != CacheFile::Result::Loaded) return {};
-    const int rate = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    const size_t frames = (bytes.size() - 4) / 2;
-    std::vector<int16_t> pcm(frames);
-    for (size_t i = 0; i < frames; ++i)
-        pcm[i] = int16_t(uint16_t(bytes[4 + 2 * i]) | uint16_t(bytes[4 + 2 * i + 1] << 8));
-    return AudioClip::FromPcm16(name, 1, rate, std::move(pcm));
+    const int rate = int(Le32(bytes.data()));
+    return AudioClip::FromPcm16(name, 1, rate, Pcm16(bytes.data() + 4, (bytes.size() - 4) / 2));
 }
 
 void WriteCache(const std::filesystem::path& path, uint64_t key, int rate, const std::vector<int16_t>& pcm) {
@@ -133,35 +140,27 @@ std::vector<int16_t> SynthesiseInProcess(std::string_view text, const SpeechVoic
     return pcm;
 }
 
-uint32_t Le32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 // Mono 16-bit samples of the WAV stream `espeak-ng --stdout` writes (its sizes are left open).
-bool ParseWav(const std::string& b, int& rate, std::vector<int16_t>& pcm) {
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
+bool ParseWav(const std::string& text, int& rate, std::vector<int16_t>& pcm) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    if (n < 12 || text.compare(0, 4, "RIFF") != 0 || text.compare(8, 4, "WAVE") != 0) return false;
     bool format = false;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const std::string id = b.substr(at, 4);
-        const size_t size = Le32(b, at + 4);
+    for (size_t at = 12; at + 8 <= n;) {
+        const std::string id = text.substr(at, 4);
+        const size_t size = Le32(b + at + 4);
         at += 8;
         if (id == "fmt ") {
-            if (size < 16 || at + 16 > b.size()) return false;
-            const int channels = uint8_t(b[at + 2]) | uint8_t(b[at + 3]) << 8;
-            const int bits = uint8_t(b[at + 14]) | uint8_t(b[at + 15]) << 8;
-            rate = int(Le32(b, at + 4));
-            if (channels != 1 || bits != 16 || rate < 8000 || rate > 96000) return false;
+            if (size < 16 || at + 16 > n) return false;
+            rate = int(Le32(b + at + 4));
+            if (Le16(b + at + 2) != 1 || Le16(b + at + 14) != 16 || rate < 8000 || rate > 96000) return false;
             format = true;
         } else if (id == "data") {
             if (!format) return false;
-            const size_t frames = std::min<size_t>((b.size() - at) / 2, kMaxFrames);
-            pcm.resize(frames);
-            for (size_t i = 0; i < frames; ++i)
-                pcm[i] = int16_t(uint16_t(uint8_t(b[at + 2 * i]) | uint16_t(uint8_t(b[at + 2 * i + 1])) << 8));
+            pcm = Pcm16(b + at, std::min<size_t>((n - at) / 2, kMaxFrames));
             return true;
         }
-        if (size > b.size() - at) return false;
+        if (size > n - at) return false;
         at += size + (size & 1);
     }
     return false;
