@@ -25,6 +25,18 @@ protected:
     }
     ContactLog* zoneLog = nullptr;
     ContactLog* visitorLog = nullptr;
+
+    // A thin bullet-like trigger at 80 m/s along +z that hears layer 16 only; its log.
+    ContactLog* FastMaskedBullet(const Vector3& at) {
+        Rigidbody* bullet = Body("bullet", at, 0.1f, {0.2f, 0.2f, 1.6f});
+        auto* box = bullet->GetComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->triggerLayers = 1 << 16;
+        bullet->useGravity = false;
+        auto* log = bullet->gameObject()->AddComponent<ContactLog>();
+        bullet->SetVelocity({0, 0, 80});
+        return log;
+    }
     Rigidbody* visitor = nullptr;
 };
 
@@ -222,13 +234,7 @@ TEST_F(ContactTest, ATriggerReportsOnlyTheLayersItListens) {
     GameObject* cab = Box("cab", {0, 5, 17}, {1, 1, 1}, 16);
     cab->transform()->SetParent(truck->transform());
     auto* cargoLog = truck->gameObject()->AddComponent<ContactLog>();
-    Rigidbody* bullet = Body("bullet", {0, 5, 0}, 0.1f, {0.2f, 0.2f, 1.6f});
-    auto* box = bullet->GetComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->triggerLayers = 1 << 16;
-    bullet->useGravity = false;
-    auto* log = bullet->gameObject()->AddComponent<ContactLog>();
-    bullet->SetVelocity({0, 0, 80});
+    auto* log = FastMaskedBullet({0, 5, 0});
     StepFrames(20);
     EXPECT_EQ(log->events, (V{"enter:target", "exit:target", "enter:cab", "exit:cab"}));
     EXPECT_EQ(cargoLog->events, (V{"enter:bullet", "exit:bullet"})) << "told through the cab alone";
@@ -246,13 +252,7 @@ TEST_F(ContactTest, AFastMaskedTriggerEntersOnTheStepItReachesTheBody) {
         Rigidbody* target = Body("target", {x, 5, d});
         target->isKinematic = true;
         target->gameObject()->layer = 16;
-        Rigidbody* bullet = Body("bullet", {x, 5, 0}, 0.1f, {0.2f, 0.2f, 1.6f});
-        auto* box = bullet->GetComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->triggerLayers = 1 << 16;
-        bullet->useGravity = false;
-        auto* log = bullet->gameObject()->AddComponent<ContactLog>();
-        bullet->SetVelocity({0, 0, 80});
+        auto* log = FastMaskedBullet({x, 5, 0});
         int entered = -1;
         for (int step = 1; step <= 12 && entered < 0; ++step) {
             StepFrames(1);
@@ -260,7 +260,7 @@ TEST_F(ContactTest, AFastMaskedTriggerEntersOnTheStepItReachesTheBody) {
         }
         EXPECT_EQ(entered, k + 2);
         EXPECT_EQ(log->events, (V{"enter:target"}));
-        Destroy(bullet->gameObject());
+        Destroy(log->gameObject());
         Destroy(target->gameObject());
         StepFrames(1);
     }
