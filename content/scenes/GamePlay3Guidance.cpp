@@ -89,7 +89,7 @@ public:
         "Roam the streets. When the phone rings, press T: Marlow has work.\n"
         "W A S D move, the mouse looks, Shift sprints. Civilians and cash drops pay.";
     Ref<Text> landingBody;
-    Ref<RectTransform> clock, objective, kills, pause;
+    Ref<RectTransform> clock, objective, kills, pause, weapon;
 
     // Portrait screens are too narrow for the clock and the objective in the top row: the clock
     // goes a row down, the objective under the mini-map.
@@ -106,6 +106,11 @@ public:
             const Vector2 pos = portrait ? Vector2{std::max(30.0f, clearOfHealth), -100} : Vector2{0, -36};
             if (!(c->anchorMin == anchor) || !(c->anchoredPosition == pos))
                 c->SetAnchor(anchor, pos, c->sizeDelta);
+        }
+        // The gun's panel sits under the kill count; in portrait the clock has that row, so it goes one lower.
+        if (RectTransform* w = weapon.get()) {
+            const Vector2 pos{-170, portrait ? -172.0f : -118.0f};
+            if (!(w->anchoredPosition == pos)) w->SetAnchor(w->anchorMin, pos, w->sizeDelta);
         }
         // The pause button grows to a thumb's size on touch screens: the kill count keeps clear of it.
         if (RectTransform* kc = kills.get(); kc && pause.get()) {
@@ -185,6 +190,9 @@ void GamePlay3Guidance::Wire(GameManager& gm, const City& city) {
                 pointer->kills = RectTransform::Of(c->gameObject());
             else if (c->gameObject()->name == "Pause")
                 pointer->pause = RectTransform::Of(c->gameObject());
+            else if (c->gameObject()->name == "FightHud")
+                for (Transform* f : c->children())
+                    if (f->gameObject()->name == "Weapon") pointer->weapon = RectTransform::Of(f->gameObject());
         }
     if (!gm.mainCanvas)
         return;

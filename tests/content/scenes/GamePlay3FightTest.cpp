@@ -3,6 +3,7 @@
 #include "engine/input/VirtualInput.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UISystem.hpp"
 #include "engine/ui/VirtualJoystick.hpp"
 #include "game/GameLayers.hpp"
 #include "game/combat/Blast.hpp"
@@ -72,6 +73,7 @@ protected:
         EXPECT_FALSE(Panel().rollJumpButton->activeInHierarchy());
         EXPECT_TRUE(hud->weaponPanel->activeInHierarchy());
         EXPECT_TRUE(hud->crosshair->activeInHierarchy());
+        ExpectGunPanelClearOfTheTopRows();
         TapButton(1, "SwitchWeapon");
         EXPECT_EQ(pc->weaponCounter, 1);
         EXPECT_EQ(hud->weaponName->text, "SUB-MACHINE GUN");
@@ -81,6 +83,30 @@ protected:
         ASSERT_EQ(pc->weaponCounter, 0);
         EXPECT_EQ(hud->weaponName->text, "PISTOL");
         EXPECT_TRUE(pc->weaponsList[0]->gameObject()->activeInHierarchy());
+    }
+
+    // The gun's panel, in portrait and landscape, overlaps none of the HUD's top-row pieces.
+    void ExpectGunPanelClearOfTheTopRows() {
+        UISystem& ui = engine().System<UISystem>();
+        const Vector2 was = ui.screenSize();
+        auto apart = [](const Rect& a, const Rect& b) {
+            return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        };
+        for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 2400}, std::pair{2400, 1080}, std::pair{1280, 720}}) {
+            ui.SetScreenSize(w, h);
+            StepFrames(2);
+            const Rect gun = RectTransform::Of(hud->weaponPanel.get())->screenRect();
+            for (Transform* c : gm().mainCanvas->transform()->children()) {
+                const std::string& name = c->gameObject()->name;
+                if (c->gameObject()->activeInHierarchy() &&
+                    (name == "CashBox" || name == "Health" || name == "Kills" || name == "Pause" || name == "Clock")) {
+                    EXPECT_TRUE(apart(gun, RectTransform::Of(c->gameObject())->screenRect()))
+                        << "the gun's panel over " << name << " at " << w << "x" << h;
+                }
+            }
+        }
+        ui.SetScreenSize(int(was.x), int(was.y));
+        StepFrames(2);
     }
 
     // A traffic car held still across the camera's line.
